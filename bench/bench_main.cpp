@@ -1,0 +1,4 @@
+// The entry point of the benchmarks binary; every bench/*.cpp adds its cases.
+#include <benchmark/benchmark.h>
+
+BENCHMARK_MAIN();

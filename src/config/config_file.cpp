@@ -1,0 +1,45 @@
+// Loading and filing the organ configuration.
+#include "config/config_file.h"
+
+#include <array>
+
+#include "config/organ_config.h"
+#include "platform/dos_files.h"
+#include "platform/sound.h"
+#include "screen/messages.h"
+#include "screen/text.h"
+
+namespace config {
+
+int LoadConfiguration() {
+  platform::DosFile file;
+  platform::OpenRead(file, kConfigFileName);
+  if (int code = platform::TakeIoCode()) {
+    screen::WriteAt("TUNEWERK.CON not found", 30, 15, 4);
+    platform::Delay(5000);
+    return code;
+  }
+  std::array<uint8_t, kConfigRecordSize> bytes{};
+  size_t got = platform::ReadBytes(file, bytes.data(), bytes.size());
+  platform::TakeIoCode();  // a short file is taken as far as it goes, without a word
+  DecodeConfig(bytes.data(), got, gConfig);
+  platform::Close(file);
+  platform::TakeIoCode();
+  return 0;
+}
+
+void SaveConfiguration() {
+  platform::DosFile file;
+  platform::Create(file, kConfigFileName);
+  if (screen::CheckIo() == 0) {
+    const auto bytes = EncodeConfig(gConfig);
+    platform::WriteBytes(file, bytes.data(), bytes.size());
+    platform::Close(file);
+    // A write or close that fails is reported too: the record was not filed.
+    if (screen::CheckIo() == 0) return;
+  }
+  screen::WriteAt("NotFiled", 20, 20, 130);
+  screen::ReadKey();
+}
+
+}  // namespace config

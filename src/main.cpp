@@ -1,0 +1,9 @@
+// TUNEWERK: music for fairground and band organs.
+#include "platform/platform.h"
+#include "shell/program.h"
+
+int main(int argc, char** argv) {
+  const int code = platform::Start(argc, argv);
+  if (code >= 0) return code;
+  shell::RunProgram();
+}

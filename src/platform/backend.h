@@ -1,0 +1,26 @@
+// What each backend gives the devices: input, time, tone and the picture.
+// Only the platform layer sees this.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // ReadKey found no key: wait until one may be there.
+  virtual void WaitForInput() = 0;
+  // A poll found nothing pending: let input arrive (the window sleeps briefly).
+  virtual void Poll() = 0;
+  virtual void Delay(int milliseconds) = 0;
+  virtual long long NowMs() = 0;  // milliseconds since midnight
+  virtual void SetTone(int hz) = 0;  // 0 is silence
+  virtual void Present() = 0;  // show the picture now if it changed
+  virtual void Shutdown(int exitCode) = 0;
+};
+
+Backend& CurrentBackend();
+void SetBackend(Backend* backend);
+
+}  // namespace platform

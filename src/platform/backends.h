@@ -1,0 +1,28 @@
+// The two backends, started by the platform layer.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+// The real window on SDL2 (with its sound); nullptr and the library's own
+// message in error when no window can be opened.
+Backend* StartWindowBackend(const Options& options, std::string& error);
+
+// No window, virtual time, input from script lines; nullptr and a message
+// naming the line when a line cannot be read.
+Backend* StartHeadlessBackend(const Options& options, const std::vector<std::string>& lines,
+                              std::string& error);
+
+// In-process tests: the same headless backend, but a script that is used up
+// throws ScriptUsedUp instead of ending the process.
+Backend* StartTestBackend(const Options& options, const std::vector<std::string>& lines);
+
+// What closing the window means now (see SetCloseKey).
+std::optional<uint8_t> CloseKey();
+
+}  // namespace platform

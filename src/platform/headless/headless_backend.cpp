@@ -1,0 +1,127 @@
+// The headless backend: no window, virtual time, input from a script, and
+// the screen dump when the script is used up or the program ends.
+#include <cstdio>
+#include <deque>
+
+#include "platform/backends.h"
+#include "platform/dump.h"
+#include "platform/headless/script.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/ports.h"
+#include "platform/render.h"
+
+namespace platform {
+
+namespace {
+
+long long ParseClock(const std::string& text) {
+  int h = 12, m = 0, s = 0;
+  if (std::sscanf(text.c_str(), "%d:%d:%d", &h, &m, &s) != 3) return 12LL * 3600 * 1000;
+  return ((h * 60LL + m) * 60 + s) * 1000;
+}
+
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend(const Options& options, std::vector<ScriptEvent> events, bool forTest)
+      : options_(options),
+        events_(events.begin(), events.end()),
+        now_(ParseClock(options.clock)),
+        forTest_(forTest) {}
+
+  void WaitForInput() override {
+    while (!KeyWaiting()) {
+      if (!ApplyNext()) Stuck("the program waits for a key");
+    }
+  }
+
+  void Poll() override {
+    ++now_;  // a turn of a polling loop takes a little time
+    long long sent = OrganPortBytesSent();
+    bool progress = sent != bytesAtLastPoll_;
+    bytesAtLastPoll_ = sent;
+    if (ApplyNext()) return;
+    // Nothing more can arrive: a loop that goes on polling without sending
+    // anything to the organ would never end.
+    if (!progress) Stuck("the program polls for input");
+  }
+
+  void Delay(int milliseconds) override { now_ += milliseconds; }
+  long long NowMs() override { return now_; }
+  void SetTone(int) override {}
+  void Present() override {}
+
+  void Shutdown(int) override {
+    if (!options_.dumpFile.empty()) WriteDump(options_.dumpFile);
+  }
+
+ private:
+  // Applies the next event that gives input (dumps and pictures on the way);
+  // false when none can be applied now.
+  bool ApplyNext() {
+    while (!events_.empty()) {
+      ScriptEvent& e = events_.front();
+      switch (e.kind) {
+        case ScriptEvent::Kind::Keys:
+          for (uint8_t k : e.keys) PushKey(k);
+          break;
+        case ScriptEvent::Kind::Move:
+          MouseMoved(e.x, e.y);
+          break;
+        case ScriptEvent::Kind::Press:
+          MouseButtons(Mouse().buttons | e.buttons);
+          break;
+        case ScriptEvent::Kind::Release:
+          MouseButtons(Mouse().buttons & ~e.buttons);
+          break;
+        case ScriptEvent::Kind::Dump:
+          WriteDump(e.file);
+          events_.pop_front();
+          continue;
+        case ScriptEvent::Kind::Png:
+          WritePng(e.file, RenderPicture(true));
+          events_.pop_front();
+          continue;
+        case ScriptEvent::Kind::WaitPort:
+          if (OrganPortBytesSent() < e.count) return false;
+          events_.pop_front();
+          continue;
+      }
+      events_.pop_front();
+      return true;
+    }
+    return false;
+  }
+
+  [[noreturn]] void Stuck(const char* what) {
+    if (forTest_) throw ScriptUsedUp{};
+    std::fprintf(stderr, "tunewerk: script used up and %s; screen dump %s\n", what,
+                 options_.dumpFile.empty() ? "not asked for (no --dump)"
+                                           : ("written to " + options_.dumpFile).c_str());
+    Exit(3);
+  }
+
+  const Options& options_;
+  std::deque<ScriptEvent> events_;
+  long long now_;
+  long long bytesAtLastPoll_ = 0;
+  bool forTest_;
+};
+
+}  // namespace
+
+Backend* StartHeadlessBackend(const Options& options, const std::vector<std::string>& lines,
+                              std::string& error) {
+  std::vector<ScriptEvent> events;
+  if (!ParseScript(lines, events, error)) return nullptr;
+  return new HeadlessBackend(options, std::move(events), false);
+}
+
+Backend* StartTestBackend(const Options& options, const std::vector<std::string>& lines) {
+  std::vector<ScriptEvent> events;
+  std::string error;
+  if (!ParseScript(lines, events, error)) throw ScriptUsedUp{};
+  return new HeadlessBackend(options, std::move(events), true);
+}
+
+}  // namespace platform

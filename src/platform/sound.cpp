@@ -1,0 +1,41 @@
+// The speaker and the clock, over the backend's tone and time.
+#include "platform/sound.h"
+
+#include "platform/backend.h"
+
+namespace platform {
+
+namespace {
+int gToneHz = 0;
+long long gToneStart = 0;
+std::vector<Tone> gTones;
+}  // namespace
+
+void Sound(int hz) {
+  if (gToneHz != 0) NoSound();
+  gToneHz = hz;
+  gToneStart = CurrentBackend().NowMs();
+  CurrentBackend().SetTone(hz);
+}
+
+void NoSound() {
+  if (gToneHz != 0) gTones.push_back(Tone{gToneHz, CurrentBackend().NowMs() - gToneStart});
+  gToneHz = 0;
+  CurrentBackend().SetTone(0);
+}
+
+void Delay(int milliseconds) {
+  if (milliseconds > 0) CurrentBackend().Delay(milliseconds);
+}
+
+void GetTime(int& hours, int& minutes, int& seconds, int& hundredths) {
+  long long ms = CurrentBackend().NowMs() % (24LL * 3600 * 1000);
+  hours = static_cast<int>(ms / 3600000);
+  minutes = static_cast<int>(ms / 60000 % 60);
+  seconds = static_cast<int>(ms / 1000 % 60);
+  hundredths = static_cast<int>(ms / 10 % 100);
+}
+
+std::vector<Tone>& TonesSinceDump() { return gTones; }
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// The main menu.
+#include "shell/main_menu.h"
+
+#include "config/organ_config.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
+#include "screen/document_viewer.h"
+#include "screen/text.h"
+
+namespace shell {
+
+namespace {
+
+void DrawMainMenu() {
+  platform::ClearDevice();
+  screen::DrawBox(17, 2, 57, 17, 2);
+  screen::WriteAt("TUNEWERK ----- Version 3.1", 23, 3, 13);
+  screen::WriteAt("Configured for " + config::gConfig.ConfigName, 20, 4, 13);
+  screen::DrawBox(19, 5, 55, 16, 2);
+  screen::WriteAt("Press E  to Edit or create", 21, 7, 3);
+  screen::WriteAt("Press P  to Play compressed files", 21, 8, 3);
+  screen::WriteAt("Press M  to Make a file Group", 21, 9, 3);
+  screen::WriteAt("Press G  to Play a Group of files", 21, 10, 3);
+  screen::WriteAt("Press D  to read Documentation", 21, 11, 3);
+  screen::WriteAt("Press Q  to quit TUNEWERK", 21, 12, 3);
+  screen::WriteAt("Press C  Convert Midi music files", 21, 13, 3);
+  screen::WriteAt("Press O  Import music from organ", 21, 14, 3);
+  screen::WriteAt("of another configuration.", 30, 15, 3);
+}
+
+uint8_t ReadMenuKey() {
+  // Here closing the window loses nothing: it is taken as Q.
+  platform::SetCloseKey('Q');
+  uint8_t key = screen::UpperCase(screen::ReadKey());
+  platform::SetCloseKey(std::nullopt);
+  return key;
+}
+
+}  // namespace
+
+void RunMainMenu() {
+  for (;;) {
+    DrawMainMenu();
+    switch (ReadMenuKey()) {
+      case 'D':
+        screen::ShowDocument("TUNEWERK.doc", true);
+        break;
+      case 'Q':
+        return;
+      default:
+        // E, P, M, G, C and O lead into operations that are not built yet.
+        break;
+    }
+  }
+}
+
+}  // namespace shell

@@ -1,0 +1,8 @@
+// The main menu: the program's main loop, one operation a key, until Q.
+#pragma once
+
+namespace shell {
+
+void RunMainMenu();
+
+}  // namespace shell

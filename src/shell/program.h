@@ -1,0 +1,8 @@
+// The program's body from start-up to exit.
+#pragma once
+
+namespace shell {
+
+[[noreturn]] void RunProgram();
+
+}  // namespace shell

@@ -1,0 +1,8 @@
+// Starting the graphics screen, or ending the program when it cannot start.
+#pragma once
+
+namespace shell {
+
+void StartGraphics();
+
+}  // namespace shell
