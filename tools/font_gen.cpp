@@ -33,8 +33,8 @@ struct Font {
 // Fonts in the order they are asked for a code point. All are VGA fonts, so the
 // characters keep the PC's own drawings; the later ones fill the gaps of the
 // first (card suits, faces, shades and half blocks).
-const char* const kFonts16[] = {"Uni2-VGA16",       "Lat15-VGA16",     "Uni1-VGA16",
-                                "FullGreek-VGA16",  "FullCyrSlav-VGA16", "Lat2-VGA16",
+const char* const kFonts16[] = {"Uni2-VGA16",      "Lat15-VGA16",       "Uni1-VGA16",
+                                "FullGreek-VGA16", "FullCyrSlav-VGA16", "Lat2-VGA16",
                                 "Uni2-Fixed16"};
 const char* const kFonts8[] = {"Uni2-VGA8",      "Lat15-VGA8",       "Uni1-VGA8",
                                "FullGreek-VGA8", "FullCyrSlav-VGA8", "Lat2-VGA8"};
@@ -85,13 +85,16 @@ const std::pair<char32_t, std::array<uint8_t, 8>> kOwnGlyphs8[] = {
 
 std::optional<std::vector<uint8_t>> ReadGzip(const std::filesystem::path& path) {
   if (!std::filesystem::exists(path)) return std::nullopt;
-  std::string command = "gzip -dc '" + path.string() + "'";
+  std::string quoted;
+  for (char c : path.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  const std::string command = "gzip -dc '" + quoted + "'";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return std::nullopt;
   std::vector<uint8_t> data;
   uint8_t buffer[65536];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) data.insert(data.end(), buffer, buffer + n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    data.insert(data.end(), buffer, buffer + n);
   if (pclose(pipe) != 0) return std::nullopt;
   return data;
 }
@@ -243,7 +246,7 @@ Table BuildTable(const std::filesystem::path& dir, const char* const* names, siz
   if (fonts.empty())
     Fail("none of the " + std::to_string(height) + "-line console fonts (" + names[0] +
          ".psf.gz, ...) could be read in " + dir.string() +
-         "; install the console-setup-linux package or give FONT_DIR");
+         "; install the console-setup-linux package or set the CMake variable FONT_DIR");
   Table table;
   table.height = height;
   for (int ch = 0; ch < 256; ++ch) {
@@ -297,7 +300,7 @@ int main(int argc, char** argv) {
   std::filesystem::path dir = argv[1];
   if (!std::filesystem::is_directory(dir))
     Fail("console font folder " + dir.string() +
-         " not found; install the console-setup-linux package or give FONT_DIR");
+         " not found; install the console-setup-linux package or set the CMake variable FONT_DIR");
   Table big = BuildTable(dir, kFonts16, std::size(kFonts16), 16);
   Table small = BuildTable(dir, kFonts8, std::size(kFonts8), 8);
 

@@ -23,9 +23,9 @@ constexpr int kCellHeight = 16;
 
 // The pointer: 'X' outline in black, 'o' inside in white, hot spot top left.
 constexpr const char* kPointer[] = {
-    "X",          "XX",         "XoX",        "XooX",       "XoooX",     "XooooX",
-    "XoooooX",    "XooooooX",   "XoooooooX",  "XooooooooX", "XoooooXXXX", "XooXooX",
-    "XoX XooX",   "XX  XooX",   "X    XooX",  "     XooX",  "      XX",
+    "X",        "XX",       "XoX",       "XooX",       "XoooX",      "XooooX",
+    "XoooooX",  "XooooooX", "XoooooooX", "XooooooooX", "XoooooXXXX", "XooXooX",
+    "XoX XooX", "XX  XooX", "X    XooX", "     XooX",  "      XX",
 };
 
 void DrawCursor(Picture& picture, const TextPage& page, uint16_t shape) {
@@ -102,7 +102,9 @@ Picture RenderPicture(bool blinkOn) {
     RenderGraphics(picture);
   else
     RenderText(picture, blinkOn);
-  if (Mouse().shown == 0) DrawPointer(picture, Mouse().x, Mouse().y);
+  // In text mode the driver counts 8 virtual pixels to a character row, half
+  // the picture's 16 lines.
+  if (Mouse().shown == 0) DrawPointer(picture, Mouse().x, graphics ? Mouse().y : Mouse().y * 2);
   return picture;
 }
 

@@ -6,9 +6,10 @@
 #   window_test.sh TUNEWERK_BINARY SOURCE_DIR ARTIFACT_DIR
 set -u
 
-BINARY=${1:?binary}
-SOURCE_DIR=${2:?source folder}
-ARTIFACT_DIR=${3:?artifact folder}
+# Absolute, as the program runs in a folder of its own.
+BINARY=$(realpath "${1:?binary}")
+SOURCE_DIR=$(realpath "${2:?source folder}")
+ARTIFACT_DIR=$(realpath -m "${3:?artifact folder}")
 
 TMP=$(mktemp -d)
 XVFB_PID=""

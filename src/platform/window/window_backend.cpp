@@ -22,13 +22,13 @@ namespace platform {
 
 namespace {
 
-constexpr int kFrame = 8;            // the border around the picture, in picture pixels
+constexpr int kFrame = 8;  // the border around the picture, in picture pixels
 constexpr int kAreaWidth = kWidth + 2 * kFrame;
 constexpr int kAreaHeight = kHeight + 2 * kFrame;
-constexpr Uint64 kFrameMs = 16;      // at most 60 pictures a second
-constexpr Uint64 kBlinkMs = 267;     // blinking text: about two on-off turns a second
+constexpr Uint64 kFrameMs = 16;   // at most 60 pictures a second
+constexpr Uint64 kBlinkMs = 267;  // blinking text: about two on-off turns a second
 constexpr Uint64 kHintMs = 3000;
-constexpr int kWaitSliceMs = 10;     // longest sleep while waiting, so blinking goes on
+constexpr int kWaitSliceMs = 10;  // longest sleep while waiting, so blinking goes on
 const char kCloseHint[] = "Finish or save your work first, then close from the main menu.";
 
 // Decodes UTF-8 text into code points; malformed bytes are skipped.
@@ -37,7 +37,11 @@ void ForEachCodePoint(const char* text, F f) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   while (*p) {
     char32_t c = *p;
-    int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    int more = c < 0x80             ? 0
+               : (c & 0xE0) == 0xC0 ? 1
+               : (c & 0xF0) == 0xE0 ? 2
+               : (c & 0xF8) == 0xF0 ? 3
+                                    : -1;
     ++p;
     if (more < 0) continue;
     if (more > 0) c &= 0x3F >> more;
@@ -81,8 +85,10 @@ class WindowBackend : public Backend {
     const int scale = StartScale();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    windowedW_ = kAreaWidth * scale;
+    windowedH_ = kAreaHeight * scale;
     window_ = SDL_CreateWindow("TUNEWERK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kAreaWidth * scale, kAreaHeight * scale, flags);
+                               windowedW_, windowedH_, flags);
     if (!window_) return Fail(error);
     SDL_SetWindowMinimumSize(window_, kAreaWidth / 2, kAreaHeight / 2);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -138,12 +144,12 @@ class WindowBackend : public Backend {
     if (!renderer_) return;
     FollowProgramPointer();
     const Uint64 now = SDL_GetTicks64();
-    const bool text = Video().mode != kGraphicsMode;
+    const bool blinks = Video().mode != kGraphicsMode && TextBlinks();
     const bool blinkOn = (now / kBlinkMs) % 2 == 0;
     const bool hint = now < hintUntil_;
     const MouseState& mouse = Mouse();
     const bool changed = forceRedraw_ || Video().changes != drawnChanges_ ||
-                         (text && blinkOn != drawnBlink_) || hint != drawnHint_ ||
+                         (blinks && blinkOn != drawnBlink_) || hint != drawnHint_ ||
                          mouse.x != drawnMouseX_ || mouse.y != drawnMouseY_ ||
                          mouse.shown != drawnShown_;
     if (!changed || now - lastPresent_ < kFrameMs) return;
@@ -191,6 +197,16 @@ class WindowBackend : public Backend {
     sdlStarted_ = false;
   }
 
+  // Whether the text page shows anything that blinks: the cursor or a cell
+  // with bit 7 set.
+  static bool TextBlinks() {
+    const VideoState& video = Video();
+    if (!(video.cursorShape & 0x2000)) return true;
+    for (const Cell& cell : video.pages[video.activePage & 1].cells)
+      if (cell.attr & 0x80) return true;
+    return false;
+  }
+
   // SDL falls back on drivers that show nothing (offscreen, dummy) when there is
   // no display; the program must then fail to start its screen instead. An
   // SDL_VIDEODRIVER set in the environment still wins over this list.
@@ -209,7 +225,8 @@ class WindowBackend : public Backend {
     SDL_Rect bounds;
     if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
     const int decorations = 64;  // title bar and window edges
-    int scale = std::min((bounds.w - decorations) / kAreaWidth, (bounds.h - decorations) / kAreaHeight);
+    int scale =
+        std::min((bounds.w - decorations) / kAreaWidth, (bounds.h - decorations) / kAreaHeight);
     return std::max(scale, 1);
   }
 
@@ -227,8 +244,8 @@ class WindowBackend : public Backend {
     const int h = static_cast<int>(pictureHeight * layout.scale);
     const int frame = static_cast<int>(kFrame * layout.scale);
     layout.picture = SDL_Rect{(width - w) / 2, (height - h) / 2, w, h};
-    layout.frame = SDL_Rect{layout.picture.x - frame, layout.picture.y - frame, w + 2 * frame,
-                            h + 2 * frame};
+    layout.frame =
+        SDL_Rect{layout.picture.x - frame, layout.picture.y - frame, w + 2 * frame, h + 2 * frame};
     return layout;
   }
 
@@ -281,6 +298,8 @@ class WindowBackend : public Backend {
           ResolveAltLetter(event.text.text);
           break;
         }
+        // With the left Alt held a key is a command, never a character.
+        if (SDL_GetModState() & KMOD_LALT) break;
         ForEachCodePoint(event.text.text, [](char32_t c) {
           const int ch = Cp437Of(c);
           if (ch > 0) PushKey(static_cast<uint8_t>(ch));
@@ -292,8 +311,8 @@ class WindowBackend : public Backend {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         PointerAt(event.button.x, event.button.y);
-        const uint16_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
-                             : event.button.button == SDL_BUTTON_RIGHT ? 2
+        const uint16_t bit = event.button.button == SDL_BUTTON_LEFT     ? 1
+                             : event.button.button == SDL_BUTTON_RIGHT  ? 2
                              : event.button.button == SDL_BUTTON_MIDDLE ? 4
                                                                         : 0;
         buttons_ = event.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit : buttons_ & ~bit;
@@ -368,7 +387,10 @@ class WindowBackend : public Backend {
 
   void ToggleFullScreen() {
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Without a window manager nothing gives the window its old size back.
+    if (full) SDL_SetWindowSize(window_, windowedW_, windowedH_);
     forceRedraw_ = true;
   }
 
@@ -387,8 +409,8 @@ class WindowBackend : public Backend {
     const bool inside = px >= 0 && py >= 0 && px < kWidth && py < height;
     // Over the picture the layer draws the pointer itself.
     ShowSystemCursor(!inside);
-    MouseMoved(std::clamp(static_cast<int>(px), 0, kWidth - 1),
-               std::clamp(static_cast<int>(py), 0, std::max(height - 1, 0)));
+    const int y = std::clamp(static_cast<int>(py), 0, height - 1);
+    MouseMoved(std::clamp(static_cast<int>(px), 0, kWidth - 1), y / PictureLinesPerMouseY());
     reportedX_ = Mouse().x;
     reportedY_ = Mouse().y;
   }
@@ -400,16 +422,21 @@ class WindowBackend : public Backend {
     if (mouse.x == reportedX_ && mouse.y == reportedY_) return;
     reportedX_ = mouse.x;
     reportedY_ = mouse.y;
-    if (SDL_GetMouseFocus() != window_ || layout_.picture.w == 0) return;
+    if (SDL_GetMouseFocus() != window_) return;
+    layout_ = ComputeLayout();
     int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
     SDL_GetWindowSize(window_, &windowW, &windowH);
     SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
     if (outputW == 0 || outputH == 0) return;
     const double x = layout_.picture.x + (mouse.x + 0.5) * layout_.scale;
-    const double y = layout_.picture.y + (mouse.y + 0.5) * layout_.scale;
+    const double y = layout_.picture.y + (mouse.y + 0.5) * PictureLinesPerMouseY() * layout_.scale;
     SDL_WarpMouseInWindow(window_, static_cast<int>(x * windowW / outputW),
                           static_cast<int>(y * windowH / outputH));
   }
+
+  // The mouse driver counts 8 virtual pixels to a character row in text mode:
+  // half the picture's 16 lines.
+  static int PictureLinesPerMouseY() { return Video().mode == kGraphicsMode ? 1 : 2; }
 
   void ShowSystemCursor(bool show) {
     if (show == systemCursorShown_) return;
@@ -423,6 +450,7 @@ class WindowBackend : public Backend {
   SDL_Texture* texture_ = nullptr;
   SquareWave sound_;
   Layout layout_;
+  int windowedW_ = kAreaWidth, windowedH_ = kAreaHeight;  // the size to leave full screen with
 
   bool forceRedraw_ = true;
   Uint64 lastPresent_ = 0;

@@ -12,31 +12,53 @@ constexpr uint8_t kF1 = 59, kShiftF1 = 84, kCtrlF1 = 94, kAltF1 = 104;
 // Navigation keys, also on the keypad while Num Lock is off.
 uint8_t NavigationScanCode(SDL_Keycode sym, bool numLock) {
   switch (sym) {
-    case SDLK_UP: return 72;
-    case SDLK_LEFT: return 75;
-    case SDLK_RIGHT: return 77;
-    case SDLK_DOWN: return 80;
-    case SDLK_PAGEUP: return 73;
-    case SDLK_PAGEDOWN: return 81;
-    case SDLK_HOME: return 71;
-    case SDLK_END: return 79;
-    case SDLK_INSERT: return 82;
-    case SDLK_DELETE: return 83;
-    default: break;
+    case SDLK_UP:
+      return 72;
+    case SDLK_LEFT:
+      return 75;
+    case SDLK_RIGHT:
+      return 77;
+    case SDLK_DOWN:
+      return 80;
+    case SDLK_PAGEUP:
+      return 73;
+    case SDLK_PAGEDOWN:
+      return 81;
+    case SDLK_HOME:
+      return 71;
+    case SDLK_END:
+      return 79;
+    case SDLK_INSERT:
+      return 82;
+    case SDLK_DELETE:
+      return 83;
+    default:
+      break;
   }
   if (numLock) return 0;
   switch (sym) {
-    case SDLK_KP_8: return 72;
-    case SDLK_KP_4: return 75;
-    case SDLK_KP_6: return 77;
-    case SDLK_KP_2: return 80;
-    case SDLK_KP_9: return 73;
-    case SDLK_KP_3: return 81;
-    case SDLK_KP_7: return 71;
-    case SDLK_KP_1: return 79;
-    case SDLK_KP_0: return 82;
-    case SDLK_KP_PERIOD: return 83;
-    default: return 0;
+    case SDLK_KP_8:
+      return 72;
+    case SDLK_KP_4:
+      return 75;
+    case SDLK_KP_6:
+      return 77;
+    case SDLK_KP_2:
+      return 80;
+    case SDLK_KP_9:
+      return 73;
+    case SDLK_KP_3:
+      return 81;
+    case SDLK_KP_7:
+      return 71;
+    case SDLK_KP_1:
+      return 79;
+    case SDLK_KP_0:
+      return 82;
+    case SDLK_KP_PERIOD:
+      return 83;
+    default:
+      return 0;
   }
 }
 
@@ -58,11 +80,16 @@ KeyAction TranslateKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod)
   switch (sym) {
     case SDLK_RETURN:
     case SDLK_RETURN2:
-    case SDLK_KP_ENTER: return {Kind::Byte, kEnter};
-    case SDLK_ESCAPE: return {Kind::Byte, kEsc};
-    case SDLK_BACKSPACE: return {Kind::Byte, kBackspace};
-    case SDLK_TAB: return shift ? KeyAction{Kind::Extended, kShiftTab} : KeyAction{Kind::Byte, kTab};
-    default: break;
+    case SDLK_KP_ENTER:
+      return {Kind::Byte, kEnter};
+    case SDLK_ESCAPE:
+      return {Kind::Byte, kEsc};
+    case SDLK_BACKSPACE:
+      return {Kind::Byte, kBackspace};
+    case SDLK_TAB:
+      return shift ? KeyAction{Kind::Extended, kShiftTab} : KeyAction{Kind::Byte, kTab};
+    default:
+      break;
   }
   if (sym >= SDLK_F1 && sym <= SDLK_F10) {
     const int n = sym - SDLK_F1;
