@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 DEPS := build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark-dev \
-        console-setup-linux xvfb xdotool imagemagick
+        console-setup-linux xvfb xdotool x11-utils imagemagick
 
 .PHONY: deps build run test bench
 
