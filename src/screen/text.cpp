@@ -18,10 +18,15 @@ void WriteAt(std::string_view text, int column, int row, uint8_t attr) {
 
 void DrawBox(int left, int top, int right, int bottom, uint8_t attr) {
   const int inside = right - left - 1;
-  const std::string bar = RepeatChar(inside, '\xCD');
-  WriteAt("\xC9" + bar + "\xBB", left, top, attr);
-  WriteAt("\xC8" + bar + "\xBC", left, bottom, attr);
-  const std::string side = "\xBA" + RepeatChar(inside, ' ') + "\xBA";
+  auto line = [inside](char first, char fill, char last) {
+    std::string text(1, first);
+    text += RepeatChar(inside, fill);
+    text += last;
+    return text;
+  };
+  WriteAt(line('\xC9', '\xCD', '\xBB'), left, top, attr);
+  WriteAt(line('\xC8', '\xCD', '\xBC'), left, bottom, attr);
+  const std::string side = line('\xBA', ' ', '\xBA');
   for (int i = 1; i <= bottom - top - 1; ++i) WriteAt(side, left, top + i, attr);
 }
 

@@ -1,0 +1,60 @@
+// Start-up to the main menu (the real program, headless) and a full-screen
+// redraw of text and boxes.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/platform.h"
+#include "screen/text.h"
+
+namespace {
+
+// One headless run from start to the main menu: the information page takes two
+// keys, the script is then used up and the program ends with code 3.
+void BM_StartToMainMenu(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "tunewerk-bench-start";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy(std::string(TUNEWERK_SOURCE_DIR) + "/examples/demo", folder,
+           fs::copy_options::recursive);
+  std::ofstream(folder / "script.txt") << "key x\nkey x\n";
+  for (auto _ : state) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(folder.c_str()) != 0) _exit(126);
+      if (!freopen("/dev/null", "w", stderr)) _exit(126);
+      execl(TUNEWERK_BINARY, TUNEWERK_BINARY, "--headless", "--script", "script.txt", nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 3) state.SkipWithError("no main menu");
+  }
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_StartToMainMenu)->Unit(benchmark::kMillisecond);
+
+// Every cell of the screen written once with WriteAt, and a box over it all.
+void Redraw(bool graphics, benchmark::State& state) {
+  platform::StartHeadlessForTest({});
+  if (graphics) platform::InitGraph();
+  const std::string row(80, 'M');
+  for (auto _ : state) {
+    for (int r = 0; r < 25; ++r) screen::WriteAt(row, 0, r, 15);
+    screen::DrawBox(0, 0, 79, 24, 2);
+  }
+}
+
+void BM_RedrawTextScreen(benchmark::State& state) { Redraw(false, state); }
+void BM_RedrawGraphicsScreen(benchmark::State& state) { Redraw(true, state); }
+BENCHMARK(BM_RedrawTextScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawGraphicsScreen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
