@@ -136,6 +136,11 @@ int TakeIoCode() {
 
 void SetIoCode(int code) { gIoCode = code; }
 
+void ResetFileSystem() {
+  gIoCode = 0;
+  gBytesWritten = 0;
+}
+
 int DosCodeFor(int osError, bool writing) {
   switch (osError) {
     case 0:

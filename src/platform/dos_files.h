@@ -48,6 +48,8 @@ std::vector<std::string> FindFiles(std::string_view pattern);
 // The pending result code, taken and cleared.
 int TakeIoCode();
 void SetIoCode(int code);
+// A fresh run: no pending code, nothing written yet against --disk-space.
+void ResetFileSystem();
 // The DOS code for an operating-system error number.
 int DosCodeFor(int osError, bool writing);
 

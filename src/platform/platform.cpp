@@ -132,7 +132,7 @@ void ResetMachine() {
   ResetKeyboard();
   ResetMouse();
   TonesSinceDump().clear();
-  TakeIoCode();
+  ResetFileSystem();
   ClosePorts();
   gCloseKey.reset();
 }

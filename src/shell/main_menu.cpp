@@ -2,6 +2,9 @@
 #include "shell/main_menu.h"
 
 #include "config/organ_config.h"
+#include "editor/tune_header.h"
+#include "files/file_names.h"
+#include "files/picker.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "screen/document_viewer.h"
@@ -36,19 +39,31 @@ uint8_t ReadMenuKey() {
   return key;
 }
 
+// P: a compressed tune file to play. The pick's item names it whatever key
+// ended the pick; an empty item (a placeholder, an unreadable list) plays nothing.
+void PlayCompressedFile() {
+  const std::string item = files::PickFromList(files::gCompressedToPlay);
+  editor::gTuneName = files::BaseNameOf(item);
+  // Playing the tune named here (PlayTuneFile, group flag off) comes with the
+  // organ output; until then the menu comes back at once.
+}
+
 }  // namespace
 
 void RunMainMenu() {
   for (;;) {
     DrawMainMenu();
     switch (ReadMenuKey()) {
+      case 'P':
+        PlayCompressedFile();
+        break;
       case 'D':
         screen::ShowDocument("TUNEWERK.doc", true);
         break;
       case 'Q':
         return;
       default:
-        // E, P, M, G, C and O lead into operations that are not built yet.
+        // E, M, G, C and O lead into operations that are not built yet.
         break;
     }
   }

@@ -1,8 +1,13 @@
 // Start-up in its order, the main menu, and shutdown.
 #include "shell/program.h"
 
+#include <cstdio>
+#include <string>
+
 #include "config/obtain_configuration.h"
 #include "config/organ_config.h"
+#include "editor/bar_store.h"
+#include "files/file_list.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/ports.h"
@@ -13,14 +18,40 @@
 
 namespace shell {
 
+namespace {
+
+// The exit code when the bar store cannot hold even one bar.
+constexpr int kNoRoomForBars = 4;
+
+// Reserves the bar store; without room for one bar there is nothing to edit
+// or play, so the program says so and ends.
+void ReserveBarStore() {
+  editor::AllocateBars();
+  if (editor::gBarStore.BarCapacity > 0) return;
+  const std::string text = "Not enough memory for even one bar of music.";
+  screen::WriteAt(text, 2, 2, 4);
+  screen::WriteAt("Press a key to end TUNEWERK.", 2, 3, 3);
+  std::printf("%s\n", text.c_str());
+  std::fflush(stdout);
+  screen::ReadKey();
+  platform::CloseGraph();
+  platform::Exit(kNoRoomForBars);
+}
+
+}  // namespace
+
 void RunProgram() {
   platform::OpenPrinterChannel();
+  files::BuildFileList(files::kMusicList, "*.exp");
+  files::BuildFileList(files::kCompressedList, "*.asc");
+  files::BuildFileList(files::kGroupList, "*.grp");
   config::SetPrinterDefaults(config::gConfig);
   ShowInformationPage();
   screen::ClearTextScreen();
   config::ObtainConfiguration();
   StartGraphics();
   platform::ClearDevice();
+  ReserveBarStore();
   RunMainMenu();
   screen::SetBorderColour(0);
   platform::ClearDevice();

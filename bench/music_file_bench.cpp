@@ -1,0 +1,106 @@
+// Time to save and load a full bar store (320 bars of the widest column,
+// B = 15), and to build a list file from a folder of 1,000 music files.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "config/derived.h"
+#include "config/organ_config.h"
+#include "editor/bar_store.h"
+#include "editor/music_file.h"
+#include "editor/tune_header.h"
+#include "files/file_list.h"
+#include "platform/dos_files.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
+
+namespace {
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+struct BenchFolder {
+  std::filesystem::path path;
+  BenchFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tunewerk-bench-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+    platform::SetWorkingFolder(path.string());
+  }
+  ~BenchFolder() {
+    platform::SetWorkingFolder(".");
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+// 72 note rows and all 48 controls: B = 15; a full store with every bar used.
+void FullStoreOfTheWidestOrgan() {
+  config::ResetConfig();
+  config::ResetDerived();
+  for (int p = 0; p <= 71; ++p) config::TogglePosition(config::gConfig, p);
+  for (int p = 144; p <= 191; ++p) config::TogglePosition(config::gConfig, p);
+  config::CountConfiguration();
+  config::DeriveTables();
+  editor::ResetBarStore();
+  editor::AllocateBars();
+  for (size_t i = 0; i < editor::gBarStore.Bytes.size(); ++i)
+    editor::gBarStore.Bytes[i] = static_cast<uint8_t>(i * 131);
+  editor::ResetTuneHeader();
+  editor::gTuneName = "BENCH";
+}
+
+// A headless machine that answers the title line with Enter and the question with Y.
+void MachineReadyToSave() {
+  platform::StartHeadlessForTest({"key Enter", "key Y"});
+  platform::InitGraph();
+}
+
+void BM_SaveFullStore(benchmark::State& state) {
+  BenchFolder folder;
+  FullStoreOfTheWidestOrgan();
+  for (auto _ : state) {
+    state.PauseTiming();
+    MachineReadyToSave();
+    state.ResumeTiming();
+    editor::SaveTune();
+  }
+  if (editor::gSavedBarCount != editor::kMaxBars) state.SkipWithError("the store was not saved");
+  state.SetBytesProcessed(state.iterations() *
+                          (editor::kTuneHeaderSize + editor::gBarStore.Bytes.size()));
+}
+BENCHMARK(BM_SaveFullStore)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadFullStore(benchmark::State& state) {
+  BenchFolder folder;
+  FullStoreOfTheWidestOrgan();
+  MachineReadyToSave();
+  editor::SaveTune();
+  for (auto _ : state) {
+    editor::ClearBars();
+    editor::LoadTune();
+  }
+  if (editor::LastUsedBar() != editor::kMaxBars) state.SkipWithError("the store was not loaded");
+  state.SetBytesProcessed(state.iterations() *
+                          (editor::kTuneHeaderSize + editor::gBarStore.Bytes.size()));
+}
+BENCHMARK(BM_LoadFullStore)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildFileListOf1000(benchmark::State& state) {
+  BenchFolder folder;
+  platform::StartHeadlessForTest({});
+  for (int i = 0; i < 1000; ++i) {
+    std::string name = "T";
+    name += std::to_string(i);
+    name += ".exp";
+    std::ofstream(folder.path / name) << "";
+  }
+  for (auto _ : state) files::BuildFileList("TEMPDIRE", "*.exp");
+  if (std::filesystem::file_size(folder.path / "TEMPDIRE") != 1000 * 14)
+    state.SkipWithError("the list was not written");
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_BuildFileListOf1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,32 @@
+// The list files of music, compressed and group files: one 12-character list
+// item a line, written at every start from the working folder.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace files {
+
+constexpr size_t kListItemSize = 12;
+constexpr size_t kListItemsMax = 1000;
+
+// The list files as start-up writes them; the pickers name them in mixed case
+// ("TempDirE"), which opens the same files.
+constexpr std::string_view kMusicList = "TEMPDIRE";
+constexpr std::string_view kCompressedList = "TEMPDIRA";
+constexpr std::string_view kGroupList = "TEMPDIRG";
+
+// The list item of a file name: the base name padded with blanks so that the
+// dot stands at the 9th place, then blanks to 12 characters.
+std::string ListItemOf(std::string_view name);
+
+// The list items for the names of the working folder that match the pattern:
+// names the system cannot hold left out, at most the first 1000 the folder
+// gives, in upper case, sorted by character code, each name once.
+std::vector<std::string> ListItemsFor(std::string_view pattern);
+
+// Writes the list file for the pattern. A list that cannot be written is given
+// up without a word (the old list, if any, stays).
+void BuildFileList(std::string_view listFileName, std::string_view pattern);
+
+}  // namespace files

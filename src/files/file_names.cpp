@@ -1,0 +1,64 @@
+// File names as the system can hold them.
+#include "files/file_names.h"
+
+#include <cstring>
+
+namespace files {
+
+namespace {
+
+std::string_view DropTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool AllNameChars(std::string_view text) {
+  for (char ch : text)
+    if (!IsNameChar(ch)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool IsNameChar(char ch) {
+  if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')) return true;
+  return ch != '\0' && std::strchr("!#$%&'()-@^_`{}~", ch) != nullptr;
+}
+
+bool IsDosName(std::string_view name) {
+  std::string_view base = name, extension;
+  if (size_t dot = name.find('.'); dot != std::string_view::npos) {
+    base = name.substr(0, dot);
+    extension = name.substr(dot + 1);
+  }
+  return !base.empty() && base.size() <= kBaseNameMax && extension.size() <= kExtensionMax &&
+         AllNameChars(base) && AllNameChars(extension);
+}
+
+bool IsTypedBaseName(std::string_view typed) {
+  std::string_view base = DropTrailingBlanks(typed);
+  return !base.empty() && base.size() <= kBaseNameMax && AllNameChars(base);
+}
+
+std::string TypedBaseName(std::string_view typed) {
+  return std::string(DropTrailingBlanks(typed));
+}
+
+std::string BaseNameOf(std::string_view item) {
+  item = item.substr(0, kBaseNameMax);
+  item = item.substr(0, item.find('.'));
+  return std::string(DropTrailingBlanks(item));
+}
+
+std::string FileNameOf(std::string_view item) {
+  size_t dot = item.find('.');
+  std::string name(DropTrailingBlanks(item.substr(0, dot)));
+  if (dot != std::string_view::npos) {
+    std::string_view extension = DropTrailingBlanks(item.substr(dot + 1));
+    name += '.';
+    name += extension;
+  }
+  return name;
+}
+
+}  // namespace files

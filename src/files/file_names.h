@@ -1,0 +1,39 @@
+// File names as the system can hold them: DOS names of a base name of up to 8
+// characters and an extension of up to 3, in the working folder. Every dialog
+// that takes a file name from the user checks it here, and every list item
+// becomes a file name here.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace files {
+
+constexpr size_t kBaseNameMax = 8;
+constexpr size_t kExtensionMax = 3;
+
+// A character that a DOS file name can hold (letters, digits and
+// ! # $ % & ' ( ) - @ ^ _ ` { } ~); not a blank, dot, path separator or colon.
+bool IsNameChar(char ch);
+
+// A name the system can list and open: 1 to 8 name characters, optionally a
+// dot and 0 to 3 name characters.
+bool IsDosName(std::string_view name);
+
+// The check for a name the user types for a file of the system (the extension
+// is added by the caller): blanks at its end are ignored, and what is left must
+// be 1 to 8 name characters. A name with a path separator, a drive colon, a dot,
+// a blank inside or any other character a DOS name cannot hold is refused.
+bool IsTypedBaseName(std::string_view typed);
+
+// The name typed, as it names a file: the blanks at its end dropped.
+std::string TypedBaseName(std::string_view typed);
+
+// The base name of a list item: its first 8 characters up to any dot, with
+// the blanks that pad it dropped ("TUNE    .ASC" gives "TUNE").
+std::string BaseNameOf(std::string_view item);
+
+// The whole file a list item names, padding dropped ("SHOW    .GRP  " gives
+// "SHOW.GRP"); used where the item's own extension names the file.
+std::string FileNameOf(std::string_view item);
+
+}  // namespace files
