@@ -3,6 +3,7 @@
 
 #include "config/config_file.h"
 #include "config/derived.h"
+#include "config/dialogs.h"
 #include "config/organ_config.h"
 #include "platform/platform.h"
 
@@ -11,8 +12,11 @@ namespace config {
 void ObtainConfiguration() {
   gConfig.ConfigName = "Not Named";
   const bool missing = LoadConfiguration() != 0;
+  // Any argument of the system's own asks for the dialogs. A record that
+  // cannot be filed is still this run's configuration.
   if (missing || platform::SystemArgCount() > 0) {
-    // The set-up dialogs come here; until then the defaults stay in force.
+    RunConfigurationDialogs();
+    SaveConfiguration();
   }
   CountConfiguration();
   DeriveTables();

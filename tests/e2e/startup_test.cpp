@@ -124,13 +124,6 @@ TEST(Startup, MissingDocumentOnTheInformationPage) {
   EXPECT_EQ(run.dump.header, "mode 12h border 0");
 }
 
-TEST(Startup, MissingConfigurationGoesOnWithDefaults) {
-  TempFolder folder;
-  auto run = RunProgram(folder, {"key x", "key x"});
-  EXPECT_EQ(run.exitCode, 3);
-  EXPECT_EQ(run.dump.Text(20, 4, 24), "Configured for Not Named");
-}
-
 TEST(Startup, MissingConfigurationMessageInRed) {
   TempFolder folder;
   // Without a graphics screen the program stops on the text screen, where the
