@@ -38,12 +38,16 @@ class HeadlessBackend : public Backend {
   void Poll() override {
     ++now_;  // a turn of a polling loop takes a little time
     long long sent = OrganPortBytesSent();
-    bool progress = sent != bytesAtLastPoll_;
+    if (sent != bytesAtLastPoll_) idlePolls_ = 0;
     bytesAtLastPoll_ = sent;
-    if (ApplyNext()) return;
+    if (ApplyNext()) {
+      idlePolls_ = 0;
+      return;
+    }
     // Nothing more can arrive: a loop that goes on polling without sending
-    // anything to the organ would never end.
-    if (!progress) Stuck("the program polls for input");
+    // anything to the organ would never end. A play sends bytes between its
+    // polls; the few polls before it starts sending are let through.
+    if (++idlePolls_ > kIdlePollsAllowed) Stuck("the program polls for input");
   }
 
   void Delay(int milliseconds) override { now_ += milliseconds; }
@@ -105,6 +109,8 @@ class HeadlessBackend : public Backend {
   std::deque<ScriptEvent> events_;
   long long now_;
   long long bytesAtLastPoll_ = 0;
+  int idlePolls_ = 0;
+  static constexpr int kIdlePollsAllowed = 1000;
   bool forTest_;
 };
 
