@@ -4,6 +4,7 @@
 
 namespace platform {
 
+// clang-format off
 const char32_t kCp437ToUnicode[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -38,6 +39,7 @@ const char32_t kCp437ToUnicode[256] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 std::string Utf8Of(uint8_t ch) {
   char32_t c = kCp437ToUnicode[ch];
@@ -59,6 +61,39 @@ std::string Utf8Of(std::string_view pcText) {
   std::string out;
   for (char ch : pcText) out += Utf8Of(static_cast<uint8_t>(ch));
   return out;
+}
+
+bool CodePointsOf(std::string_view utf8, std::u32string& codePoints) {
+  codePoints.clear();
+  bool wellFormed = true;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    char32_t c = *p++;
+    int more = c < 0x80             ? 0
+               : (c & 0xE0) == 0xC0 ? 1
+               : (c & 0xF0) == 0xE0 ? 2
+               : (c & 0xF8) == 0xF0 ? 3
+                                    : -1;
+    if (more < 0) {
+      wellFormed = false;
+      continue;
+    }
+    if (more > 0) c &= 0x3F >> more;
+    bool ok = true;
+    for (; more > 0; --more, ++p) {
+      if (p == end || (*p & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      c = c << 6 | (*p & 0x3F);
+    }
+    if (ok)
+      codePoints += c;
+    else
+      wellFormed = false;
+  }
+  return wellFormed;
 }
 
 int Cp437Of(char32_t c) {

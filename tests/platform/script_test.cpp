@@ -70,7 +70,7 @@ TEST(Script, PointerButtonsDumpsAndPort) {
 TEST(Script, LinesThatCannotBeReadAreNamed) {
   for (const char* bad : {"key", "key Enterr", "key Alt+1", "type", "move 1", "move a b",
                           "press sideways", "click 1 2", "wait-port many", "dump", "jump 3",
-                          "key ☃"}) {
+                          "key ☃", "type ab\xC3", "key \xE2\x82"}) {
     std::vector<platform::ScriptEvent> events;
     std::string error;
     EXPECT_FALSE(platform::ParseScript({"key x", bad}, events, error)) << bad;

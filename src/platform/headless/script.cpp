@@ -14,10 +14,10 @@ namespace {
 // Keys without a character: 0 and the PC scan code.
 const std::map<std::string, uint8_t>& ScanCodes() {
   static const std::map<std::string, uint8_t> codes = {
-      {"Up", 72},   {"Down", 80}, {"Left", 75}, {"Right", 77}, {"PgUp", 73}, {"PgDn", 81},
-      {"Home", 71}, {"End", 79},  {"Ins", 82},  {"Del", 83},   {"F1", 59},   {"F2", 60},
-      {"F3", 61},   {"F4", 62},   {"F5", 63},   {"F6", 64},    {"F7", 65},   {"F8", 66},
-      {"F9", 67},   {"F10", 68}};
+      {"Up", 72},   {"Down", 80}, {"Left", 75}, {"Right", 77}, {"PgUp", 73},
+      {"PgDn", 81}, {"Home", 71}, {"End", 79},  {"Ins", 82},   {"Del", 83},
+      {"F1", 59},   {"F2", 60},   {"F3", 61},   {"F4", 62},    {"F5", 63},
+      {"F6", 64},   {"F7", 65},   {"F8", 66},   {"F9", 67},    {"F10", 68}};
   return codes;
 }
 
@@ -30,30 +30,15 @@ uint8_t AltScanCode(char letter) {
   return 0;
 }
 
-// UTF-8 text to PC bytes; false if a character is not in the PC set.
+// UTF-8 text to PC bytes; false if it is not UTF-8 or a character is not in
+// the PC set.
 bool PcBytes(const std::string& text, std::vector<uint8_t>& out) {
-  for (size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    char32_t cp;
-    int len;
-    if (c < 0x80) {
-      cp = c;
-      len = 1;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      len = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      len = 3;
-    } else {
-      return false;
-    }
-    if (i + len > text.size()) return false;
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    int pc = cp < 128 ? static_cast<int>(cp) : Cp437Of(cp);
+  std::u32string codePoints;
+  if (!CodePointsOf(text, codePoints)) return false;
+  for (char32_t c : codePoints) {
+    const int pc = c < 128 ? static_cast<int>(c) : Cp437Of(c);
     if (pc < 0) return false;
     out.push_back(static_cast<uint8_t>(pc));
-    i += len;
   }
   return true;
 }

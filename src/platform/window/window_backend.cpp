@@ -31,30 +31,12 @@ constexpr Uint64 kHintMs = 3000;
 constexpr int kWaitSliceMs = 10;  // longest sleep while waiting, so blinking goes on
 const char kCloseHint[] = "Finish or save your work first, then close from the main menu.";
 
-// Decodes UTF-8 text into code points; malformed bytes are skipped.
+// Calls f for each code point of UTF-8 text; malformed bytes are skipped.
 template <typename F>
 void ForEachCodePoint(const char* text, F f) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p) {
-    char32_t c = *p;
-    int more = c < 0x80             ? 0
-               : (c & 0xE0) == 0xC0 ? 1
-               : (c & 0xF0) == 0xE0 ? 2
-               : (c & 0xF8) == 0xF0 ? 3
-                                    : -1;
-    ++p;
-    if (more < 0) continue;
-    if (more > 0) c &= 0x3F >> more;
-    bool ok = true;
-    for (; more > 0; --more, ++p) {
-      if ((*p & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      c = c << 6 | (*p & 0x3F);
-    }
-    if (ok) f(c);
-  }
+  std::u32string codePoints;
+  CodePointsOf(text, codePoints);
+  for (char32_t c : codePoints) f(c);
 }
 
 // Where the picture lies in the window's drawable area.
