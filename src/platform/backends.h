@@ -18,6 +18,10 @@ Backend* StartWindowBackend(const Options& options, std::string& error);
 Backend* StartHeadlessBackend(const Options& options, const std::vector<std::string>& lines,
                               std::string& error);
 
+// A command without the screens: no window, real time, no keys to wait for
+// (waiting for one ends the run with a message and exit code 2).
+Backend* StartCommandBackend(const Options& options);
+
 // In-process tests: the same headless backend, but a script that is used up
 // throws ScriptUsedUp instead of ending the process.
 Backend* StartTestBackend(const Options& options, const std::vector<std::string>& lines);

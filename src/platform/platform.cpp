@@ -40,7 +40,13 @@ const char* kUsage =
     "  --printer PATH       the template printer: a device or a file\n"
     "  --free-memory BYTES  the memory there is for the bar store\n"
     "  --disk-space BYTES   the bytes the working folder takes before it is full\n"
-    "  --fullscreen         start the window full screen (F11 toggles)\n";
+    "  --fullscreen         start the window full screen (F11 toggles)\n"
+    "\n"
+    "Commands without the screens (they never open a window):\n"
+    "  --compress TUNE [OUT.asc]   the compressed tune file of a music file\n"
+    "  --play FILE                 a music file or compressed file to the organ port\n"
+    "  --convert IN.mid... [OUT]   MIDI files into music files\n"
+    "  --template TUNE             the punching template of a music file\n";
 
 bool ParseCount(const std::string& text, long long& value) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -59,8 +65,12 @@ bool ValidClock(const std::string& text) {
 int ParseCommandLine(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    if (o.command.empty() && IsCommand(arg)) {
+      o.command = arg;
+      continue;
+    }
     if (arg.rfind("--", 0) != 0) {
-      o.systemArgs.push_back(arg);
+      (o.command.empty() ? o.systemArgs : o.commandArgs).push_back(arg);
       continue;
     }
     std::string value;
@@ -112,6 +122,10 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       ok = takeCount(o.freeMemory);
     } else if (arg == "--disk-space") {
       ok = takeCount(o.diskSpace);
+    } else if (!o.command.empty()) {
+      // The command's own option, with its value if it has one: the command reads it.
+      o.commandArgs.push_back(argv[i]);
+      continue;
     } else {
       std::fprintf(stderr, "tunewerk: unknown option %s (tunewerk --help lists the options)\n",
                    arg.c_str());
@@ -141,6 +155,12 @@ void ResetMachine() {
 
 const Options& GetOptions() { return gOptions; }
 Options& MutableOptions() { return gOptions; }
+bool IsCommand(const std::string& arg) {
+  for (const char* name : {"--convert", "--compress", "--play", "--template", "--export-midi", "--info"})
+    if (arg == name) return true;
+  return false;
+}
+
 int SystemArgCount() { return static_cast<int>(gOptions.systemArgs.size()); }
 
 Backend& CurrentBackend() { return *gBackend; }
@@ -156,6 +176,10 @@ int Start(int argc, char** argv) {
   if (code == -1) return 0;
   if (code != 0) return code;
   std::string error;
+  if (!gOptions.command.empty()) {
+    SetBackend(StartCommandBackend(gOptions));
+    return -1;
+  }
   if (gOptions.headless) {
     std::vector<std::string> lines;
     if (!gOptions.scriptFile.empty()) {

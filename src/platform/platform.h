@@ -23,7 +23,15 @@ struct Options {
   std::optional<long long> diskSpace;   // stand-in for a disc that fills up
   bool fullScreen = false;
   std::vector<std::string> systemArgs;
+  // A command run without the screens ("--convert", "--compress", ...) and
+  // the words after it that are not platform options, its own options among them.
+  std::string command;
+  std::vector<std::string> commandArgs;
 };
+
+// The commands that run without the screens: no window is opened, time is
+// real, and no key can be waited for.
+bool IsCommand(const std::string& arg);
 
 const Options& GetOptions();
 Options& MutableOptions();  // for tests that set options without a command line

@@ -2,13 +2,18 @@
 #include "shell/main_menu.h"
 
 #include "config/organ_config.h"
+#include "editor/open_tune.h"
 #include "editor/tune_header.h"
 #include "files/file_names.h"
 #include "files/picker.h"
+#include "midi/convert_midi.h"
+#include "organ/compressed_file.h"
+#include "organ/groups.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "screen/document_viewer.h"
 #include "screen/text.h"
+#include "transfer/import_other_organ.h"
 
 namespace shell {
 
@@ -44,8 +49,7 @@ uint8_t ReadMenuKey() {
 void PlayCompressedFile() {
   const std::string item = files::PickFromList(files::gCompressedToPlay);
   editor::gTuneName = files::BaseNameOf(item);
-  // Playing the tune named here (PlayTuneFile, group flag off) comes with the
-  // organ output; until then the menu comes back at once.
+  if (!editor::gTuneName.empty()) organ::PlayTuneFile(false);
 }
 
 }  // namespace
@@ -54,8 +58,23 @@ void RunMainMenu() {
   for (;;) {
     DrawMainMenu();
     switch (ReadMenuKey()) {
+      case 'E':
+        editor::OpenTune();
+        break;
       case 'P':
         PlayCompressedFile();
+        break;
+      case 'M':
+        organ::MakeGroup();
+        break;
+      case 'G':
+        organ::PlayGroups();
+        break;
+      case 'C':
+        midi::ConvertMidi();
+        break;
+      case 'O':
+        transfer::ImportFromOtherOrgan();
         break;
       case 'D':
         screen::ShowDocument("TUNEWERK.doc", true);
@@ -63,7 +82,6 @@ void RunMainMenu() {
       case 'Q':
         return;
       default:
-        // E, M, G, C and O lead into operations that are not built yet.
         break;
     }
   }
