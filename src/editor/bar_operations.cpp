@@ -103,7 +103,9 @@ void TransposeNotes(int n) {
     uint8_t* column = StoredBar(bar);
     for (int c = 0; c < kBarColumns; ++c, column += bytes) {
       const Bits bits = ReadColumn(column, bytes);
-      WriteColumn(Merge(bits, Shift(bits, n), notes), column, bytes);
+      // Only the notes move: the controls after them must not be pulled in.
+      const Bits moved = Shift({bits.low & notes.low, bits.high & notes.high}, n);
+      WriteColumn(Merge(bits, moved, notes), column, bytes);
     }
   }
 }
