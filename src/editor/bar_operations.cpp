@@ -76,8 +76,8 @@ Bits Merge(const Bits& into, const Bits& from, const Bits& mask) {
           (into.high & ~mask.high) | (from.high & mask.high)};
 }
 
-// The last position of the notes, and of the controls after them, within the
-// column the store holds.
+// One past the last note position, and past the last control after them,
+// within the column the store holds.
 int NoteEnd() {
   return std::min<int>(config::gDerived.NoteSpan, 8 * StoreColumnBytes());
 }
