@@ -166,13 +166,13 @@ while IFS= read -r f; do
 done < <(cd "$DEMO" && find . -type f | sed 's|^\./||')
 [ -s "$WORK/dump.txt" ] || fail "first start: the program did not run in the working folder (no dump there)"
 [ -e "$WORK/TEMPDIRE" ] || fail "first start: the program did not write its lists in the working folder"
-head -n 1 "$WORK/README.txt" | grep -q 'made from the demo organ' ||
+head -n 1 "$WORK/README.txt" | grep -q 'was made on .* from the demo organ\.$' ||
   fail "first start: README.txt does not begin by saying where the folder came from"
 grep -q "made the working folder $WORK from the demo organ" "$TMP/launch.err" ||
   fail "first start: nothing on stderr about the new folder: $(cat "$TMP/launch.err")"
 wait_notified 1
 grep -q "made the working folder $WORK" "$TMP/notified" 2>/dev/null || fail "first start: no notification"
-ls -a "$TMP/home" | grep -q tunewerk-new && fail "first start: the copy's temporary folder was left"
+[ -z "$(find "$TMP/home" -maxdepth 1 -name '.tunewerk-new*')" ] || fail "first start: the copy's temporary folder was left"
 note "launcher: first start made ~/TUNEWERK from the demo and said so"
 
 # Second start: the user's changes stay, nothing comes back, nothing is said.
