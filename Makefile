@@ -36,3 +36,66 @@ bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD)-bench -j $(JOBS) --target benchmarks tunewerk
 	$(BUILD)-bench/benchmarks
+
+# --- Installation -------------------------------------------------------------
+# make install [PREFIX=/usr/local] [DESTDIR=]: builds the release build as
+# `make build` does, then lays out the program, the modules it loads at run
+# time, its documents, the demo working folder, the manual page, the desktop
+# entry with its icon and the launcher that entry runs. `make uninstall` takes
+# away exactly those files. NO_BUILD=1 installs what BUILD already holds.
+DEPS += man-db groff-base desktop-file-utils
+PREFIX ?= /usr/local
+DESTDIR ?=
+NO_BUILD ?=
+bindir := $(PREFIX)/bin
+pkglibdir := $(PREFIX)/lib/tunewerk
+pkgdatadir := $(PREFIX)/share/tunewerk
+man1dir := $(PREFIX)/share/man/man1
+applicationsdir := $(PREFIX)/share/applications
+iconsdir := $(PREFIX)/share/icons/hicolor/scalable/apps
+INSTALL_DOCS := docs/TUNEWERK.doc docs/MIDICONV.DOC docs/headless.md
+# Relative paths of the demo folder's files and folders, deepest folder last.
+DEMO_FILES = $(shell cd examples/demo && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+DEMO_DIRS = $(shell cd examples/demo && find . -mindepth 1 -type d | sed 's|^\./||' | LC_ALL=C sort)
+
+.PHONY: install uninstall
+
+install: $(if $(NO_BUILD),,build)
+	@case '$(PREFIX)' in /*) ;; *) echo "make install: PREFIX must be an absolute path" >&2; exit 1;; esac
+	@[ -x '$(BUILD)/tunewerk' ] || { echo "make install: $(BUILD)/tunewerk is not built" >&2; exit 1; }
+	install -d '$(DESTDIR)$(bindir)' '$(DESTDIR)$(pkglibdir)' '$(DESTDIR)$(pkgdatadir)/demo' \
+	  '$(DESTDIR)$(man1dir)' '$(DESTDIR)$(applicationsdir)' '$(DESTDIR)$(iconsdir)'
+	install -m 755 '$(BUILD)/tunewerk' '$(DESTDIR)$(bindir)/tunewerk'
+	sed -e "s|@bindir@|$(bindir)|g" -e "s|@pkgdatadir@|$(pkgdatadir)|g" data/tunewerk-desktop \
+	  >'$(DESTDIR)$(bindir)/tunewerk-desktop'
+	chmod 755 '$(DESTDIR)$(bindir)/tunewerk-desktop'
+	@for m in '$(BUILD)'/tunewerk-*.so; do \
+	  [ -e "$$m" ] || continue; \
+	  echo install -m 644 "$$m" '$(DESTDIR)$(pkglibdir)/'; \
+	  install -m 644 "$$m" '$(DESTDIR)$(pkglibdir)/' || exit 1; \
+	done
+	install -m 644 $(INSTALL_DOCS) '$(DESTDIR)$(pkgdatadir)/'
+	@for d in $(DEMO_DIRS); do install -d "$(DESTDIR)$(pkgdatadir)/demo/$$d" || exit 1; done
+	@for f in $(DEMO_FILES); do \
+	  install -m 644 "examples/demo/$$f" "$(DESTDIR)$(pkgdatadir)/demo/$$f" || exit 1; \
+	done
+	@echo "installed the demo working folder in $(DESTDIR)$(pkgdatadir)/demo"
+	sed -e "s|^\.ds Pf .*|.ds Pf $(PREFIX)|" docs/tunewerk.1 >'$(DESTDIR)$(man1dir)/tunewerk.1'
+	chmod 644 '$(DESTDIR)$(man1dir)/tunewerk.1'
+	sed -e "s|^Exec=tunewerk-desktop|Exec=$(bindir)/tunewerk-desktop|" \
+	  -e "s|^TryExec=tunewerk-desktop|TryExec=$(bindir)/tunewerk-desktop|" data/tunewerk.desktop \
+	  >'$(DESTDIR)$(applicationsdir)/tunewerk.desktop'
+	chmod 644 '$(DESTDIR)$(applicationsdir)/tunewerk.desktop'
+	install -m 644 data/tunewerk.svg '$(DESTDIR)$(iconsdir)/tunewerk.svg'
+
+uninstall:
+	rm -f '$(DESTDIR)$(bindir)/tunewerk' '$(DESTDIR)$(bindir)/tunewerk-desktop'
+	rm -f '$(DESTDIR)$(pkglibdir)'/tunewerk-*.so
+	-rmdir '$(DESTDIR)$(pkglibdir)'
+	rm -f $(addprefix '$(DESTDIR)$(pkgdatadir)/,$(addsuffix ',$(notdir $(INSTALL_DOCS))))
+	@for f in $(DEMO_FILES); do rm -f "$(DESTDIR)$(pkgdatadir)/demo/$$f"; done
+	@for d in $$(printf '%s\n' $(DEMO_DIRS) | LC_ALL=C sort -r); do \
+	  rmdir "$(DESTDIR)$(pkgdatadir)/demo/$$d" 2>/dev/null; done; true
+	-rmdir '$(DESTDIR)$(pkgdatadir)/demo' '$(DESTDIR)$(pkgdatadir)'
+	rm -f '$(DESTDIR)$(man1dir)/tunewerk.1' '$(DESTDIR)$(applicationsdir)/tunewerk.desktop' \
+	  '$(DESTDIR)$(iconsdir)/tunewerk.svg'
