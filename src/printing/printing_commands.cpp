@@ -93,6 +93,9 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
     return "the tune " + r.tune +
            " is not a name of 1 to 8 letters, digits or signs of a file in the working folder";
   r.tune = files::TypedBaseName(r.tune);
+  // Named as the folder spells the music file, so that TUNE.PRN sits beside TUNE.exp.
+  const std::vector<std::string> found = platform::FindFiles(r.tune + ".exp");
+  if (!found.empty()) r.tune = found.front().substr(0, found.front().size() - 4);
   return "";
 }
 
