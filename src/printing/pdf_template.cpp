@@ -64,6 +64,30 @@ void AddCross(std::vector<Line>& lines, double x, double y) {
   lines.push_back({x, y - kCrossArmMm, x, y + kCrossArmMm, 0.2, false});
 }
 
+// The part of an across or along line that a window shows (with a little to
+// spare), or false. A dashed line keeps its pattern's phase, so that its
+// dashes meet on both sheets of a join.
+constexpr double kDashPeriodMm = platform::pdf::kDashMm + platform::pdf::kDashGapMm;
+
+bool ClipLine(Line& line, const Rect& window) {
+  const double spare = 1;
+  const bool along = line.x1 == line.x2;
+  double& from = along ? line.y1 : line.x1;
+  double& to = along ? line.y2 : line.x2;
+  const double fixed = along ? line.x1 : line.y1;
+  const double lo = (along ? window.y : window.x) - spare;
+  const double hi = lo + (along ? window.h : window.w) + 2 * spare;
+  const double fixedLo = (along ? window.x : window.y) - spare;
+  const double fixedHi = fixedLo + (along ? window.w : window.h) + 2 * spare;
+  if (fixed < fixedLo || fixed > fixedHi) return false;
+  if (from > to) std::swap(from, to);
+  if (to < lo || from > hi) return false;
+  if (from < lo)
+    from += line.dashed ? std::floor((lo - from) / kDashPeriodMm) * kDashPeriodMm : lo - from;
+  to = std::min(to, hi);
+  return true;
+}
+
 std::string Number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
@@ -141,6 +165,10 @@ Document BuildPdfTemplate(const PdfTemplateInput& input, const config::OrganConf
       j = k;
     }
   }
+  std::stable_sort(holes.begin(), holes.end(),
+                   [](const Rect& a, const Rect& b) { return a.y < b.y; });
+  double longest = 0;
+  for (const Rect& hole : holes) longest = std::max(longest, hole.h);
   std::vector<Line> lines = {{0, 0, 0, length, 0.3, false}, {xr, 0, xr, length, 0.3, false}};
   std::vector<Text> texts;
   const int bars = (columns + kBarColumns - 1) / kBarColumns;
@@ -182,8 +210,11 @@ Document BuildPdfTemplate(const PdfTemplateInput& input, const config::OrganConf
     lines.push_back({x0, y, x1, y, 0.2, true});
     AddCross(lines, 0, y);
     AddCross(lines, xr, y);
-    for (int a = 0; a < plan.strips; ++a)
-      AddCross(lines, x0 + a * (acrossSpan - kOverlapMm) + acrossSpan / 2, y);
+    // and one in the middle of the template's part on each strip
+    for (int a = 0; a < plan.strips; ++a) {
+      const double from = x0 + a * (acrossSpan - kOverlapMm);
+      AddCross(lines, (from + std::min(from + acrossSpan, x1)) / 2, y);
+    }
   }
   for (int a = 1; a < plan.strips; ++a) {
     const double x = x0 + a * (acrossSpan - kOverlapMm) + kOverlapMm / 2;
@@ -209,15 +240,16 @@ Document BuildPdfTemplate(const PdfTemplateInput& input, const config::OrganConf
         page.map = {1, 0, 0, 1, m - window.x, m - window.y};
       }
       page.clip = {m, m, pw, ph};
-      for (const Rect& hole : holes)
-        if (Intersects(hole.x, hole.y, hole.w, hole.h, window)) page.rects.push_back(hole);
-      for (const Line& line : lines) {
-        const double lx = std::min(line.x1, line.x2), ly = std::min(line.y1, line.y2);
-        // Lines have no area; they are taken when their box touches the window.
-        if (Intersects(lx - 1, ly - 1, std::abs(line.x2 - line.x1) + 2,
-                       std::abs(line.y2 - line.y1) + 2, window))
-          page.lines.push_back(line);
-      }
+      // Holes sorted along: those a sheet shows start at most one longest
+      // slot before its window and before its end.
+      auto first = std::lower_bound(holes.begin(), holes.end(), window.y - longest,
+                                    [](const Rect& r, double y) { return r.y < y; });
+      for (auto hole = first; hole != holes.end() && hole->y < window.y + window.h; ++hole)
+        if (Intersects(hole->x, hole->y, hole->w, hole->h, window)) page.rects.push_back(*hole);
+      // Only the part of a line that the sheet shows: a line along the whole
+      // template would cost every sheet the work of all its length.
+      for (Line line : lines)
+        if (ClipLine(line, window)) page.lines.push_back(line);
       for (const Text& text : texts)
         if (Intersects(text.x - 40, text.y - 6, 400, 8, window)) page.texts.push_back(text);
 

@@ -12,6 +12,10 @@ struct Rect {  // filled
   double x = 0, y = 0, w = 0, h = 0;
 };
 
+// The pattern of a dashed line: dash, gap, dash ..., from the line's start.
+constexpr double kDashMm = 2.0;
+constexpr double kDashGapMm = 1.5;
+
 struct Line {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   double width = 0.2;

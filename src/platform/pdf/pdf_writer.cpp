@@ -68,9 +68,9 @@ std::string FindOnPath(const std::string& program) {
   while (start <= folders.size()) {
     size_t end = folders.find(':', start);
     if (end == std::string::npos) end = folders.size();
-    std::string folder = folders.substr(start, end - start);
-    if (folder.empty()) folder = ".";
-    std::string candidate = folder + "/" + program;
+    // An empty entry is the current folder.
+    const std::string folder = end > start ? folders.substr(start, end - start) : std::string(".");
+    const std::string candidate = folder + "/" + program;
     struct stat st {};
     if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         access(candidate.c_str(), X_OK) == 0)

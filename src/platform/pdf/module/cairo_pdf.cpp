@@ -20,7 +20,7 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 void DrawLine(cairo_t* cr, const Line& line) {
   cairo_set_line_width(cr, line.width);
   if (line.dashed) {
-    const double dash[] = {2.0, 1.5};
+    const double dash[] = {platform::pdf::kDashMm, platform::pdf::kDashGapMm};
     cairo_set_dash(cr, dash, 2, 0);
   } else {
     cairo_set_dash(cr, nullptr, 0, 0);
