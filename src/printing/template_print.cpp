@@ -164,6 +164,7 @@ void PrintTemplate() {
   PdfSettings settings;
   std::string error;
   const std::string pdfName = PdfFileName(base);
+  screen::WriteAt(Fit("Writing " + pdfName + " ..."), 0, kMessageRow, kMessageAttr);
   if (PdfSettingsFromOptions(platform::GetOptions(), settings, error) &&
       WriteTemplatePdf(first, last, settings, platform::WorkingFolder() + "/" + pdfName, error)) {
     pdfNote = ", full size in " + pdfName;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -233,5 +234,87 @@ TEST_F(PrintTemplateTest, ALongPrintRunsToItsEndAfterTheScriptIsUsedUp) {
   EXPECT_EQ(editor::gCurrentBar, 41);
   EXPECT_EQ(Printed().size(), Settings().size() + 40 * BarLines(1).size());
 }
+
+// The printer defaults (56 holes over 800 units, margins 10 and 10, "3,"
+// and "X,") with organs of 40, 56 and 60 used notes in key order, in
+// absolute and relative mode. Column 0 of bar 1 sounds the first and the
+// last used key; the other columns are silent.
+struct DefaultsCase {
+  int usedKeys;
+  char mode;
+  std::string lineStart;  // the mark and the first two positions
+  std::string lineEnd;    // the last position, the right-hand mark, CR LF
+};
+
+class DefaultSettingsTest : public ::testing::TestWithParam<DefaultsCase> {
+ protected:
+  testsupport::TempFolder folder;
+};
+
+TEST_P(DefaultSettingsTest, ExactStreamOfTheFirstBar) {
+  const DefaultsCase& k = GetParam();
+  testsupport::FreshMachine(Answers("20", "1"));
+  platform::SetWorkingFolder(folder.work.string());
+  platform::InitGraph();
+  config::ResetConfig();
+  config::ResetDerived();
+  config::OrganConfig& c = config::gConfig;
+  config::SetPrinterDefaults(c);
+  c.HorizontalSpacingMode = static_cast<uint8_t>(k.mode);
+  for (int p = 0; p < k.usedKeys; ++p) config::TogglePosition(c, p);
+  for (int n = 1; n <= k.usedKeys; ++n) c.KeyPositions[n - 1] = static_cast<int16_t>(n);
+  config::CountConfiguration();
+  config::DeriveTables();
+  editor::ResetBarStore();
+  editor::AllocateBars();
+  editor::ResetTuneHeader();
+  editor::gTuneName = "TUNE";
+  printing::ResetTemplatePrint();
+  editor::gCurrentBar = 1;
+  editor::LoadWorkBar(1);
+  const int last = k.usedKeys - 1;
+  editor::gWorkBar[0][0] = 1;
+  editor::gWorkBar[0][last / 8] |= static_cast<uint8_t>(1 << (last % 8));
+  printing::PrintTemplate();
+
+  const std::string stream = folder.Read("TUNE.PRN");
+  const int len = std::min(k.usedKeys, 56) + 1;
+  const size_t lineSize = 1 + 5 * len + 2;
+  ASSERT_EQ(stream.size(), 3 + 48 * lineSize);
+  EXPECT_EQ(stream.substr(0, 3), std::string("\x1b"
+                                             "3\x14"));
+  const std::string first = stream.substr(3, lineSize);
+  EXPECT_EQ(first.substr(0, k.lineStart.size()), k.lineStart);
+  EXPECT_EQ(first.substr(lineSize - k.lineEnd.size()), k.lineEnd);
+  // A silent column: blanks at every position between the two marks.
+  const std::string silent = stream.substr(3 + lineSize, lineSize);
+  for (int i = 1; i < len; ++i) EXPECT_EQ(silent[5 * i], ' ') << i;
+  EXPECT_EQ(silent.substr(lineSize - 3), ".\r\n");
+}
+
+std::string B(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s += static_cast<char>(v);
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Defaults, DefaultSettingsTest,
+    ::testing::Values(
+        // w = 24 and 39 for positions 1 and 2; 834 = 66 + 3 x 256 for the mark at 57.
+        DefaultsCase{56, 'A', B({'.', 27, 'X', 24, 0, '0', 27, 'X', 39, 0, ' '}),
+                     B({27, 'X', 42, 3, '0', 27, 'X', 66, 3, '.', 13, 10})},
+        // Steps: 14 + 10, then 29 - 14 + 10; the mark 814 - 800 + 10 + 10.
+        DefaultsCase{56, 'R', B({'.', 27, 'X', 24, 0, '0', 27, 'X', 25, 0, ' '}),
+                     B({27, 'X', 24, 0, '0', 27, 'X', 34, 0, '.', 13, 10})},
+        // Keys 57 to 60 are cut: position 56 is silent, the mark still at 57.
+        DefaultsCase{60, 'A', B({'.', 27, 'X', 24, 0, '0'}),
+                     B({27, 'X', 42, 3, ' ', 27, 'X', 66, 3, '.', 13, 10})},
+        // 40 keys: position 40 at 571 + 10, the mark at 41: 586 + 10 + 10.
+        DefaultsCase{40, 'A', B({'.', 27, 'X', 24, 0, '0'}),
+                     B({27, 'X', 69, 2, '0', 27, 'X', 94, 2, '.', 13, 10})}),
+    [](const auto& info) {
+      return std::to_string(info.param.usedKeys) + "keys" + std::string(1, info.param.mode);
+    });
 
 }  // namespace
