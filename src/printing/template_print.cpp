@@ -80,8 +80,10 @@ std::string PdfFileName(const std::string& base) {
   return found.empty() ? name : found.front();
 }
 
+// The row up to its last cell, so that nothing of an earlier line stays
+// behind it (text into the last cell of the bottom row would scroll the screen).
 std::string Fit(std::string text) {
-  if (text.size() > 80) text.resize(80);
+  text.resize(79, ' ');
   return text;
 }
 
