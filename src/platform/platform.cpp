@@ -38,6 +38,10 @@ const char* kUsage =
     "  --drive-a DIR        the folder that stands for drive A\n"
     "  --organ-port PATH    the organ interface: a printer-class device or a file\n"
     "  --printer PATH       the template printer: a device or a file\n"
+    "  --paper SIZE         PDF templates: a4 (default), letter, a3 or WxH in mm\n"
+    "  --unit-across-mm MM  PDF templates: a printer unit across (default 1/60 inch)\n"
+    "  --unit-along-mm MM   PDF templates: a line unit along (default 1/216 inch)\n"
+    "  --print-pdf          send every PDF template to the default printer (lp)\n"
     "  --free-memory BYTES  the memory there is for the bar store\n"
     "  --disk-space BYTES   the bytes the working folder takes before it is full\n"
     "  --fullscreen         start the window full screen (F11 toggles)\n"
@@ -46,7 +50,8 @@ const char* kUsage =
     "  --compress TUNE [OUT.asc]   the compressed tune file of a music file\n"
     "  --play FILE                 a music file or compressed file to the organ port\n"
     "  --convert IN.mid... [OUT]   MIDI files into music files\n"
-    "  --template TUNE             the punching template of a music file\n";
+    "  --template TUNE [--bars FIRST:COUNT] [--pdf OUT.pdf] [--no-pdf] [--spacing N]\n"
+    "                              the punching template of a music file\n";
 
 bool ParseCount(const std::string& text, long long& value) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -118,6 +123,14 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       ok = take(o.organPort);
     } else if (arg == "--printer") {
       ok = take(o.printer);
+    } else if (arg == "--paper") {
+      ok = take(o.paper);
+    } else if (arg == "--unit-across-mm") {
+      ok = take(o.unitAcrossMm);
+    } else if (arg == "--unit-along-mm") {
+      ok = take(o.unitAlongMm);
+    } else if (arg == "--print-pdf") {
+      o.printPdf = true;
     } else if (arg == "--free-memory") {
       ok = takeCount(o.freeMemory);
     } else if (arg == "--disk-space") {

@@ -19,6 +19,13 @@ struct Options {
   std::string driveA;
   std::string organPort;
   std::string printer;
+  // Full-scale PDF templates: the paper ("a4", "letter", "a3" or WIDTHxHEIGHT
+  // in mm) and the printer units in mm, read by the template code; and
+  // whether each PDF also goes to the default printer through lp.
+  std::string paper;
+  std::string unitAcrossMm;
+  std::string unitAlongMm;
+  bool printPdf = false;
   std::optional<long long> freeMemory;  // stand-in for the largest free block
   std::optional<long long> diskSpace;   // stand-in for a disc that fills up
   bool fullScreen = false;

@@ -24,6 +24,7 @@ struct Sink {
 Sink gOrgan;
 Sink gPrinter;
 long long gOrganBytes = 0;
+long long gPrinterBytes = 0;
 
 // Opens the sink on first use: a device as it is, a file emptied for this run.
 bool Ready(Sink& sink, const std::string& path) {
@@ -69,12 +70,16 @@ int PrinterWrite(std::string_view bytes) {
   return WriteAll(gPrinter.fd, bytes.data(), bytes.size()) ? 0 : 161;
 }
 
+void AddPrinterBytes(long long count) { gPrinterBytes += count; }
+long long PrinterBytesSent() { return gPrinterBytes; }
+
 void ClosePorts() {
   for (Sink* sink : {&gOrgan, &gPrinter}) {
     if (sink->fd >= 0) close(sink->fd);
     *sink = Sink{};
   }
   gOrganBytes = 0;
+  gPrinterBytes = 0;
 }
 
 }  // namespace platform

@@ -17,6 +17,12 @@ long long OrganPortBytesSent();
 void OpenPrinterChannel();
 int PrinterWrite(std::string_view bytes);
 
+// Template output so far, to the printer device or to the file that stands in
+// for it: a headless run counts it, as it counts the organ port's bytes, as a
+// program at work rather than one stuck polling for keys.
+void AddPrinterBytes(long long count);
+long long PrinterBytesSent();
+
 void ClosePorts();
 
 }  // namespace platform

@@ -1,8 +1,203 @@
-// Punching templates (not built yet).
+// Punching templates: the questions of Alt+L, the printer stream column by
+// column, and the full-scale PDF beside it.
 #include "printing/template_print.h"
+
+#include <algorithm>
+
+#include "config/derived.h"
+#include "config/organ_config.h"
+#include "editor/bar_store.h"
+#include "editor/editing_screen.h"
+#include "editor/tune_header.h"
+#include "editor/work_bar.h"
+#include "files/file_names.h"
+#include "organ/column_port.h"
+#include "platform/dos_files.h"
+#include "platform/pdf/pdf_writer.h"
+#include "platform/platform.h"
+#include "printing/template_lines.h"
+#include "screen/fields.h"
+#include "screen/messages.h"
+#include "screen/text.h"
 
 namespace printing {
 
-void PrintTemplate() {}
+int16_t gBarsToPrint = 1;
+
+void ResetTemplatePrint() {
+  gBarsToPrint = 1;
+}
+
+namespace {
+
+// The editing screen's text row below the grid, for where the template went.
+constexpr int kMessageRow = 29;
+constexpr uint8_t kMessageAttr = 14;
+
+int UsedKeys() {
+  const config::DerivedConfig& d = config::gDerived;
+  return std::min(d.UsedNotes + d.UsedControls, config::kColumnPositions);
+}
+
+std::string CutLineOf(const organ::ColumnBytes& column) {
+  const organ::PackedColumn packed = organ::PackColumn(column);
+  return CutLine(TemplateLine(packed.Packed, config::gDerived.ColumnBytes, UsedKeys(),
+                              config::gConfig.KeyPositions),
+                 config::gConfig.KeyplateHoles);
+}
+
+// Sends one cut line. A failed positioning sequence ends the line there; its
+// code is dropped, and a printer that still fails meets the next line's mark.
+bool SendLine(TemplatePrinter& printer, const std::string& cut, int& code) {
+  if (PrinterSend(printer, std::string_view(&kMarginMark, 1)) != 0) {
+    code = TakePrinterCode(printer);
+    return false;
+  }
+  const config::OrganConfig& c = config::gConfig;
+  const int len = static_cast<int>(cut.size());
+  for (int i = 1; i <= len; ++i) {
+    const std::string position =
+        kEscape + FillHorizontalSequence(c.HorizontalSpacingSeq, PositionValue(i, len, c));
+    if (PrinterSend(printer, position) != 0) {
+      TakePrinterCode(printer);
+      break;
+    }
+    PrinterSend(printer, std::string_view(&cut[i - 1], 1));
+  }
+  PrinterSend(printer, "\r\n");
+  return true;
+}
+
+std::string TuneFileBase() {
+  return files::IsTypedBaseName(editor::gTuneName) ? files::TypedBaseName(editor::gTuneName)
+                                                   : std::string("TEMPLATE");
+}
+
+// The working folder's file of that name as the folder spells it, or the name.
+std::string PdfFileName(const std::string& base) {
+  const std::string name = base + ".pdf";
+  const std::vector<std::string> found = platform::FindFiles(name);
+  return found.empty() ? name : found.front();
+}
+
+// The row up to its last cell, so that nothing of an earlier line stays
+// behind it (text into the last cell of the bottom row would scroll the screen).
+std::string Fit(std::string text) {
+  text.resize(79, ' ');
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> StoredTemplateLines(int first, int last) {
+  std::vector<std::string> lines;
+  const int b = config::gDerived.ColumnBytes;
+  for (int bar = first; bar <= last; ++bar) {
+    const uint8_t* stored = editor::StoredBar(bar);
+    for (int c = 0; c < editor::kBarColumns; ++c) {
+      organ::ColumnBytes column{};
+      std::copy_n(stored + c * b, b, column.begin());
+      lines.push_back(CutLineOf(column));
+    }
+  }
+  return lines;
+}
+
+bool WriteTemplatePdf(int first, int last, const PdfSettings& settings, const std::string& path,
+                      std::string& error) {
+  PdfTemplateInput input;
+  input.lines = StoredTemplateLines(first, last);
+  input.firstBar = first;
+  input.title = editor::gTuneHeader.Title.empty() ? editor::gTuneName : editor::gTuneHeader.Title;
+  input.organName = config::gConfig.ConfigName;
+  const platform::pdf::Document doc = BuildPdfTemplate(input, config::gConfig, settings);
+  return platform::pdf::WritePdf(doc, path, error);
+}
+
+PrintEnd SendTemplate(TemplatePrinter& printer, int bars, bool withScreen, int& code) {
+  const config::OrganConfig& c = config::gConfig;
+  code = 0;
+  if (const std::string init = InitBytes(c); !init.empty()) PrinterSend(printer, init);
+  PrinterSend(printer, VerticalBytes(c));
+  if ((code = TakePrinterCode(printer)) != 0) return PrintEnd::kSettingsError;
+
+  editor::StoreWorkBar(editor::gCurrentBar);
+  const int capacity = editor::gBarStore.BarCapacity;
+  const int last = std::min(editor::gCurrentBar + bars - 1, capacity);
+  for (;;) {
+    for (int col = 0; col < editor::kBarColumns; ++col) {
+      const std::string cut = CutLineOf(editor::gWorkBar[col]);
+      if (withScreen && screen::KeyPressed()) {
+        editor::RedrawEditingScreen();
+        return PrintEnd::kKeyPressed;
+      }
+      if (!SendLine(printer, cut, code)) return PrintEnd::kLineError;
+    }
+    const int printed = editor::gCurrentBar;
+    if (editor::gCurrentBar < capacity) {
+      ++editor::gCurrentBar;
+      editor::LoadWorkBar(editor::gCurrentBar);
+    }
+    if (withScreen) editor::RedrawEditingScreen();
+    if (printed >= last) break;
+  }
+  // With no next line to meet it, a failure of the last line is told here.
+  if ((code = TakePrinterCode(printer)) != 0) return PrintEnd::kLineError;
+  return PrintEnd::kDone;
+}
+
+void PrintTemplate() {
+  screen::DrawBox(7, 13, 52, 19, 2);
+  screen::WriteAt("SPACING FACTOR ALONG LENGTH OF PAPER ROLL", 9, 14, 2);
+  screen::WriteAt("This controls speed at which music plays.", 9, 15, 2);
+  screen::WriteAt("Edit then Enter", 12, 16, 2);
+  screen::EditNumber(config::gConfig.RollSpacingFactor, 40, 16, 0, 1, 255);
+  screen::WriteAt("How many bars, starting from current bar?", 9, 17, 2);
+  const int16_t capacity = editor::gBarStore.BarCapacity;
+  screen::EditNumber(gBarsToPrint, 40, 18, 0, 1, capacity);
+
+  // The full-scale copy is made from the bar store, which gets the edits of
+  // the work bar first.
+  const int first = editor::gCurrentBar;
+  const int last = std::min(first + gBarsToPrint - 1, static_cast<int>(capacity));
+  editor::StoreWorkBar(first);
+  const std::string base = TuneFileBase();
+  std::string pdfNote;
+  PdfSettings settings;
+  std::string error;
+  const std::string pdfName = PdfFileName(base);
+  screen::WriteAt(Fit("Writing " + pdfName + " ..."), 0, kMessageRow, kMessageAttr);
+  if (PdfSettingsFromOptions(platform::GetOptions(), settings, error) &&
+      WriteTemplatePdf(first, last, settings, platform::WorkingFolder() + "/" + pdfName, error)) {
+    pdfNote = ", full size in " + pdfName;
+    if (platform::GetOptions().printPdf &&
+        !platform::pdf::PrintPdf(platform::WorkingFolder() + "/" + pdfName, error))
+      pdfNote += " (not printed: " + error + ")";
+  } else {
+    pdfNote = "; no PDF: " + error;
+  }
+
+  TemplatePrinter printer;
+  OpenTemplatePrinter(printer, base);
+  int code = 0;
+  const PrintEnd end = SendTemplate(printer, gBarsToPrint, true, code);
+  const int closeCode = CloseTemplatePrinter(printer);
+  if (end == PrintEnd::kLineError) {
+    // The message stands over the screen as it is; the editor redraws later.
+    platform::SetIoCode(code);
+    screen::CheckIo();
+    return;
+  }
+  if (end == PrintEnd::kSettingsError || closeCode != 0) {
+    platform::SetIoCode(end == PrintEnd::kSettingsError ? code : closeCode);
+    screen::CheckIo();
+    editor::RedrawEditingScreen();
+  }
+  std::string where = printer.toFile ? "Template in " + printer.fileName
+                                     : std::string("Template sent to the printer");
+  if (end == PrintEnd::kSettingsError || closeCode != 0) where = "Nothing printed";
+  if (end == PrintEnd::kKeyPressed) where = "Stopped by a key. " + where;
+  screen::WriteAt(Fit(where + pdfNote), 0, kMessageRow, kMessageAttr);
+}
 
 }  // namespace printing

@@ -1,8 +1,41 @@
-// Punching templates for rolls and card books, from the editor's Alt+L.
+// Punching templates for rolls and card books, from the editor's Alt+L: one
+// printed line per column of music, a mark at the hole position of every key
+// that sounds, and the same template at full scale as TUNE.pdf.
 #pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "printing/pdf_template.h"
+#include "printing/template_printer.h"
 
 namespace printing {
 
+// Bars to print, kept from one Alt+L to the next for the run.
+extern int16_t gBarsToPrint;
+void ResetTemplatePrint();  // 1 bar, as at the start of a run
+
+// Asks for the spacing factor and the number of bars, then prints them from
+// the current bar on. Called while the work bar holds the current bar; the
+// current bar moves on past the printed bars, and the editing screen is
+// redrawn (not after an error on a line).
 void PrintTemplate();
+
+// How a print ended.
+enum class PrintEnd { kDone, kSettingsError, kKeyPressed, kLineError };
+
+// Sends the settings and then the lines of bars from the current bar on, as
+// PrintTemplate does once its questions are answered. The work bar is stored
+// into the current bar first; after each bar the next one is loaded. With the
+// screen, a waiting key ends the print and every bar redraws the editing
+// screen. code is the printer's code after an error.
+PrintEnd SendTemplate(TemplatePrinter& printer, int bars, bool withScreen, int& code);
+
+// The cut lines of bars first to last of the bar store, as the printer gets them.
+std::vector<std::string> StoredTemplateLines(int first, int last);
+
+// The full-scale PDF of those bars, written to path. False with a message.
+bool WriteTemplatePdf(int first, int last, const PdfSettings& settings, const std::string& path,
+                      std::string& error);
 
 }  // namespace printing

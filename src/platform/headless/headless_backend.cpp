@@ -37,7 +37,7 @@ class HeadlessBackend : public Backend {
 
   void Poll() override {
     ++now_;  // a turn of a polling loop takes a little time
-    long long sent = OrganPortBytesSent();
+    long long sent = OrganPortBytesSent() + PrinterBytesSent();
     if (sent != bytesAtLastPoll_) idlePolls_ = 0;
     bytesAtLastPoll_ = sent;
     if (ApplyNext()) {

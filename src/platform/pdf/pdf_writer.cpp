@@ -1,0 +1,142 @@
+// The PDF module's loader, and lp for printing a PDF.
+#include "platform/pdf/pdf_writer.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/pdf/module/pdf_module_abi.h"
+
+extern char** environ;
+
+namespace platform::pdf {
+
+namespace {
+
+constexpr const char* kModuleName = "tunewerk-pdf.so";
+
+using VersionFn = int (*)();
+using WriteFn = int (*)(const Document*, const char*, char*, size_t);
+
+// The folder of the running program, where the module is built and installed.
+std::string ProgramFolder() {
+  std::vector<char> buffer(4096);
+  ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (n <= 0) return ".";
+  std::string path(buffer.data(), static_cast<size_t>(n));
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// Loaded once and kept for the run.
+WriteFn LoadModule(std::string& error) {
+  static WriteFn render = nullptr;
+  if (render) return render;
+  const std::string path = ProgramFolder() + "/" + kModuleName;
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* why = dlerror();
+    error = "the PDF module " + path + " cannot be loaded (" + (why ? why : "unknown") +
+            "); it is built beside the program";
+    return nullptr;
+  }
+  auto version = reinterpret_cast<VersionFn>(dlsym(handle, "TunewerkPdfModuleVersion"));
+  auto entry = reinterpret_cast<WriteFn>(dlsym(handle, "TunewerkWritePdf"));
+  if (!version || !entry || version() != kPdfModuleVersion) {
+    dlclose(handle);
+    error = "the PDF module " + path + " belongs to another build of the program";
+    return nullptr;
+  }
+  render = entry;
+  return render;
+}
+
+// lp from the folders of PATH, or empty.
+std::string FindOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    // An empty entry is the current folder.
+    const std::string folder = end > start ? folders.substr(start, end - start) : std::string(".");
+    const std::string candidate = folder + "/" + program;
+    struct stat st {};
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+}  // namespace
+
+bool WritePdf(const Document& document, const std::string& path, std::string& error) {
+  WriteFn render = LoadModule(error);
+  if (!render) return false;
+  // The PDF is made beside its place and put there only when complete, so that
+  // a failed write never leaves half a template in place of a whole one.
+  const std::string temp = path + ".part";
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  close(fd);
+  char message[256] = "";
+  if (render(&document, temp.c_str(), message, sizeof message) != 0) {
+    unlink(temp.c_str());
+    error = "cannot write " + path + ": " + message;
+    return false;
+  }
+  if (rename(temp.c_str(), path.c_str()) != 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool PrintPdf(const std::string& path, std::string& error) {
+  const std::string lp = FindOnPath("lp");
+  if (lp.empty()) {
+    error = "lp (CUPS) is not installed, so the PDF was not printed";
+    return false;
+  }
+  // No scaling: a template is only of use at its full size.
+  std::vector<std::string> args = {"lp", "-o", "print-scaling=none", "--", path};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (int rc = posix_spawn(&pid, lp.c_str(), nullptr, nullptr, argv.data(), environ); rc != 0) {
+    error = "lp could not be started: " + std::string(std::strerror(rc));
+    return false;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      error = "lp could not be waited for";
+      return false;
+    }
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    error = "lp did not take the PDF (exit " +
+            std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform::pdf

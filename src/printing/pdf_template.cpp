@@ -1,0 +1,277 @@
+// The full-scale template laid out on sheets.
+#include "printing/pdf_template.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/cp437.h"
+#include "printing/template_lines.h"
+
+namespace printing {
+
+namespace {
+
+using platform::pdf::Document;
+using platform::pdf::Line;
+using platform::pdf::Page;
+using platform::pdf::Rect;
+using platform::pdf::Text;
+
+// Room around the holes: bar numbers to the left, the head before the first
+// column, a little after the last.
+constexpr double kLabelRoomMm = 12;
+constexpr double kRightRoomMm = 3;
+constexpr double kHeadMm = 18;
+constexpr double kTailMm = 5;
+constexpr double kCrossArmMm = 3;
+constexpr double kAcrossCrossStepMm = 40;
+constexpr int kBarColumns = 48;
+
+bool ParseNumber(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+bool ParsePaper(std::string text, double& width, double& height) {
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (text.empty() || text == "a4") {
+    width = 210, height = 297;
+    return true;
+  }
+  if (text == "a3") {
+    width = 297, height = 420;
+    return true;
+  }
+  if (text == "letter") {
+    width = 215.9, height = 279.4;
+    return true;
+  }
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
+         width >= 60 && height >= 60 && width <= 5000 && height <= 5000;
+}
+
+bool Intersects(double x, double y, double w, double h, const Rect& window) {
+  return x < window.x + window.w && x + w > window.x && y < window.y + window.h && y + h > window.y;
+}
+
+void AddCross(std::vector<Line>& lines, double x, double y) {
+  lines.push_back({x - kCrossArmMm, y, x + kCrossArmMm, y, 0.2, false});
+  lines.push_back({x, y - kCrossArmMm, x, y + kCrossArmMm, 0.2, false});
+}
+
+// The part of an across or along line that a window shows (with a little to
+// spare), or false. A dashed line keeps its pattern's phase, so that its
+// dashes meet on both sheets of a join.
+constexpr double kDashPeriodMm = platform::pdf::kDashMm + platform::pdf::kDashGapMm;
+
+bool ClipLine(Line& line, const Rect& window) {
+  const double spare = 1;
+  const bool along = line.x1 == line.x2;
+  double& from = along ? line.y1 : line.x1;
+  double& to = along ? line.y2 : line.x2;
+  const double fixed = along ? line.x1 : line.y1;
+  const double lo = (along ? window.y : window.x) - spare;
+  const double hi = lo + (along ? window.h : window.w) + 2 * spare;
+  const double fixedLo = (along ? window.x : window.y) - spare;
+  const double fixedHi = fixedLo + (along ? window.w : window.h) + 2 * spare;
+  if (fixed < fixedLo || fixed > fixedHi) return false;
+  if (from > to) std::swap(from, to);
+  if (to < lo || from > hi) return false;
+  if (from < lo)
+    from += line.dashed ? std::floor((lo - from) / kDashPeriodMm) * kDashPeriodMm : lo - from;
+  to = std::min(to, hi);
+  return true;
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+  return text;
+}
+
+}  // namespace
+
+bool PdfSettingsFromOptions(const platform::Options& options, PdfSettings& settings,
+                            std::string& error) {
+  if (!ParsePaper(options.paper, settings.paperWidthMm, settings.paperHeightMm)) {
+    error = "--paper " + options.paper +
+            " is not a4, letter, a3 or WIDTHxHEIGHT in millimetres (at least 60x60)";
+    return false;
+  }
+  const struct {
+    const char* name;
+    const std::string& text;
+    double& value;
+  } units[] = {{"--unit-across-mm", options.unitAcrossMm, settings.unitAcrossMm},
+               {"--unit-along-mm", options.unitAlongMm, settings.unitAlongMm}};
+  for (const auto& unit : units) {
+    if (unit.text.empty()) continue;
+    double value = 0;
+    if (!ParseNumber(unit.text, value) || value <= 0 || value > 10) {
+      error = std::string(unit.name) + " " + unit.text +
+              " is not a length in millimetres above 0 and up to 10";
+      return false;
+    }
+    unit.value = value;
+  }
+  return true;
+}
+
+PdfGeometry TemplateGeometry(int lineLength, const config::OrganConfig& config,
+                             const PdfSettings& settings) {
+  PdfGeometry g;
+  const int holes = config.KeyplateHoles;
+  for (int i = 0; i <= lineLength; ++i)
+    g.positions.push_back(HolePosition(i, holes, config.HoleWidthFactor));
+  g.leftMargin = config.LeftMarginMark;
+  g.unitAcross = settings.unitAcrossMm;
+  g.rightMarkX =
+      (g.positions[lineLength] + config.LeftMarginMark + config.RightMarginMark) * g.unitAcross;
+  g.columnLength = config.RollSpacingFactor * settings.unitAlongMm;
+  // Two thirds of the pitch, so that holes side by side stay apart.
+  const double pitch = holes > 0 ? std::abs(config.HoleWidthFactor) * g.unitAcross / holes : 0;
+  g.holeWidth = pitch * 2 / 3;
+  return g;
+}
+
+Document BuildPdfTemplate(const PdfTemplateInput& input, const config::OrganConfig& config,
+                          const PdfSettings& settings, PdfPlan* planOut) {
+  const int len = input.lines.empty() ? 1 : static_cast<int>(input.lines[0].size());
+  const PdfGeometry g = TemplateGeometry(len, config, settings);
+  const int columns = static_cast<int>(input.lines.size());
+  const double length = columns * g.columnLength;
+  const double xr = g.rightMarkX;
+  const std::string title = platform::Utf8Of(input.title);
+
+  // The whole template in its own coordinates: X across from the left-hand
+  // mark, Y along from the start of the first column.
+  std::vector<Rect> holes;
+  for (int i = 1; i < len; ++i) {
+    const double x = g.holeX(i) - g.holeWidth / 2;
+    for (int j = 0; j < columns;) {
+      if (input.lines[j][i - 1] != kHoleMark) {
+        ++j;
+        continue;
+      }
+      // A key held over several columns is one slot, as it is cut.
+      int k = j;
+      while (k < columns && input.lines[k][i - 1] == kHoleMark) ++k;
+      holes.push_back({x, j * g.columnLength, g.holeWidth, (k - j) * g.columnLength});
+      j = k;
+    }
+  }
+  std::stable_sort(holes.begin(), holes.end(),
+                   [](const Rect& a, const Rect& b) { return a.y < b.y; });
+  double longest = 0;
+  for (const Rect& hole : holes) longest = std::max(longest, hole.h);
+  std::vector<Line> lines = {{0, 0, 0, length, 0.3, false}, {xr, 0, xr, length, 0.3, false}};
+  std::vector<Text> texts;
+  const int bars = (columns + kBarColumns - 1) / kBarColumns;
+  for (int b = 0; b <= bars; ++b) {
+    const double y = std::min(b * kBarColumns, columns) * g.columnLength;
+    lines.push_back({0, y, xr, y, 0.15, false});
+    if (b < bars) texts.push_back({-1.5, y + 2.8, 2.5, std::to_string(input.firstBar + b), true});
+  }
+  texts.push_back({0, -10, 4.5, title, false});
+  texts.push_back({0, -4, 2.5,
+                   "Organ: " + platform::Utf8Of(input.organName) + "    bars " +
+                       std::to_string(input.firstBar) + " to " +
+                       std::to_string(input.firstBar + bars - 1) + "    spacing factor " +
+                       std::to_string(config.RollSpacingFactor) + "    print at 100 %",
+                   false});
+
+  // The sheets: across the sheet's short side when the template fits there,
+  // else turned to run along the long side, in strips when even that is too
+  // narrow; along, in pieces that overlap by kOverlapMm.
+  const double x0 = -kLabelRoomMm, x1 = xr + kRightRoomMm;
+  const double y0 = -kHeadMm, y1 = length + kTailMm;
+  const double m = kSheetMarginMm;
+  const double pw = settings.paperWidthMm - 2 * m, ph = settings.paperHeightMm - 2 * m;
+  PdfPlan plan;
+  plan.rotated = x1 - x0 > pw && ph > pw;
+  const double acrossSpan = plan.rotated ? ph : pw;
+  const double alongSpan = plan.rotated ? pw : ph;
+  auto count = [](double extent, double span) {
+    if (extent <= span) return 1;
+    return static_cast<int>(std::ceil((extent - kOverlapMm) / (span - kOverlapMm)));
+  };
+  plan.strips = count(x1 - x0, acrossSpan);
+  plan.pieces = count(y1 - y0, alongSpan);
+  if (planOut) *planOut = plan;
+
+  // Alignment marks in the middle of every overlap, on both sheets of a join.
+  for (int r = 1; r < plan.pieces; ++r) {
+    const double y = y0 + r * (alongSpan - kOverlapMm) + kOverlapMm / 2;
+    lines.push_back({x0, y, x1, y, 0.2, true});
+    AddCross(lines, 0, y);
+    AddCross(lines, xr, y);
+    // and one in the middle of the template's part on each strip
+    for (int a = 0; a < plan.strips; ++a) {
+      const double from = x0 + a * (acrossSpan - kOverlapMm);
+      AddCross(lines, (from + std::min(from + acrossSpan, x1)) / 2, y);
+    }
+  }
+  for (int a = 1; a < plan.strips; ++a) {
+    const double x = x0 + a * (acrossSpan - kOverlapMm) + kOverlapMm / 2;
+    lines.push_back({x, y0, x, y1, 0.2, true});
+    for (double y = y0 + kAcrossCrossStepMm / 4; y < y1; y += kAcrossCrossStepMm)
+      AddCross(lines, x, y);
+  }
+
+  Document doc;
+  doc.widthMm = settings.paperWidthMm;
+  doc.heightMm = settings.paperHeightMm;
+  doc.title = title;
+  const int sheets = plan.strips * plan.pieces;
+  for (int a = 0; a < plan.strips; ++a) {
+    for (int r = 0; r < plan.pieces; ++r) {
+      Page page;
+      const Rect window{x0 + a * (acrossSpan - kOverlapMm), y0 + r * (alongSpan - kOverlapMm),
+                        acrossSpan, alongSpan};
+      if (plan.rotated) {
+        // Turned a quarter to the left: along runs to the right, across upwards.
+        page.map = {0, -1, 1, 0, m - window.y, m + ph + window.x};
+      } else {
+        page.map = {1, 0, 0, 1, m - window.x, m - window.y};
+      }
+      page.clip = {m, m, pw, ph};
+      // Holes sorted along: those a sheet shows start at most one longest
+      // slot before its window and before its end.
+      auto first = std::lower_bound(holes.begin(), holes.end(), window.y - longest,
+                                    [](const Rect& r, double y) { return r.y < y; });
+      for (auto hole = first; hole != holes.end() && hole->y < window.y + window.h; ++hole)
+        if (Intersects(hole->x, hole->y, hole->w, hole->h, window)) page.rects.push_back(*hole);
+      // Only the part of a line that the sheet shows: a line along the whole
+      // template would cost every sheet the work of all its length.
+      for (Line line : lines)
+        if (ClipLine(line, window)) page.lines.push_back(line);
+      for (const Text& text : texts)
+        if (Intersects(text.x - 40, text.y - 6, 400, 8, window)) page.texts.push_back(text);
+
+      const int sheet = a * plan.pieces + r + 1;
+      std::string label =
+          title + "    sheet " + std::to_string(sheet) + " of " + std::to_string(sheets);
+      if (plan.strips > 1)
+        label += "    strip " + std::to_string(a + 1) + " of " + std::to_string(plan.strips);
+      label += "    piece " + std::to_string(r + 1) + " of " + std::to_string(plan.pieces) +
+               "    print at 100 % (actual size)";
+      const double w = settings.paperWidthMm, h = settings.paperHeightMm;
+      page.sheetTexts.push_back({m, h - 3.5, 2.5, label, false});
+      // A scale to check that the sheet was printed at full size.
+      const double sx = w - m - 50, sy = h - 7;
+      page.sheetLines.push_back({sx, sy, sx + 50, sy, 0.2, false});
+      for (int t = 0; t <= 5; ++t)
+        page.sheetLines.push_back({sx + 10 * t, sy - 1, sx + 10 * t, sy, 0.2, false});
+      page.sheetTexts.push_back({sx - 1, sy, 2.2, Number(50) + " mm", true});
+      doc.pages.push_back(std::move(page));
+    }
+  }
+  return doc;
+}
+
+}  // namespace printing

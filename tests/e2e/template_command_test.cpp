@@ -1,0 +1,361 @@
+// tunewerk --template: the printer stream byte for byte, TUNE.PRN, the
+// full-scale PDF read back with the PDF tools, the PDF module loaded only
+// for a PDF, lp, and the messages for bad input.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e_helpers.h"
+
+using namespace testsupport;
+
+namespace {
+
+// A small organ: four notes and one control, each at its own hole of a
+// keyplate of 5 holes over 50 printer units, margin marks 2 and 3, the
+// default sequences "3," and "X,", spacing factor 20. A column is one byte.
+std::string SmallOrgan(const std::string& init = "") {
+  std::string r(360, '\0');
+  auto text = [&](size_t at, const std::string& s) {
+    r[at] = static_cast<char>(s.size());
+    r.replace(at + 1, s.size(), s);
+  };
+  auto number = [&](size_t at, int v) {
+    r[at] = static_cast<char>(v & 0xFF);
+    r[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+  };
+  text(0, "Five keys");
+  r[21] = 0x0F;       // positions 0 to 3
+  r[21 + 18] = 0x01;  // position 144, the first control
+  r[45] = '0';
+  number(46, 5);
+  number(48, 50);
+  number(50, 20);
+  text(52, "X,");
+  text(73, "3,");
+  for (int k = 1; k <= 5; ++k) number(94 + 2 * (k - 1), k);
+  r[334] = 'A';
+  number(335, 2);
+  number(337, 3);
+  text(339, init);
+  return r;
+}
+
+int KeyOf(int bar, int column) {
+  return (bar + column) % 5;
+}
+
+// A music file of the small organ: bar b sounds key KeyOf(b, c) in column c.
+std::string Tune(int bars, const std::string& title = "Staircase Galop") {
+  std::string f(385, '\0');
+  f[0] = static_cast<char>(title.size());
+  f.replace(1, title.size(), title);
+  for (int i = 0; i < 320; ++i) f[62 + i] = 7;
+  f[382] = 1;
+  for (int b = 1; b <= bars; ++b)
+    for (int c = 0; c < 48; ++c) f += static_cast<char>(1 << KeyOf(b, c));
+  return f;
+}
+
+const std::string kSettings =
+    "\x1b"
+    "3\x14";
+
+// Character i of a line goes to 10 i + 2, the right-hand mark to 65.
+std::string BarLines(int bar) {
+  const int widths[] = {12, 22, 32, 42, 52, 65};
+  std::string s;
+  for (int c = 0; c < 48; ++c) {
+    std::string cut = "     .";
+    cut[KeyOf(bar, c)] = '0';
+    s += ".";
+    for (int i = 0; i < 6; ++i) {
+      s += "\x1bX";
+      s += static_cast<char>(widths[i]);
+      s += '\0';
+      s += cut[i];
+    }
+    s += "\r\n";
+  }
+  return s;
+}
+
+::testing::AssertionResult SameBytes(const std::string& got, const std::string& expected) {
+  if (got == expected) return ::testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
+  return ::testing::AssertionFailure() << got.size() << " bytes, expected " << expected.size()
+                                       << "; they differ from byte " << at;
+}
+
+void WithSmallOrgan(const TempFolder& folder, int bars) {
+  folder.Write("TUNEWERK.CON", SmallOrgan());
+  folder.Write("TUNE.exp", Tune(bars));
+}
+
+// The standard output of a shell command.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+bool HaveTool(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A grey picture as pdftoppm writes it (binary PGM).
+struct Picture {
+  int width = 0, height = 0;
+  std::string pixels;
+  int At(double xMm, double yMm, int dpi) const {
+    const int x = static_cast<int>(std::lround(xMm * dpi / 25.4));
+    const int y = static_cast<int>(std::lround(yMm * dpi / 25.4));
+    return static_cast<unsigned char>(pixels[static_cast<size_t>(y) * width + x]);
+  }
+};
+
+Picture ReadPgm(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxValue = 0;
+  Picture p;
+  in >> magic >> p.width >> p.height >> maxValue;
+  in.get();
+  p.pixels.resize(static_cast<size_t>(p.width) * p.height);
+  in.read(p.pixels.data(), static_cast<std::streamsize>(p.pixels.size()));
+  return p;
+}
+
+TEST(TemplateCommand, StreamToThePrinterByteForByte) {
+  TempFolder folder;
+  WithSmallOrgan(folder, 4);
+  const std::string printer = (folder.root / "printer.out").string();
+  auto run = RunProgramRaw(folder, {"--template", "TUNE", "--bars", "2:2", "--printer", printer});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(SameBytes(TempFolder::ReadPath(printer), kSettings + BarLines(2) + BarLines(3)));
+  EXPECT_NE(run.out.find("Template of bars 2 to 3 (96 lines) sent to " + printer),
+            std::string::npos)
+      << run.out;
+  EXPECT_TRUE(folder.Exists("TUNE.pdf"));
+  EXPECT_FALSE(folder.Exists("TUNE.PRN"));
+}
+
+TEST(TemplateCommand, WithoutAPrinterTheWholeTuneGoesToTunePrn) {
+  TempFolder folder;
+  folder.Write("TUNEWERK.CON", SmallOrgan("@"));
+  folder.Write("TUNE.exp", Tune(3));
+  auto run = RunProgramRaw(folder, {"--template", "tune.exp", "--no-pdf"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(SameBytes(folder.Read("TUNE.PRN"),
+                        "\x1b@" + kSettings + BarLines(1) + BarLines(2) + BarLines(3)));
+  EXPECT_FALSE(folder.Exists("TUNE.pdf"));
+  EXPECT_FALSE(folder.Exists("tune.pdf"));
+}
+
+TEST(TemplateCommand, SpacingFactorAndBarsPastTheStore) {
+  TempFolder folder;
+  WithSmallOrgan(folder, 3);
+  // Room for 2 bars of 48 bytes: bars 2 and 3 asked, bar 2 printed.
+  auto run = RunProgramRaw(folder, {"--template", "TUNE", "--bars", "2:2", "--spacing", "30",
+                                    "--no-pdf", "--free-memory", "96"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(SameBytes(folder.Read("TUNE.PRN"),
+                        "\x1b"
+                        "3\x1e" +
+                            BarLines(2)));
+}
+
+TEST(TemplateCommand, FullScalePdfHolesAtTheirKeysPositions) {
+  ASSERT_TRUE(HaveTool("pdftoppm") && HaveTool("pdfinfo")) << "poppler-utils is needed (make deps)";
+  TempFolder folder;
+  WithSmallOrgan(folder, 1);
+  auto run = RunProgramRaw(folder, {"--template", "TUNE", "--no-pdf", "--bars", "1:1"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  run = RunProgramRaw(folder, {"--template", "TUNE", "--pdf", "small.pdf", "--bars", "1:1"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string pdf = (folder.work / "small.pdf").string();
+  const std::string info = Output("pdfinfo '" + pdf + "'");
+  EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page size:       595.276 x 841.89 pts (A4)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Title:           Staircase Galop"), std::string::npos) << info;
+
+  const int dpi = 200;
+  ASSERT_EQ(
+      std::system(("pdftoppm -r 200 -gray '" + pdf + "' '" + (folder.root / "page").string() + "'")
+                      .c_str()),
+      0);
+  const Picture page = ReadPgm(folder.root / "page-1.pgm");
+  ASSERT_EQ(page.width, 1654);
+  // The template starts 10 mm into the sheet plus 12 mm of room for the bar
+  // numbers across, and 10 mm plus 18 mm for the head along. Character i of a
+  // line is at (10 i + 2) printer units of 1/60 inch from the left margin
+  // line; a column is 20 line units of 1/216 inch.
+  const double left = 22, top = 28, unit = 25.4 / 60, column = 20 * 25.4 / 216;
+  for (int c = 0; c < 48; ++c) {
+    const double y = top + (c + 0.5) * column;
+    EXPECT_LT(page.At(left, y, dpi), 128) << "left margin line, column " << c;
+    EXPECT_LT(page.At(left + 65 * unit, y, dpi), 128) << "right margin line, column " << c;
+    for (int key = 0; key < 5; ++key) {
+      const int value = page.At(left + (10 * (key + 1) + 2) * unit, y, dpi);
+      if (key == KeyOf(1, c))
+        EXPECT_LT(value, 64) << "hole of key " << key << " in column " << c;
+      else
+        EXPECT_GT(value, 192) << "no hole of key " << key << " in column " << c;
+    }
+  }
+  // A picture of the sheet to look at, kept beside the test binaries.
+  const std::filesystem::path artifacts =
+      std::filesystem::path(TUNEWERK_BINARY).parent_path() / "artifacts";
+  std::filesystem::create_directories(artifacts);
+  std::system(("pdftoppm -r 60 -png -singlefile '" + pdf + "' '" +
+               (artifacts / "template_small").string() + "'")
+                  .c_str());
+}
+
+TEST(TemplateCommand, ALongTemplateRunsOnOverSheetsWithJoins) {
+  ASSERT_TRUE(HaveTool("pdfinfo") && HaveTool("pdftotext"))
+      << "poppler-utils is needed (make deps)";
+  TempFolder folder;
+  WithSmallOrgan(folder, 10);
+  auto run = RunProgramRaw(folder, {"--template", "TUNE", "--paper", "letter"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string pdf = (folder.work / "TUNE.pdf").string();
+  const std::string info = Output("pdfinfo '" + pdf + "'");
+  EXPECT_NE(info.find("Page size:       612 x 792 pts (letter)"), std::string::npos) << info;
+  // 1151.9 mm of template on 259.4 mm of letter paper with 10 mm joins.
+  EXPECT_NE(info.find("Pages:           5\n"), std::string::npos) << info;
+  const std::string text = Output("pdftotext '" + pdf + "' -");
+  for (int s = 1; s <= 5; ++s)
+    EXPECT_NE(text.find("sheet " + std::to_string(s) + " of 5"), std::string::npos) << s;
+  for (int bar = 1; bar <= 10; ++bar)
+    EXPECT_NE(text.find(std::to_string(bar) + "\n"), std::string::npos) << bar;
+  EXPECT_NE(text.find("Organ: Five keys"), std::string::npos);
+}
+
+TEST(TemplateCommand, TheCairoModuleIsLoadedOnlyForAPdf) {
+  TempFolder folder;
+  WithSmallOrgan(folder, 1);
+  auto run = RunProgramRaw(folder, {"--template", "TUNE", "--no-pdf"}, {{"LD_DEBUG", "files"}});
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err.find("tunewerk-pdf.so"), std::string::npos);
+  EXPECT_EQ(run.err.find("libcairo"), std::string::npos);
+  run = RunProgramRaw(folder, {"--template", "TUNE"}, {{"LD_DEBUG", "files"}});
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.err.find("tunewerk-pdf.so"), std::string::npos);
+  EXPECT_NE(run.err.find("libcairo"), std::string::npos);
+}
+
+TEST(TemplateCommand, AMissingPdfModuleIsSaidClearly) {
+  TempFolder folder;
+  WithSmallOrgan(folder, 1);
+  // The program alone, without the module beside it.
+  const auto lonely = folder.root / "bin" / "tunewerk";
+  std::filesystem::create_directories(lonely.parent_path());
+  std::filesystem::copy_file(TUNEWERK_BINARY, lonely);
+  const std::string command = "cd '" + folder.work.string() + "' && '" + lonely.string() +
+                              "' --template TUNE >/dev/null 2>'" + (folder.root / "err").string() +
+                              "'";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string err = TempFolder::ReadPath(folder.root / "err");
+  EXPECT_NE(err.find("no PDF: the PDF module " +
+                     (lonely.parent_path() / "tunewerk-pdf.so").string() + " cannot be loaded"),
+            std::string::npos)
+      << err;
+  EXPECT_TRUE(folder.Exists("TUNE.PRN"));  // the stream went out all the same
+  EXPECT_FALSE(folder.Exists("TUNE.pdf"));
+}
+
+TEST(TemplateCommand, PrintPdfHandsThePdfToLp) {
+  TempFolder folder;
+  WithSmallOrgan(folder, 1);
+  const auto bin = folder.root / "bin";
+  std::filesystem::create_directories(bin);
+  const auto log = folder.root / "lp-args";
+  {
+    std::ofstream lp(bin / "lp");
+    lp << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << log.string() << "'\n";
+  }
+  std::filesystem::permissions(bin / "lp", std::filesystem::perms::owner_all);
+  auto run = RunProgramRaw(folder, {"--template", "TUNE", "--print-pdf"},
+                           {{"PATH", bin.string() + ":/usr/bin:/bin"}});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(TempFolder::ReadPath(log), "-o\nprint-scaling=none\n--\n./TUNE.pdf\n");
+  EXPECT_NE(run.out.find("./TUNE.pdf sent to the default printer"), std::string::npos) << run.out;
+
+  const auto empty = folder.root / "nothing";
+  std::filesystem::create_directories(empty);
+  run = RunProgramRaw(folder, {"--template", "TUNE", "--print-pdf"}, {{"PATH", empty.string()}});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("lp (CUPS) is not installed"), std::string::npos) << run.err;
+  EXPECT_TRUE(folder.Exists("TUNE.pdf"));
+}
+
+TEST(TemplateCommand, BadInputEndsWithAClearMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    bool organ;
+    std::string tune;  // TUNE.exp, when not empty
+    int exitCode;
+    std::string message;
+  };
+  const std::string tune = Tune(2);
+  const Case cases[] = {
+      {{"--template"}, true, tune, 2, "--template needs the name of a tune"},
+      {{"--template", "TUNE", "--bars", "0:2"}, true, tune, 2, "--bars needs FIRST:COUNT"},
+      {{"--template", "TUNE", "--bars", "5"}, true, tune, 2, "--bars needs FIRST:COUNT"},
+      {{"--template", "TUNE", "--bars", "400:1"},
+       true,
+       tune,
+       2,
+       "the first bar 400 is past the last bar 320"},
+      {{"--template", "TUNE", "--spacing", "256"}, true, tune, 2, "--spacing needs"},
+      {{"--template", "TUNE", "--frobnicate"},
+       true,
+       tune,
+       2,
+       "--template does not know the option --frobnicate"},
+      {{"--template", "TUNE", "OTHER"}, true, tune, 2, "--template takes one tune, not also OTHER"},
+      {{"--template", "../TUNE"}, true, tune, 2, "the tune ../TUNE is not a name"},
+      {{"--template", "TUNE", "--paper", "a5"}, true, tune, 2, "--paper a5 is not"},
+      {{"--template", "TUNE", "--unit-along-mm", "x"}, true, tune, 2, "--unit-along-mm x is not"},
+      {{"--template", "NOPE"},
+       true,
+       tune,
+       1,
+       "the music file NOPE.exp cannot be read (File not found.)"},
+      {{"--template", "TUNE"}, false, tune, 1, "TUNEWERK.CON cannot be read (File not found.)"},
+      {{"--template", "TUNE"},
+       true,
+       tune.substr(0, 385 + 47),
+       1,
+       "the music file TUNE.exp is not a tune of this organ"},
+      {{"--template", "TUNE", "--printer", "/dev/full"},
+       true,
+       tune,
+       1,
+       "the template could not go to /dev/full"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    if (c.organ) folder.Write("TUNEWERK.CON", SmallOrgan());
+    folder.Write("TUNE.exp", c.tune);
+    auto run = RunProgramRaw(folder, c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.message;
+    EXPECT_NE(run.err.find("tunewerk: " + c.message), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
