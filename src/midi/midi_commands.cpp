@@ -162,8 +162,8 @@ bool Fails(const std::string& input, const std::string& why) {
 bool ConvertOne(const std::string& input, const std::string& output, const CommandLine& line) {
   const std::string base = output.empty() ? InputBase(input) : OutputBase(output);
   if (!files::IsTypedBaseName(base))
-    return Fails(input,
-                 "the music file needs a name of 1 to 8 letters or digits (give OUT): " + base);
+    return Fails(input, base + " is no name for a music file (1 to 8 letters or digits)" +
+                            (output.empty() ? ": give OUT" : ""));
   std::vector<uint8_t> bytes;
   std::string why;
   if (!ReadInput(input, bytes, why)) return Fails(input, why);
