@@ -32,8 +32,11 @@ struct Signature {
   size_t offset = 0;
 };
 
+// A track's notes lie in one vector shared by all tracks, from first on.
 struct TrackResult {
-  std::vector<MidiNote> notes;
+  std::vector<MidiNote>* notes = nullptr;
+  size_t first = 0;
+  size_t last = 0;
   uint64_t endTick = 0;
   Signature time, key;
 };
@@ -95,9 +98,9 @@ class TrackReader {
           data[i] = b_[at_++];
         }
         if (kind == 0x90)
-          track.notes.push_back(MidiNote{tick, data[0], data[1]});
+          track.notes->push_back(MidiNote{tick, data[0], data[1]});
         else if (kind == 0x80)
-          track.notes.push_back(MidiNote{tick, data[0], 0});
+          track.notes->push_back(MidiNote{tick, data[0], 0});
       }
       track.endTick = tick;
     }
@@ -142,6 +145,38 @@ const Signature* FirstInTime(const std::vector<Signature>& signatures) {
   return first;
 }
 
+// Each track's notes are in time order, the tracks one after another in
+// the vector. Neighbouring tracks are merged pairwise into a second vector at
+// the same place, the earlier first on equal ticks, until one run is left: a
+// tick keeps the order of a track and the tracks their order in the file.
+std::vector<MidiNote> MergedByTick(std::vector<MidiNote> notes,
+                                   const std::vector<TrackResult>& tracks) {
+  std::vector<size_t> bounds;  // run r is [bounds[r], bounds[r + 1])
+  for (const TrackResult& track : tracks) bounds.push_back(track.first);
+  bounds.push_back(notes.size());
+  std::vector<MidiNote> other(notes.size());
+  auto earlier = [](const MidiNote& x, const MidiNote& y) { return x.Tick < y.Tick; };
+  while (bounds.size() > 2) {
+    std::vector<size_t> merged;
+    size_t r = 0;
+    for (; r + 2 < bounds.size(); r += 2) {
+      std::merge(notes.begin() + bounds[r], notes.begin() + bounds[r + 1],
+                 notes.begin() + bounds[r + 1], notes.begin() + bounds[r + 2],
+                 other.begin() + bounds[r], earlier);
+      merged.push_back(bounds[r]);
+    }
+    if (r + 1 < bounds.size()) {  // an odd run out moves over as it is
+      std::copy(notes.begin() + bounds[r], notes.begin() + bounds[r + 1],
+                other.begin() + bounds[r]);
+      merged.push_back(bounds[r]);
+    }
+    merged.push_back(notes.size());
+    bounds = std::move(merged);
+    notes.swap(other);
+  }
+  return notes;
+}
+
 }  // namespace
 
 bool ReadMidi(const uint8_t* b, size_t size, MidiSong& song, MidiReadError& error) {
@@ -160,6 +195,8 @@ bool ReadMidi(const uint8_t* b, size_t size, MidiSong& song, MidiReadError& erro
   song.TicksPerQuarter = division;
 
   std::vector<TrackResult> tracks;
+  std::vector<MidiNote> notes;
+  notes.reserve(size / 4);  // a note event in running status takes 3 or 4 bytes
   size_t at = kChunkHeaderSize + headerLength;
   while (at < size) {
     if (size - at < kChunkHeaderSize) {
@@ -174,8 +211,11 @@ bool ReadMidi(const uint8_t* b, size_t size, MidiSong& song, MidiReadError& erro
       if (tracks.size() == std::numeric_limits<uint16_t>::max())
         return Fail(error, "too many tracks", at);
       TrackResult track;
+      track.notes = &notes;
+      track.first = notes.size();
       if (!TrackReader(b, dataAt, dataAt + length, error).Read(track)) return false;
-      tracks.push_back(std::move(track));
+      track.last = notes.size();
+      tracks.push_back(track);
     }
     at = dataAt + length;  // a chunk of another type is passed over
   }
@@ -184,29 +224,22 @@ bool ReadMidi(const uint8_t* b, size_t size, MidiSong& song, MidiReadError& erro
 
   // Independent patterns play one after another; the tracks of the other
   // formats sound together.
-  if (song.Format == 2) {
-    uint64_t start = 0;
-    for (TrackResult& track : tracks) {
-      for (MidiNote& note : track.notes) note.Tick += start;
+  std::vector<Signature> times, keys;
+  uint64_t start = 0;
+  for (TrackResult& track : tracks) {
+    if (song.Format == 2) {
+      for (size_t i = track.first; i < track.last; ++i) notes[i].Tick += start;
       if (track.time.found) track.time.tick += start;
       if (track.key.found) track.key.tick += start;
       start += track.endTick;
     }
-  }
-  size_t total = 0;
-  for (const TrackResult& track : tracks) total += track.notes.size();
-  song.Notes.reserve(total);
-  std::vector<Signature> times, keys;
-  for (TrackResult& track : tracks) {
-    song.Notes.insert(song.Notes.end(), track.notes.begin(), track.notes.end());
     times.push_back(track.time);
     keys.push_back(track.key);
   }
-  // Each track is already in time order: a stable sort keeps the order of one
-  // tick within a track, and the tracks in file order.
-  if (song.Format != 2)
-    std::stable_sort(song.Notes.begin(), song.Notes.end(),
-                     [](const MidiNote& x, const MidiNote& y) { return x.Tick < y.Tick; });
+  if (song.Format == 2 || tracks.size() == 1)
+    song.Notes = std::move(notes);
+  else
+    song.Notes = MergedByTick(std::move(notes), tracks);
 
   if (const Signature* t = FirstInTime(times)) {
     song.HasTimeSignature = true;

@@ -1,9 +1,7 @@
-// The MIDI settings record and Midiconv.set.
+// The MIDI settings record, its layout and the note map computations.
 #include "midi/midi_settings.h"
 
 #include <algorithm>
-
-#include "platform/dos_files.h"
 
 namespace midi {
 
@@ -48,33 +46,6 @@ MidiSettings DecodeMidiSettings(const uint8_t* bytes, size_t count) {
   std::copy_n(&b[kReserved2At], s.Reserved2.size(), s.Reserved2.begin());
   std::copy_n(&b[kRoutingAt], s.RoutingTable.size(), s.RoutingTable.begin());
   return s;
-}
-
-void LoadMidiSettings() {
-  gMidiSettings = MidiSettings{};
-  platform::DosFile file;
-  platform::OpenRead(file, kSettingsFileName);
-  if (platform::TakeIoCode() != 0) {
-    gMidiSettings.MidiColumnBytes = kDefaultColumnBytes;
-    gMidiSettings.Reserved = kDefaultReserved;
-    return;
-  }
-  // A longer file is read only as far as the record goes.
-  const size_t size = static_cast<size_t>(platform::FileSize(file));
-  std::array<uint8_t, kMidiSettingsSize> bytes{};
-  const size_t got = platform::ReadBytes(file, bytes.data(), std::min(size, kMidiSettingsSize));
-  platform::Close(file);
-  platform::TakeIoCode();
-  gMidiSettings = DecodeMidiSettings(bytes.data(), got);
-}
-
-void SaveMidiSettings() {
-  const auto bytes = EncodeMidiSettings(gMidiSettings);
-  platform::DosFile file;
-  platform::Create(file, kSettingsFileName);
-  platform::WriteBytes(file, bytes.data(), bytes.size());
-  platform::Close(file);
-  platform::TakeIoCode();  // the settings stay in memory for the conversion that follows
 }
 
 uint8_t ColumnBytesForNoteMap(const std::array<uint8_t, kNoteMapEntries>& noteMap) {

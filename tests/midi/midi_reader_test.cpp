@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -60,6 +61,26 @@ TEST(MidiReader, FormatOneTracksSoundTogether) {
   EXPECT_EQ(Events(r.song),
             (std::vector<Event>{
                 {0, 72, 64}, {0, 48, 64}, {96, 72, 0}, {96, 74, 64}, {192, 74, 0}, {192, 48, 0}}));
+}
+
+TEST(MidiReader, ManyTracksMergeByTickInFileOrder) {
+  // Track t (0 to 6) plays note 60 + t at ticks t, 10 and 20 - t; on tick 10
+  // every track has a note, and the tracks keep their file order there.
+  std::vector<TrackBytes> tracks(7);
+  std::vector<std::tuple<uint64_t, int, int, int>> expected;  // tick, track, note, velocity
+  for (int t = 0; t < 7; ++t) {
+    const int note = 60 + t;
+    tracks[t].On(t, note).On(10 - t, note, 0).On(10 - t, note, 1).End();
+    expected.emplace_back(t, t, note, 64);
+    expected.emplace_back(10, t, note, 0);
+    expected.emplace_back(20 - t, t, note, 1);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::vector<Event> events;
+  for (auto& [tick, track, note, velocity] : expected) events.emplace_back(tick, note, velocity);
+  Read r = ReadBytes(MidiFileBytes(1, 96, tracks));
+  ASSERT_TRUE(r.ok) << r.error.Cause;
+  EXPECT_EQ(Events(r.song), events);
 }
 
 TEST(MidiReader, FormatTwoPatternsPlayOneAfterAnother) {
