@@ -3,6 +3,8 @@
 // and the --convert command giving the same bytes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,45 @@ TEST(MidiConvert, MainMenuCWritesTheMusicFileAndListsItFirst) {
   EXPECT_TRUE(folder.Read("Midiconv.set") == settings);
 }
 
+TEST(MidiConvert, ASecondConversionStartsFromTheValuesOfTheFirst) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("Midiconv.set", SmallSettings());
+  folder.Write("waltz.mid", TwoTrackSong());
+  std::vector<std::string> script = ToNameField();
+  script.insert(script.end(),
+                {"type waltz", "key Enter", "key Enter", "type 5", "key Enter", "key x", "key C",
+                 "key Enter", DumpLine(folder, "again.txt"), "key Enter", "key Enter",
+                 DumpLine(folder, "leader.txt"), "key Enter", "key x"});
+  auto run = RunProgram(folder, script);
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  const Dump d = DumpAt(folder, "again.txt");
+  EXPECT_EQ(d.Text(29, 3, 7), " WALTZ░");  // upper-cased when it was listed
+  const Dump leader = DumpAt(folder, "leader.txt");
+  EXPECT_EQ(leader.Text(30, 7, 7), "48░░░░ ");
+  EXPECT_EQ(leader.Text(30, 9, 3), "░░5");
+  // The name now upper-case writes the file of the first conversion again.
+  EXPECT_TRUE(folder.Read("waltz.exp") == ExpectedMusicFile());
+  EXPECT_FALSE(folder.Exists("WALTZ.exp"));
+  EXPECT_EQ(folder.Read("TEMPDIRE"), "WALTZ   .EXP\r\n");
+}
+
+TEST(MidiConvert, AMusicFileThatCannotBeWrittenIsReported) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("Midiconv.set", SmallSettings());
+  folder.Write("waltz.mid", TwoTrackSong());
+  folder.Write("waltz.exp", "kept");
+  std::filesystem::permissions(folder.work / "waltz.exp", std::filesystem::perms::owner_read);
+  std::vector<std::string> script = ToNameField();
+  script.insert(script.end(), {"type waltz", "key Enter", "key Enter", "key Enter",
+                               DumpLine(folder, "error.txt"), "key x"});
+  auto run = RunProgram(folder, script);
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(DumpAt(folder, "error.txt").Text(2, 23, 18), "File access denied");
+  EXPECT_EQ(folder.Read("waltz.exp"), "kept");
+}
+
 TEST(MidiConvert, ConvertCommandGivesTheSameBytes) {
   TempFolder folder;
   WithDemoOrgan(folder);
@@ -147,13 +188,17 @@ TEST(MidiConvert, ConvertCommandTakesSeveralFiles) {
   folder.Write("one.mid", TwoTrackSong());
   folder.Write("two.MID", TwoTrackSong());
   folder.Write("bad.mid", TwoTrackSong().substr(0, 40));
+  std::filesystem::create_directories(folder.root / "songs");
+  std::ofstream(folder.root / "songs" / "three.mid", std::ios::binary) << TwoTrackSong();
   folder.Write("TEMPDIRE", "");
-  auto run = RunProgramRaw(folder, {"--convert", "one.mid", "bad.mid", "two.MID"});
+  auto run = RunProgramRaw(folder, {"--convert", "one.mid", "bad.mid", "two.MID",
+                                    (folder.root / "songs" / "three.mid").string()});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(folder.Exists("one.exp"));
   EXPECT_TRUE(folder.Exists("two.exp"));
+  EXPECT_TRUE(folder.Read("three.exp") == folder.Read("one.exp"));
   EXPECT_FALSE(folder.Exists("bad.exp"));
-  EXPECT_EQ(folder.Read("TEMPDIRE"), "TWO     .EXP\r\nONE     .EXP\r\n");
+  EXPECT_EQ(folder.Read("TEMPDIRE"), "THREE   .EXP\r\nTWO     .EXP\r\nONE     .EXP\r\n");
   EXPECT_EQ(run.err, "tunewerk: bad.mid: failed to convert: chunk runs past file end at byte 14\n");
 }
 
