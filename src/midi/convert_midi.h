@@ -1,8 +1,30 @@
-// MIDI conversion from the main menu's C.
+// The MIDI conversion of the main menu's C: the note map, the file name,
+// Spreader and Leader, what was found, the totals and the new music file.
 #pragma once
+#include <cstdint>
+#include <string>
+
+#include "midi/convert_song.h"
 
 namespace midi {
 
+// Kept for the whole run, never saved.
+extern int16_t gSpreader;      // columns one MIDI bar takes, 1 to 800
+extern uint8_t gLeader;        // blank columns before the music, 0 to 48
+void ResetConversionValues();  // Spreader, Leader and the import name of a fresh run
+
+constexpr int16_t kDefaultSpreader = 48;
+constexpr int16_t kMaxSpreader = 800;
+constexpr uint8_t kMaxLeader = 48;
+
 void ConvertMidi();
+
+// The measure as the screen shows it: "Measure is      4 / 4".
+std::string MeasureText(uint8_t numerator, uint32_t denominator);
+// Why a conversion failed, for a message: the cause and the byte of the file.
+std::string FailureText(const std::string& cause, size_t offset);
+// The summary line said when the conversion's column bytes are not the
+// organ's, so the file would not read as this organ's tune; empty when equal.
+std::string ColumnBytesWarning(size_t columnBytes, int organColumnBytes);
 
 }  // namespace midi

@@ -1,0 +1,188 @@
+// MIDI conversion: a large format-1 file of 16 tracks (51,200 notes) read and
+// converted in-process, per MIDI event, and `--convert` as a whole process
+// beside midicsv (a C MIDI-to-text converter) on the same file.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "midi/convert_song.h"
+#include "midi/midi_reader.h"
+#include "midi/midi_settings.h"
+
+namespace {
+
+constexpr int kTracks = 16;
+constexpr int kNotesPerTrack = 3200;
+constexpr int kTicksPerQuarter = 480;
+
+void PutVlq(std::string& out, uint32_t value) {
+  std::string bytes(1, static_cast<char>(value & 0x7F));
+  while (value >>= 7) bytes.insert(bytes.begin(), static_cast<char>(0x80 | (value & 0x7F)));
+  out += bytes;
+}
+
+void PutBig(std::string& out, uint32_t value, int count) {
+  for (int i = count - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// Track t plays sixteenths and eighths on channel t in running status, ends
+// them with note-offs on odd tracks and with velocity 0 on even ones, and has
+// a controller now and then; the first track also holds the signatures.
+std::string LargeSong() {
+  std::string file = "MThd";
+  PutBig(file, 6, 4);
+  PutBig(file, 1, 2);
+  PutBig(file, kTracks, 2);
+  PutBig(file, kTicksPerQuarter, 2);
+  for (int t = 0; t < kTracks; ++t) {
+    std::string track;
+    if (t == 0)
+      track += std::string("\x00\xFF\x58\x04\x04\x02\x18\x08\x00\xFF\x59\x02\x00\x00", 14);
+    const bool noteOffs = t % 2 == 1;
+    const int channel = t;
+    uint32_t rest = 0;
+    for (int n = 0; n < kNotesPerTrack; ++n) {
+      const int note = 44 + (n * 7 + t * 5) % 41;
+      const uint32_t length = (n + t) % 3 == 0 ? 240 : 120;
+      PutVlq(track, rest);
+      track += static_cast<char>(0x90 | channel);
+      track += static_cast<char>(note);
+      track += static_cast<char>(64 + n % 40);
+      PutVlq(track, length - 10);
+      track += static_cast<char>((noteOffs ? 0x80 : 0x90) | channel);
+      track += static_cast<char>(note);
+      track += static_cast<char>(noteOffs ? 64 : 0);
+      rest = 10;
+      if (n % 64 == 0) {
+        PutVlq(track, 0);
+        track += static_cast<char>(0xB0 | channel);
+        track += "\x07\x64";
+        rest = 10;
+      }
+    }
+    track += std::string("\x00\xFF\x2F\x00", 4);
+    file += "MTrk";
+    PutBig(file, static_cast<uint32_t>(track.size()), 4);
+    file += track;
+  }
+  return file;
+}
+
+// The demo organ's note map: MIDI 84 down to 48 on organ notes 1 to 37, and
+// 47 down to 44 an octave higher.
+midi::MidiSettings DemoMap() {
+  midi::MidiSettings s;
+  s.MidiColumnBytes = 6;
+  s.Reserved = 56;
+  for (int m = 44; m <= 84; ++m)
+    s.NoteMap[midi::NoteMapEntryOf(m) - 1] = static_cast<uint8_t>(m >= 48 ? 85 - m : 73 - m);
+  return s;
+}
+
+const std::string& Song() {
+  static const std::string song = LargeSong();
+  return song;
+}
+
+const uint8_t* SongBytes() {
+  return reinterpret_cast<const uint8_t*>(Song().data());
+}
+
+void SetPerEvent(benchmark::State& state, size_t events) {
+  state.counters["events"] = static_cast<double>(events);
+  state.counters["per_event"] = benchmark::Counter(
+      static_cast<double>(events),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_MidiReadLargeFile(benchmark::State& state) {
+  midi::MidiSong song;
+  midi::MidiReadError error;
+  for (auto _ : state) {
+    if (!midi::ReadMidi(SongBytes(), Song().size(), song, error)) state.SkipWithError("unread");
+    benchmark::DoNotOptimize(song.Notes.data());
+  }
+  SetPerEvent(state, song.Notes.size());
+}
+BENCHMARK(BM_MidiReadLargeFile)->Unit(benchmark::kMillisecond);
+
+void BM_MidiReadAndConvertLargeFile(benchmark::State& state) {
+  const midi::MidiSettings settings = DemoMap();
+  midi::MidiSong song;
+  midi::MidiReadError error;
+  midi::ConversionResult result;
+  for (auto _ : state) {
+    if (!midi::ReadMidi(SongBytes(), Song().size(), song, error) ||
+        !midi::ConvertSong(song, {&settings, 48, 0}, result))
+      state.SkipWithError("not converted");
+    benchmark::DoNotOptimize(result.Columns.data());
+  }
+  SetPerEvent(state, song.Notes.size());
+  state.counters["columns"] = static_cast<double>(result.ColumnsTotal);
+}
+BENCHMARK(BM_MidiReadAndConvertLargeFile)->Unit(benchmark::kMillisecond);
+
+// A working folder with the demo organ, its note map and the large file,
+// made in the benchmark's process and removed when it is done.
+struct ProcessFolder {
+  std::filesystem::path path;
+  ProcessFolder() {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "tunewerk-bench-midi-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+    fs::copy_file(std::string(TUNEWERK_SOURCE_DIR) + "/examples/demo/TUNEWERK.CON",
+                  path / "TUNEWERK.CON");
+    const auto map = midi::EncodeMidiSettings(DemoMap());
+    std::ofstream(path / "Midiconv.set", std::ios::binary)
+        .write(reinterpret_cast<const char*>(map.data()), map.size());
+    std::ofstream(path / "large.mid", std::ios::binary) << Song();
+    std::ofstream(path / "TEMPDIRE");
+  }
+  ~ProcessFolder() { std::filesystem::remove_all(path); }
+};
+
+// Runs a program to its end in the folder, its output to /dev/null.
+bool RunInFolder(const ProcessFolder& folder, const std::vector<std::string>& args) {
+  std::vector<std::string> copies = args;
+  std::vector<char*> argv;
+  for (auto& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.path.c_str()) != 0) _exit(126);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_ConvertCommandProcess(benchmark::State& state) {
+  const ProcessFolder folder;
+  for (auto _ : state)
+    if (!RunInFolder(folder, {TUNEWERK_BINARY, "--convert", "large.mid"}))
+      state.SkipWithError("failed");
+  SetPerEvent(state, kTracks * kNotesPerTrack * 2);
+}
+BENCHMARK(BM_ConvertCommandProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MidicsvProcess(benchmark::State& state) {
+  const ProcessFolder folder;
+  for (auto _ : state)
+    if (!RunInFolder(folder, {"midicsv", "large.mid"}))
+      state.SkipWithError("midicsv is not installed");
+  SetPerEvent(state, kTracks * kNotesPerTrack * 2);
+}
+BENCHMARK(BM_MidicsvProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

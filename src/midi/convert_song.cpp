@@ -1,0 +1,144 @@
+// The conversion of a song into music columns.
+#include "midi/convert_song.h"
+
+#include <algorithm>
+
+namespace midi {
+
+namespace {
+
+constexpr int kColumnPositions = 120;
+
+void WriteColumns(Conversion& c, const uint8_t* column, int64_t count) {
+  for (int64_t i = 0; i < count; ++i) c.Out->insert(c.Out->end(), column, column + c.ColumnBytes);
+}
+
+void WriteBlankColumns(Conversion& c, int64_t count) {
+  const std::array<uint8_t, kMaxColumnBytes> blank{};
+  WriteColumns(c, blank.data(), count);
+}
+
+}  // namespace
+
+void NoteEvent(Conversion& c, uint8_t note, uint8_t velocity) {
+  ++c.NoteEvents;
+  const int entry = NoteMapEntryOf(note);
+  if (entry == 0) return;
+  const int n = c.Settings->NoteMap[entry - 1];
+  // 0 leaves the note out, and above 120 a value names no column position.
+  if (n == 0 || n > kColumnPositions) return;
+  c.Converted = true;
+  const int position = n - 1;
+  const uint8_t bit = static_cast<uint8_t>(1u << (position % 8));
+  if (velocity > 0)
+    c.Column[position / 8] |= bit;
+  else
+    c.Column[position / 8] &= static_cast<uint8_t>(~bit);
+}
+
+void AdvanceTime(Conversion& c, uint64_t ticks) {
+  if (c.TooLong) return;
+  // The totals are converted, not the single steps, so that rounding to the
+  // nearest column never adds up over a tune.
+  const int64_t limitTicks = c.ColumnLimit * c.TicksPerBar / c.Spreader + c.TicksPerBar;
+  if (ticks > static_cast<uint64_t>(limitTicks)) {
+    c.TooLong = true;
+    return;
+  }
+  c.TicksTotal += static_cast<int64_t>(ticks);
+  const int64_t columns = (c.TicksTotal * c.Spreader + c.HalfBar) / c.TicksPerBar;
+  if (columns > c.ColumnLimit) {
+    c.TooLong = true;
+    return;
+  }
+  WriteColumns(c, c.Column.data(), columns - c.ColumnsTotal);
+  c.ColumnsTotal = columns;
+}
+
+bool ReadEvents(const MidiSong& song, Conversion& c) {
+  uint64_t previous = 0;  // the clock starts at tick 0
+  for (const MidiNote& note : song.Notes) {
+    AdvanceTime(c, note.Tick - previous);
+    if (c.TooLong) break;
+    previous = note.Tick;
+    NoteEvent(c, note.Note, note.Velocity);
+  }
+  return c.Converted;
+}
+
+int64_t SummaryBars(int64_t columnsTotal) {
+  return (columnsTotal + columnsTotal % kColumnsPerBar) / kColumnsPerBar;
+}
+
+void SetHeaderForSong(const MidiSong& song, editor::TuneHeader& header) {
+  header.Title = "No Name";
+  header.ConfigName.clear();
+  header.ClockTicks.fill(editor::kDefaultClockTicks);
+  header.KeyIndex = FindKeySignature(song).KeyIndex;
+  switch (song.Numerator) {
+    case 3:
+    case 6:
+      header.BarDivisions = 1;
+      break;
+    case 2:
+      header.BarDivisions = 2;
+      break;
+    case 4:
+      header.BarDivisions = 3;
+      break;
+    default:
+      // Other measures keep the tune's bar divisions, as long as they are one.
+      if (header.BarDivisions < 1 || header.BarDivisions > 3) header.BarDivisions = 1;
+      break;
+  }
+}
+
+bool ConvertSong(const MidiSong& song, const ConversionSetup& setup, ConversionResult& result) {
+  result = ConversionResult{};
+  uint8_t numerator = 0;
+  uint32_t denominator = 0;
+  FindTimeSignature(song, numerator, denominator);
+  const int64_t ticksPerBar =
+      denominator == 0 ? 0 : 4 * int64_t{ReadHeader(song)} * numerator / denominator;
+  result.TicksPerBar = ticksPerBar;
+  if (ticksPerBar <= 0) {
+    result.Cause = "bar of 0 ticks or less";
+    result.Offset = song.HasTimeSignature ? song.TimeSignatureOffset : 12;
+    return false;
+  }
+  const uint8_t settingsBytes = setup.Settings->MidiColumnBytes;
+  if (settingsBytes == 0) {
+    result.Cause = "0 column bytes in settings";
+    return false;
+  }
+  Conversion c;
+  c.Settings = setup.Settings;
+  c.Spreader = std::max(1, setup.Spreader);
+  c.TicksPerBar = ticksPerBar;
+  c.HalfBar = ticksPerBar / 2;
+  c.ColumnBytes = std::min<size_t>(settingsBytes, kMaxColumnBytes);
+  const int leader = std::max(0, setup.Leader);
+  c.ColumnLimit = std::max<int64_t>(0, setup.MaxBars * kColumnsPerBar - kColumnsPerBar - leader);
+  c.Out = &result.Columns;
+
+  WriteBlankColumns(c, leader);
+  ReadEvents(song, c);
+  result.TicksTotal = c.TicksTotal;
+  result.ColumnsTotal = c.ColumnsTotal;
+  result.NoteEvents = c.NoteEvents;
+  result.ColumnBytes = c.ColumnBytes;
+  result.Converted = c.Converted;
+  if (c.TooLong) {
+    result.Cause = "music over " + std::to_string(setup.MaxBars) + " bars";
+    result.Columns.clear();
+    return false;
+  }
+  if (!c.Converted) {
+    result.Columns.clear();
+    return false;
+  }
+  WriteBlankColumns(c, kColumnsPerBar - (leader + c.ColumnsTotal) % kColumnsPerBar);
+  return true;
+}
+
+}  // namespace midi

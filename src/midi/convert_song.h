@@ -1,0 +1,82 @@
+// The conversion of a song that has been read into the columns of a music
+// file: MIDI notes through the note map onto column positions, MIDI ticks
+// into columns of 48 a bar. A pure computation; the screens and the command
+// write what it gives.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "editor/tune_header.h"
+#include "midi/midi_reader.h"
+#include "midi/midi_settings.h"
+
+namespace midi {
+
+constexpr int kColumnsPerBar = 48;
+constexpr int kMaxColumnBytes = 15;
+// A conversion stops at this many bars: far more than a tune holds, and a
+// bound on what a corrupt file can make the program write.
+constexpr int64_t kMaxConvertedBars = 32767;
+constexpr size_t kNoOffset = std::numeric_limits<size_t>::max();
+
+// The state of one conversion, as NoteEvent and AdvanceTime work on it.
+struct Conversion {
+  const MidiSettings* Settings = nullptr;
+  int64_t Spreader = 48;
+  int64_t TicksPerBar = 0;
+  int64_t HalfBar = 0;
+  int64_t TicksTotal = 0;    // MIDI ticks consumed
+  int64_t ColumnsTotal = 0;  // music columns written, the leader not counted
+  int64_t ColumnLimit = 0;   // music columns that may be written
+  bool TooLong = false;
+  std::array<uint8_t, kMaxColumnBytes> Column{};  // the notes that sound now
+  bool Converted = false;                         // a note event reached an organ note
+  int64_t NoteEvents = 0;
+  size_t ColumnBytes = 0;  // bytes a column in the file
+  std::vector<uint8_t>* Out = nullptr;
+};
+
+// A note on (velocity above 0) or off through the note map into the column.
+void NoteEvent(Conversion& c, uint8_t note, uint8_t velocity);
+// The columns that the new ticks total reaches, each a copy of the column.
+void AdvanceTime(Conversion& c, uint64_t ticks);
+// The song's notes in order, the time before each one advanced first;
+// returns the converted flag.
+bool ReadEvents(const MidiSong& song, Conversion& c);
+
+struct ConversionSetup {
+  const MidiSettings* Settings = nullptr;
+  int Spreader = 48;  // columns a MIDI bar
+  int Leader = 0;     // blank columns before the music
+  int64_t MaxBars = kMaxConvertedBars;
+};
+
+struct ConversionResult {
+  // Set when the conversion cannot be made; Offset is kNoOffset when the cause
+  // is not at a byte of the file.
+  std::string Cause;
+  size_t Offset = kNoOffset;
+  bool Converted = false;
+  int64_t TicksPerBar = 0;
+  int64_t TicksTotal = 0;
+  int64_t ColumnsTotal = 0;
+  int64_t NoteEvents = 0;
+  size_t ColumnBytes = 0;
+  std::vector<uint8_t> Columns;  // leader, music and fill, after the header
+};
+
+// The music's length in bars to the nearest bar, a half bar counting up.
+int64_t SummaryBars(int64_t columnsTotal);
+
+// The tune header of a converted song: title, configuration name, clock
+// ticks, key index and bar divisions (the other fields kept).
+void SetHeaderForSong(const MidiSong& song, editor::TuneHeader& header);
+
+// Converts the song. True when it converted; otherwise the cause is set, or
+// it is empty when no note reached an organ note.
+bool ConvertSong(const MidiSong& song, const ConversionSetup& setup, ConversionResult& result);
+
+}  // namespace midi

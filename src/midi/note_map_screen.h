@@ -1,0 +1,11 @@
+// The note map screen: which organ note each MIDI note becomes.
+#pragma once
+
+namespace midi {
+
+// Runs the screen on gMidiSettings until Enter or Esc; on the way out works
+// out MidiColumnBytes and saves the settings (nothing is saved when every
+// entry is 0).
+void EditNoteMap();
+
+}  // namespace midi

@@ -1,0 +1,329 @@
+// MIDI conversion end to end: main menu C from the note map to a music file
+// byte for byte, the screens on the way, failures that leave the old file,
+// and the --convert command giving the same bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e_helpers.h"
+#include "midi/midi_builder.h"
+
+using namespace testsupport;
+
+namespace {
+
+// MIDI note 60 to organ note 1 and 64 to 3; the file's column bytes are 7
+// until the note map is left.
+std::string SmallSettings() {
+  std::string s(249, '\0');
+  s[0] = 7;
+  s[1] = 56;
+  s[1 + 68] = 1;  // entry 68, MIDI note 60
+  s[1 + 64] = 3;  // entry 64, MIDI note 64
+  return s;
+}
+
+// Format 1 at 480 ticks a quarter, 3/4 and three flats in the first track;
+// two note tracks sound together, one ended by a note-off, one by a note-on
+// of velocity 0 in running status, with other events between.
+std::string TwoTrackSong() {
+  TrackBytes conductor, upper, lower;
+  conductor.TimeSignature(0, 3, 2).KeySignature(0, 0xFD).Meta(0, 0x51, Bytes({7, 0xA1, 0x20}));
+  conductor.End(960);
+  upper.On(0, 60).Off(480, 60).End();
+  lower.On(0, 64).Raw(30, Bytes({0xB1, 7, 90})).Raw(30, Bytes({0xF0, 2, 1, 0xF7}));
+  lower.Raw(900, Bytes({0x90, 64, 0})).End();
+  return MidiFileBytes(1, 480, {conductor, upper, lower});
+}
+
+// The music file of TwoTrackSong with Leader 5, one column byte: 5 blank
+// columns, 16 with both notes, 16 with the lower alone, 11 to fill the bar.
+std::string ExpectedMusicFile() {
+  std::string file(385, '\0');
+  file[0] = 7;
+  file.replace(1, 7, "No Name");
+  for (int i = 62; i < 382; ++i) file[i] = 7;
+  file[382] = 1;  // three beats
+  file[384] = 3;  // E flat
+  file += std::string(5, '\0') + std::string(16, '\x05') + std::string(16, '\x04') +
+          std::string(11, '\0');
+  return file;
+}
+
+// The start of a run: the information page, then C and the note map left as it is.
+std::vector<std::string> ToNameField() {
+  return {"key x", "key x", "key C", "key Enter"};
+}
+
+TEST(MidiConvert, MainMenuCWritesTheMusicFileAndListsItFirst) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("Midiconv.set", SmallSettings());
+  folder.Write("waltz.mid", TwoTrackSong());
+  folder.Write("OLDTUNE.exp", "");
+  std::vector<std::string> script = ToNameField();
+  script.insert(script.end(), {"type waltz", DumpLine(folder, "name.txt"), "key Enter", "key Enter",
+                               "type 5", "key Enter", DumpLine(folder, "summary.txt"), "key x",
+                               DumpLine(folder, "menu.txt")});
+  auto run = RunProgram(folder, script);
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+
+  const Dump name = DumpAt(folder, "name.txt");
+  EXPECT_EQ(name.header, "mode 3 page 0 border 0");
+  EXPECT_EQ(name.Text(13, 2, 34), "Type Midi file name (no extension)");
+  EXPECT_EQ(name.Attr(13, 2), 2);
+  EXPECT_EQ(name.Text(11, 1, 1), "╔");
+  EXPECT_EQ(name.Text(60, 4, 1), "╝");
+  EXPECT_EQ(name.Text(29, 3, 7), " waltz░");
+  EXPECT_EQ(name.Text(47, 0, 25), "THIS LIST IS TO CORRELATE");  // the note map stays behind
+
+  const Dump s = DumpAt(folder, "summary.txt");
+  EXPECT_EQ(s.Text(11, 6, 39), "Amend Spreader if you wish. Then Enter.");
+  EXPECT_EQ(s.Attr(11, 6), 3);
+  EXPECT_EQ(s.Text(11, 8, 36), "Amend Leader if you wish. Then Enter");
+  EXPECT_EQ(s.Text(30, 9, 3), "░░5");
+  EXPECT_EQ(s.Text(23, 12, 22), "Midi File KeySig is Ef");
+  EXPECT_EQ(s.Attr(23, 12), 2);
+  EXPECT_EQ(s.Text(23, 13, 21), "Measure is      3 / 4");
+  EXPECT_EQ(s.Text(23, 14, 22), "Converting please wait");
+  EXPECT_EQ(s.Attr(23, 14), 12);
+  EXPECT_EQ(s.Text(18, 16, 1), "╔");
+  EXPECT_EQ(s.Text(23, 17, 19), "MidiTicksTotal 960 ");
+  EXPECT_EQ(s.Attr(23, 17), 7);
+  EXPECT_EQ(s.Text(23, 18, 22), "Tunewerk ColsTotal 32 ");
+  EXPECT_EQ(s.Text(23, 19, 17), "Tunewerk Bars  1 ");
+  EXPECT_EQ(s.Text(23, 20, 17), "Done, press a key");
+  EXPECT_EQ(s.Attr(23, 20), 12);
+  // The note map spans one byte, the demo organ's columns six.
+  EXPECT_EQ(s.Text(20, 21, 30), "Column bytes 1 but organ has 6");
+  EXPECT_EQ(s.Text(51, 22, 1), "╝");
+
+  EXPECT_EQ(DumpAt(folder, "menu.txt").header, "mode 12h border 0");
+  EXPECT_TRUE(folder.Read("waltz.exp") == ExpectedMusicFile());
+  EXPECT_EQ(folder.Read("TEMPDIRE"), "WALTZ   .EXP\r\nOLDTUNE .EXP\r\n");
+  EXPECT_FALSE(folder.Exists("TempFile.x"));
+  // Leaving the note map worked out the column bytes and filed the settings.
+  std::string settings = SmallSettings();
+  settings[0] = 1;
+  EXPECT_TRUE(folder.Read("Midiconv.set") == settings);
+}
+
+TEST(MidiConvert, ASecondConversionStartsFromTheValuesOfTheFirst) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("Midiconv.set", SmallSettings());
+  folder.Write("waltz.mid", TwoTrackSong());
+  std::vector<std::string> script = ToNameField();
+  script.insert(script.end(),
+                {"type waltz", "key Enter", "key Enter", "type 5", "key Enter", "key x", "key C",
+                 "key Enter", DumpLine(folder, "again.txt"), "key Enter", "key Enter",
+                 DumpLine(folder, "leader.txt"), "key Enter", "key x"});
+  auto run = RunProgram(folder, script);
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  const Dump d = DumpAt(folder, "again.txt");
+  EXPECT_EQ(d.Text(29, 3, 7), " WALTZ░");  // upper-cased when it was listed
+  const Dump leader = DumpAt(folder, "leader.txt");
+  EXPECT_EQ(leader.Text(30, 7, 7), "48░░░░ ");
+  EXPECT_EQ(leader.Text(30, 9, 3), "░░5");
+  // The name now upper-case writes the file of the first conversion again.
+  EXPECT_TRUE(folder.Read("waltz.exp") == ExpectedMusicFile());
+  EXPECT_FALSE(folder.Exists("WALTZ.exp"));
+  EXPECT_EQ(folder.Read("TEMPDIRE"), "WALTZ   .EXP\r\n");
+}
+
+TEST(MidiConvert, AMusicFileThatCannotBeWrittenIsReported) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("Midiconv.set", SmallSettings());
+  folder.Write("waltz.mid", TwoTrackSong());
+  folder.Write("waltz.exp", "kept");
+  std::filesystem::permissions(folder.work / "waltz.exp", std::filesystem::perms::owner_read);
+  std::vector<std::string> script = ToNameField();
+  script.insert(script.end(), {"type waltz", "key Enter", "key Enter", "key Enter",
+                               DumpLine(folder, "error.txt"), "key x"});
+  auto run = RunProgram(folder, script);
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(DumpAt(folder, "error.txt").Text(2, 23, 18), "File access denied");
+  EXPECT_EQ(folder.Read("waltz.exp"), "kept");
+}
+
+TEST(MidiConvert, ConvertCommandGivesTheSameBytes) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  std::string settings = SmallSettings();
+  settings[0] = 1;
+  folder.Write("Midiconv.set", settings);
+  folder.Write("waltz.mid", TwoTrackSong());
+  folder.Write("TEMPDIRE", "OLDTUNE .EXP\r\nTUNE    .EXP\r\n");
+  auto run = RunProgramRaw(folder, {"--convert", "waltz.mid", "tune", "--leader", "5"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(folder.Read("tune.exp") == ExpectedMusicFile());
+  EXPECT_EQ(folder.Read("TEMPDIRE"), "TUNE    .EXP\r\nOLDTUNE .EXP\r\n");
+  EXPECT_EQ(run.out,
+            "Converted waltz.mid into tune.exp\n"
+            "Midi File KeySig is Ef\n"
+            "Measure is      3 / 4\n"
+            "Note events 4\n"
+            "MidiTicksTotal 960\n"
+            "Tunewerk ColsTotal 32\n"
+            "Tunewerk Bars  1\n"
+            "Column bytes 1 but organ has 6\n");
+  EXPECT_EQ(run.err, "");
+
+  // Again, with the Spreader doubled: the same name heads the list once.
+  run =
+      RunProgramRaw(folder, {"--convert", "--spreader=96", "--leader=5", "waltz.mid", "tune.exp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(folder.Read("tune.exp").size(), 385u + 96);
+  EXPECT_EQ(folder.Read("TEMPDIRE"), "TUNE    .EXP\r\nOLDTUNE .EXP\r\n");
+}
+
+TEST(MidiConvert, ConvertCommandTakesSeveralFiles) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("Midiconv.set", SmallSettings());
+  folder.Write("one.mid", TwoTrackSong());
+  folder.Write("two.MID", TwoTrackSong());
+  folder.Write("bad.mid", TwoTrackSong().substr(0, 40));
+  std::filesystem::create_directories(folder.root / "songs");
+  std::ofstream(folder.root / "songs" / "three.mid", std::ios::binary) << TwoTrackSong();
+  folder.Write("TEMPDIRE", "");
+  auto run = RunProgramRaw(folder, {"--convert", "one.mid", "bad.mid", "two.MID",
+                                    (folder.root / "songs" / "three.mid").string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(folder.Exists("one.exp"));
+  EXPECT_TRUE(folder.Exists("two.exp"));
+  EXPECT_TRUE(folder.Read("three.exp") == folder.Read("one.exp"));
+  EXPECT_FALSE(folder.Exists("bad.exp"));
+  EXPECT_EQ(folder.Read("TEMPDIRE"), "THREE   .EXP\r\nTWO     .EXP\r\nONE     .EXP\r\n");
+  EXPECT_EQ(run.err, "tunewerk: bad.mid: failed to convert: chunk runs past file end at byte 14\n");
+}
+
+TEST(MidiConvert, ConvertCommandLinesThatCannotBeUsed) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"--convert"}, 2, "tunewerk: no MIDI file given\n"},
+      {{"--convert", "a.mid", "--spreader", "0"},
+       2,
+       "tunewerk: --spreader needs a number from 1 to 800\n"},
+      {{"--convert", "a.mid", "--leader", "49"},
+       2,
+       "tunewerk: --leader needs a number from 0 to 48\n"},
+      {{"--convert", "a.mid", "b.mid", "out"},
+       2,
+       "tunewerk: OUT can be given for one MIDI file only\n"},
+      {{"--convert", "a.mid", "--tempo", "3"}, 2, "tunewerk: unknown option --tempo\n"},
+      {{"--convert", "missing.mid"}, 1, "tunewerk: missing.mid: File not found.\n"},
+      {{"--convert", "a.mid", "../a"},
+       1,
+       "tunewerk: a.mid: ../a is no name for a music file (1 to 8 letters or digits)\n"},
+      {{"--convert", "waytoolongname.mid"},
+       1,
+       "tunewerk: waytoolongname.mid: waytoolongname is no name for a music file (1 to 8 "
+       "letters or digits): give OUT\n"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    WithDemoOrgan(folder);
+    folder.Write("a.mid", TwoTrackSong());
+    folder.Write("waytoolongname.mid", TwoTrackSong());
+    auto run = RunProgramRaw(folder, c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args.back();
+    EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << c.args.back();
+    EXPECT_FALSE(folder.Exists("a.exp"));
+  }
+}
+
+TEST(MidiConvert, ConvertCommandNeedsTheOrgan) {
+  TempFolder folder;
+  folder.Write("a.mid", TwoTrackSong());
+  auto run = RunProgramRaw(folder, {"--convert", "a.mid"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "tunewerk: TUNEWERK.CON: File not found.\n");
+}
+
+TEST(MidiConvert, ABadFileIsReportedAndTheOldMusicFileStays) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("Midiconv.set", SmallSettings());
+  std::string song = TwoTrackSong();
+  song[12] = '\xE7';  // a time-code division
+  folder.Write("waltz.mid", song);
+  folder.Write("waltz.exp", "the old tune");
+  folder.Write("TEMPDIRE", "WALTZ   .EXP\r\n");
+  std::vector<std::string> script = ToNameField();
+  script.insert(script.end(),
+                {"type waltz", "key Enter", "key Enter", "key Enter",
+                 DumpLine(folder, "failed.txt"), "key x", DumpLine(folder, "menu.txt")});
+  auto run = RunProgram(folder, script);
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  const Dump d = DumpAt(folder, "failed.txt");
+  EXPECT_EQ(d.Text(10, 16, 1), "╔");
+  EXPECT_EQ(d.Text(59, 19, 1), "╝");
+  EXPECT_EQ(d.Text(13, 17, 37), "Failed to convert: time-code division");
+  EXPECT_EQ(d.Attr(13, 17), 12);
+  EXPECT_EQ(d.Text(13, 18, 35), "at byte 12 of the file. Press a key");
+  EXPECT_EQ(DumpAt(folder, "menu.txt").header, "mode 12h border 0");
+  EXPECT_EQ(folder.Read("waltz.exp"), "the old tune");
+  EXPECT_EQ(folder.Read("TEMPDIRE"), "WALTZ   .EXP\r\n");
+}
+
+TEST(MidiConvert, NothingConvertedLeavesNoFileAndNoLine) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("waltz.mid", TwoTrackSong());  // no settings file: an empty map
+  std::vector<std::string> script = ToNameField();
+  script.insert(script.end(), {"type waltz", "key Enter", "key Enter", "key Enter",
+                               DumpLine(folder, "failed.txt"), "key x"});
+  auto run = RunProgram(folder, script);
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  const Dump d = DumpAt(folder, "failed.txt");
+  EXPECT_EQ(d.Text(13, 17, 30), "Failed to convert. Press a key");
+  EXPECT_EQ(d.Text(59, 18, 1), "╝");
+  EXPECT_EQ(d.Text(23, 12, 22), "Midi File KeySig is Ef");
+  EXPECT_FALSE(folder.Exists("waltz.exp"));
+  EXPECT_FALSE(folder.Exists("Midiconv.set"));  // an empty map is not filed
+  EXPECT_EQ(folder.Read("TEMPDIRE"), "");
+}
+
+TEST(MidiConvert, NamesThatCannotBeAMusicFile) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("Midiconv.set", SmallSettings());
+  folder.Write("waltz.mid", TwoTrackSong());
+  std::vector<std::string> script = ToNameField();
+  script.insert(script.end(), {"type waltzwaltz", "key Enter", DumpLine(folder, "hint.txt"),
+                               "key x", "type ../x", "key Enter", "key x", "type waltz",
+                               "key Enter", "key Enter", "key Enter", "key x"});
+  auto run = RunProgram(folder, script);
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  const Dump d = DumpAt(folder, "hint.txt");
+  EXPECT_EQ(d.Text(2, 23, 73),
+            "A name is 1 to 8 letters or digits, no extension. Press a key to continue");
+  EXPECT_EQ(d.Attr(0, 22), 4);
+  EXPECT_TRUE(folder.Exists("waltz.exp"));
+  EXPECT_FALSE(folder.Exists("waltzwaltz.exp"));
+}
+
+TEST(MidiConvert, AnEmptyNameFailsToOpenAndMakesNothing) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("Midiconv.set", SmallSettings());
+  std::vector<std::string> script = ToNameField();
+  script.insert(script.end(), {"key Esc", "key Enter", "key Enter", DumpLine(folder, "error.txt"),
+                               "key x", DumpLine(folder, "menu.txt")});
+  auto run = RunProgram(folder, script);
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(DumpAt(folder, "error.txt").Text(2, 23, 15), "File not found.");
+  EXPECT_EQ(DumpAt(folder, "menu.txt").header, "mode 12h border 0");
+  EXPECT_FALSE(folder.Exists(".exp"));
+}
+
+}  // namespace
