@@ -115,6 +115,7 @@ void EditTune() {
   if (!gGlyphs.Made) MakeGlyphs();
   // The border shows the entry mode, which a tune keeps from the one before.
   screen::SetBorderColour(ModeBorderColour(gEditor.EntryMode));
+  gCurrentBar = static_cast<int16_t>(std::clamp<int>(gCurrentBar, 1, gBarStore.BarCapacity));
   LoadWorkBar(gCurrentBar);
   RedrawEditingScreen();
   for (;;) {

@@ -11,8 +11,10 @@
 #include "editor/editor_commands.h"
 #include "editor/editor_fixture.h"
 #include "editor/top_strip.h"
+#include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "support/temp_folder.h"
 
 using testsupport::ScreenAttr;
 using testsupport::ScreenText;
@@ -277,6 +279,22 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"key m", "key Enter", "key x"},
                       std::vector<std::string>{"key r", "key Enter", "key Enter", "key x"},
                       std::vector<std::string>{"key 0", "key Enter", "key Enter", "key x"}));
+
+TEST_F(EditorLoopTest, DocumentOnTheTextScreenThenTheBarAgain) {
+  testsupport::TempFolder folder;
+  folder.Write("TUNEWERK.doc", "How to edit a tune\r\n");
+  SetStoredBit(1, kColumn, kPosition);
+  // The viewer passes over the x and ends on the first Esc; the second ends
+  // the editor, and nothing of the script is left.
+  StartScreen({"key d", "key x", "key Esc", "key Esc"});
+  platform::SetWorkingFolder(folder.work.string());
+  editor::EditTune();
+  platform::SetWorkingFolder(".");
+  EXPECT_THROW(platform::ReadKey(), platform::ScriptUsedUp);
+  EXPECT_EQ(platform::Video().mode, platform::kGraphicsMode);
+  EXPECT_EQ(Picture(), FreshDrawing());
+  EXPECT_EQ(StoredPositions(1, kColumn), std::vector<int>{kPosition});
+}
 
 TEST_F(EditorLoopTest, AKeyWhileAButtonIsHeldIsTakenAndTheClickDropped) {
   RunEditor({Move(kColumn, kStep), "press left", "key s", "release left", Click(kColumn + 1, 1)});
