@@ -1,11 +1,13 @@
-// The editor loop: the pointer over the grid, clicks acting on release, the
-// top strip, bar navigation and the key commands.
+// The editor loop: the pointer over the grid with its cursor, clicks acting
+// on release, and keys handed to the commands.
 #pragma once
-#include <cstdint>
 
 namespace editor {
 
 // Runs until Esc; on return the work bar has been stored into the current bar.
 void EditTune();
+// Reads the mouse into the pointer state; over the grid x and y are snapped
+// to the cell and the step is the staff step, over the top strip it is -1.
+void SnapPointer();
 
 }  // namespace editor

@@ -4,7 +4,11 @@
 namespace editor {
 
 EditorState gEditor;
+PointerState gPointer;
 
-void ResetEditorState() { gEditor = EditorState{}; }
+void ResetEditorState() {
+  gEditor = EditorState{};
+  gPointer = PointerState{};
+}
 
 }  // namespace editor
