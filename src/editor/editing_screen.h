@@ -23,7 +23,7 @@ constexpr int kGridLeft = 36;         // x of column 0's left line
 constexpr int kColumnWidth = 12;      // pixels a column
 constexpr int kLegendNaturalX = 624;  // naturals and controls of the legend column
 
-// Key names by key index, as the top strip shows them.
+// Key names by key index, as the top strip and the key dialog show them.
 extern const std::array<std::string_view, 10> kKeyNames;
 
 int StepHeight();  // h, the pixels between two staff steps

@@ -11,9 +11,6 @@ namespace editor {
 // and cannot be chosen.
 constexpr std::array<std::string_view, 4> kBarDivisionChoices = {"    ", " 3    ", " 2    ",
                                                                  " 4    "};
-// The key names, by key index 0 to 9.
-constexpr std::array<std::string_view, 10> kKeyNames = {" C ", " F ", " Bf ", " Ef ", " Af ",
-                                                        " G ", " A ", " E ",  " D ",  " Gf "};
 
 // The bars SetClockTicks last set "Some" of; both 0 when the program starts.
 struct ClockTicksRange {
