@@ -118,15 +118,26 @@ std::vector<std::string> Answers(const std::string& spacing, const std::string& 
   return {"type " + spacing, "key Enter", "type " + bars, "key Enter"};
 }
 
+// Row `row` of a screen dump (UTF-8, so texts are found, not counted) written while the dialog was up: the editor's
+// redraw clears the dialog once the template is printed.
+std::string DumpRow(const std::string& dump, int row) {
+  size_t at = 0;
+  for (int r = 0; r <= row; ++r) at = dump.find('\n', at) + 1;
+  return dump.substr(at, dump.find('\n', at) - at);
+}
+
 TEST_F(PrintTemplateTest, TwoBarsFromBarFiveAndTheCurrentBarMovesOn) {
-  Start(Answers("20", "2"), 5);
+  std::vector<std::string> keys = Answers("20", "2");
+  keys.insert(keys.begin() + 3, "dump " + (folder.work / "dialog.txt").string());
+  Start(keys, 5);
   printing::PrintTemplate();
   EXPECT_TRUE(SameBytes(Printed(), Settings() + BarLines(5) + BarLines(6)));
   EXPECT_EQ(editor::gCurrentBar, 7);
   EXPECT_EQ(editor::gWorkBar[0][0], 1 << KeyOf(7, 0));
   EXPECT_EQ(printing::gBarsToPrint, 2);
-  EXPECT_EQ(ScreenText(9, 14, 41), "SPACING FACTOR ALONG LENGTH OF PAPER ROLL");
-  EXPECT_EQ(ScreenText(9, 17, 41), "How many bars, starting from current bar?");
+  const std::string dialog = folder.Read("dialog.txt");
+  EXPECT_NE(DumpRow(dialog, 14).find(" SPACING FACTOR ALONG LENGTH OF PAPER ROLL"), std::string::npos);
+  EXPECT_NE(DumpRow(dialog, 17).find(" How many bars, starting from current bar?"), std::string::npos);
   EXPECT_EQ(ScreenText(0, 29, 51), "Template sent to the printer, full size in TUNE.pdf");
   EXPECT_TRUE(folder.Exists("TUNE.pdf"));
 }
@@ -202,11 +213,13 @@ TEST_F(PrintTemplateTest, AKeyEndsPrintingBeforeTheNextLine) {
 
 TEST_F(PrintTemplateTest, AnErrorOnTheSettingsIsShownAndNothingIsPrinted) {
   std::vector<std::string> keys = Answers("20", "2");
+  keys.push_back("dump " + (folder.work / "message.txt").string());
   keys.push_back("key Enter");  // dismisses the message
   Start(keys, 4);
   platform::MutableOptions().printer = "/dev/full";  // takes no byte
   printing::PrintTemplate();
-  EXPECT_NE(ScreenText(0, 23, 80).find(" Press a key to continue"), std::string::npos);
+  EXPECT_NE(DumpRow(folder.Read("message.txt"), 23).find(" Press a key to continue"),
+            std::string::npos);
   EXPECT_EQ(platform::PrinterBytesSent(), 0);
   EXPECT_EQ(editor::gCurrentBar, 4);
   EXPECT_EQ(ScreenText(0, 29, 15), "Nothing printed");
