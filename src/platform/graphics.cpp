@@ -34,6 +34,7 @@ void EnterGraphics() {
   v.graphCursorColumn = v.graphCursorRow = 0;
   v.pixelTexts.clear();
   ++v.changes;
+  ++v.screens;
 }
 
 void EnterText() {
@@ -42,6 +43,7 @@ void EnterText() {
   v.activePage = 0;
   for (auto& page : v.pages) page = TextPage{};
   ++v.changes;
+  ++v.screens;
 }
 
 }  // namespace
