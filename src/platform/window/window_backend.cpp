@@ -2,6 +2,8 @@
 // which is loaded only now that a window is wanted. Pictures are made only
 // when something changed or a blink phase turns, and only what changed is
 // handed on; waiting sleeps until input arrives or the next turn is due.
+#include "platform/window/window_backend.h"
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -84,16 +86,13 @@ class WindowBackend : public Backend {
  public:
   ~WindowBackend() override { Close(); }
 
-  bool Open(const Options& options, std::string& error) {
-    void* entry = OpenModuleEntry(TUNEWERK_WINDOW_MODULE_FILE, TUNEWERK_WINDOW_MODULE_ENTRY, error);
-    if (!entry) return false;
-    module_ = reinterpret_cast<TwWindowModuleEntry>(entry)();
-    if (!module_ || module_->version != TUNEWERK_WINDOW_MODULE_VERSION) {
+  bool Open(const TwWindowModule& module, const Options& options, std::string& error) {
+    if (module.version != TUNEWERK_WINDOW_MODULE_VERSION) {
       error = std::string(TUNEWERK_WINDOW_MODULE_FILE) +
               " belongs to another build of the program; build both again";
-      module_ = nullptr;
       return false;
     }
+    module_ = &module;
     host_ = TwHost{this, &OnKey, &OnText, &OnPointer, &OnButtons, &OnCloseRequested};
     char why[512] = "";
     window_ = module_->open(&host_, options.fullScreen ? 1 : 0, why, sizeof why);
@@ -189,7 +188,7 @@ class WindowBackend : public Backend {
     RenderPictureInto(next_, blinkOn);
     if (hint) DrawHint(next_, mainMenuSeen_ ? kHintWithWork : kHintAtStart);
     const uint32_t border = kPalette[video.border & 0x0F];
-    if (borderChanged) {
+    if (borderChanged || next_.width != shown_.width || next_.height != shown_.height) {
       module_->show(window_, next_.rgb.data(), next_.width, next_.height, border, nullptr, -1);
     } else {
       const std::vector<PictureRect> rects = ChangedRects(shown_, next_);
@@ -298,8 +297,20 @@ class WindowBackend : public Backend {
 }  // namespace
 
 Backend* StartWindowBackend(const Options& options, std::string& error) {
+  void* entry = OpenModuleEntry(TUNEWERK_WINDOW_MODULE_FILE, TUNEWERK_WINDOW_MODULE_ENTRY, error);
+  if (!entry) return nullptr;
+  const TwWindowModule* module = reinterpret_cast<TwWindowModuleEntry>(entry)();
+  if (!module) {
+    error = std::string(TUNEWERK_WINDOW_MODULE_FILE) + " gave no window";
+    return nullptr;
+  }
+  return StartWindowBackendWith(*module, options, error);
+}
+
+Backend* StartWindowBackendWith(const TwWindowModule& module, const Options& options,
+                                std::string& error) {
   auto* backend = new WindowBackend;
-  if (!backend->Open(options, error)) {
+  if (!backend->Open(module, options, error)) {
     delete backend;
     return nullptr;
   }
