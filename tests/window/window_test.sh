@@ -240,6 +240,15 @@ echo "window_test: smaller window at scale 1, larger at scale 2"
 request_close
 wait_for_exit "closing the window in the main menu"
 
+# Without a sound card (as here) the sound library's own lines stay away:
+# at most one line of the program's says so.
+grep -q 'ALSA lib' "$TMP/program.err" && fail "the sound library wrote to standard error"
+sound_lines=$(grep -c -i 'sound' "$TMP/program.err")
+[ "$sound_lines" -le 1 ] || fail "$sound_lines lines about sound on standard error"
+[ "$(grep -c . "$TMP/program.err")" -eq "$sound_lines" ] ||
+  fail "standard error holds more than the line about sound"
+echo "window_test: standard error: $(head -n 1 "$TMP/program.err")"
+
 # ===== 2. A burst of keys while the program is held. =====
 start_program 2 setup
 sleep 1
