@@ -269,9 +269,13 @@ TEST_F(WindowBackendTest, PointerPollsSleepKeyPollsDoNot) {
   platform::MouseRead(x, y, buttons);
   ASSERT_EQ(gFake.timeouts.size(), 1u);
   EXPECT_GE(gFake.timeouts[0], 1);
-  EXPECT_LE(gFake.timeouts[0], 20);
+  EXPECT_LE(gFake.timeouts[0], 100);
+  // Keyboard polls never wait.
   EXPECT_FALSE(platform::KeyPressed());
-  EXPECT_EQ(gFake.timeouts.back(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_FALSE(platform::KeyPressed());
+  ASSERT_GE(gFake.timeouts.size(), 2u);
+  for (size_t i = 1; i < gFake.timeouts.size(); ++i) EXPECT_EQ(gFake.timeouts[i], 0);
   // A play that reads the mouse between its bytes goes on at once.
   platform::OrganPortSend(7);
   platform::MouseRead(x, y, buttons);

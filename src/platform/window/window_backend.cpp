@@ -29,7 +29,7 @@ constexpr long long kFrameMs = 16;    // at most 60 pictures a second
 constexpr long long kBlinkMs = 267;   // blinking text: about two on-off turns a second
 constexpr long long kHintMs = 4000;   // how long the close hint shows at most
 constexpr int kLongestWaitMs = 1000;  // a wait with nothing due still looks up once a second
-constexpr int kPointerWaitMs = 20;    // an idle pointer poll sleeps at most this long
+constexpr int kPointerWaitMs = 100;   // an idle pointer poll sleeps at most this long
 constexpr int kFullBufferHz = 1000;   // the beep of a full keyboard buffer
 constexpr int kFullBufferMs = 40;
 
@@ -39,9 +39,12 @@ constexpr std::string_view kHintAtStart = "To close TUNEWERK, go on to the main 
 constexpr std::string_view kHintWithWork =
     "Finish or save your work first, then close from the main menu.";
 
-long long SteadyMs() {
+long long SteadyUs() {
   using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+long long SteadyMs() {
+  return SteadyUs() / 1000;
 }
 
 // The mouse driver counts 8 virtual pixels to a character row in text mode:
@@ -117,7 +120,9 @@ class WindowBackend : public Backend {
   // not wait, so only what has arrived is taken.
   void Poll() override {
     Present();
-    Pump(0);
+    // A loop that reads the mouse and then the keyboard asks twice in a row;
+    // what arrives within a millisecond is taken at the next ask.
+    if (SteadyUs() - lastPumpUs_ >= 1000) Pump(0);
   }
 
   void PollPointer() override {
@@ -212,6 +217,7 @@ class WindowBackend : public Backend {
 
   void Pump(int timeoutMs) {
     if (window_) module_->pump(window_, timeoutMs);
+    lastPumpUs_ = SteadyUs();
   }
 
   // How long a wait may last, at most limitMs: until the next blink turn, the
@@ -292,6 +298,7 @@ class WindowBackend : public Backend {
 
   int reportedX_ = 0, reportedY_ = 0;
   long long portBytesAtPoll_ = 0;
+  long long lastPumpUs_ = 0;
 };
 
 }  // namespace
