@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 DEPS := build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark-dev \
-        console-setup-linux xvfb xdotool x11-utils imagemagick \
+        libx11-dev console-setup-linux xvfb xdotool x11-utils imagemagick python3 \
         libcairo2-dev poppler-utils
 
 .PHONY: deps build run test bench
@@ -37,6 +37,7 @@ bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD)-bench -j $(JOBS) --target benchmarks tunewerk
 	$(BUILD)-bench/benchmarks
+	bench/window_idle_cpu.sh $(BUILD)-bench/tunewerk .
 
 # --- Installation -------------------------------------------------------------
 # make install [PREFIX=/usr/local] [DESTDIR=]: builds the release build as

@@ -1,5 +1,5 @@
-// Start-up to the main menu (the real program, headless) and a full-screen
-// redraw of text and boxes.
+// Start-up to the main menu (the real program, headless), the start of a
+// command without the screens, and a full-screen redraw of text and boxes.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +40,28 @@ void BM_StartToMainMenu(benchmark::State& state) {
   fs::remove_all(folder);
 }
 BENCHMARK(BM_StartToMainMenu)->Unit(benchmark::kMillisecond);
+
+// A command without the screens, from exec to exit: it loads no window library.
+// The tune does not exist, so the run is the start and the way out.
+void BM_CommandStart(benchmark::State& state) {
+  const std::string folder = std::filesystem::temp_directory_path() / "tunewerk-bench-command";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  for (auto _ : state) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(folder.c_str()) != 0) _exit(126);
+      if (!freopen("/dev/null", "w", stderr)) _exit(126);
+      execl(TUNEWERK_BINARY, TUNEWERK_BINARY, "--compress", "NOTUNE", nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) >= 126) state.SkipWithError("did not run");
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_CommandStart)->Unit(benchmark::kMillisecond);
 
 // Every cell of the screen written once with WriteAt, and a box over it all.
 void Redraw(bool graphics, benchmark::State& state) {

@@ -11,12 +11,19 @@ class Backend {
   virtual ~Backend() = default;
   // ReadKey found no key: wait until one may be there.
   virtual void WaitForInput() = 0;
-  // A poll found nothing pending: let input arrive (the window sleeps briefly).
+  // A poll found nothing pending: let input arrive.
   virtual void Poll() = 0;
+  // A poll of the mouse found nothing pending. Loops that read the mouse are
+  // the waiting loops of the screens (playing and printing poll only the
+  // keyboard), so the window sleeps here until input arrives or a while passes.
+  virtual void PollPointer() { Poll(); }
+  // Moves input that has already arrived (in the window system's queue) into
+  // the keyboard queue and the mouse, without waiting.
+  virtual void TakeArrivedInput() {}
   virtual void Delay(int milliseconds) = 0;
-  virtual long long NowMs() = 0;  // milliseconds since midnight
+  virtual long long NowMs() = 0;     // milliseconds since midnight
   virtual void SetTone(int hz) = 0;  // 0 is silence
-  virtual void Present() = 0;  // show the picture now if it changed
+  virtual void Present() = 0;        // show the picture now if it changed
   virtual void Shutdown(int exitCode) = 0;
 };
 

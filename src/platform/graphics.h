@@ -1,5 +1,6 @@
 // The graphics library: one 640 x 480 16-colour screen with lines, boxes,
-// filled shapes, captured images and 8 x 8 pixel text.
+// filled shapes, captured images and 8 x 8 pixel text. Every call takes any
+// coordinates: what falls off the screen is cut off, and costs nothing.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -38,7 +39,10 @@ void Line(int x1, int y1, int x2, int y2);
 void Rectangle(int x1, int y1, int x2, int y2);
 void FillPoly(const std::vector<Point>& points);
 void FillEllipse(int x, int y, int xRadius, int yRadius);
+// The rectangle's pixels, those off the screen as 0. A side longer than the
+// screen's is cut to the screen first.
 Image GetImage(int x1, int y1, int x2, int y2);
+// Draws nothing when the image has fewer pixels than its size.
 void PutImage(int x, int y, const Image& image, PutMode mode);
 void OutTextXY(int x, int y, std::string_view text);
 int GetMaxX();

@@ -23,12 +23,36 @@ bool KeyPressed() {
   return !gKeys.empty();
 }
 
-void FlushKeys() { gKeys.clear(); }
+void FlushKeys() {
+  // A key typed during a play or a message may still wait in the window
+  // system's queue; it is taken along with the rest.
+  CurrentBackend().TakeArrivedInput();
+  gKeys.clear();
+}
 
-bool KeyWaiting() { return !gKeys.empty(); }
+bool KeyWaiting() {
+  return !gKeys.empty();
+}
 
-void PushKey(uint8_t key) { gKeys.push_back(key); }
+void PushKey(uint8_t key) {
+  gKeys.push_back(key);
+}
 
-void ResetKeyboard() { gKeys.clear(); }
+int KeysWaiting() {
+  int keys = 0;
+  for (size_t i = 0; i < gKeys.size(); ++keys) i += gKeys[i] == 0 && i + 1 < gKeys.size() ? 2 : 1;
+  return keys;
+}
+
+bool BufferKey(uint8_t ch, uint8_t scan) {
+  if (KeysWaiting() >= kKeyBufferKeys) return false;
+  gKeys.push_back(ch);
+  if (ch == 0) gKeys.push_back(scan);
+  return true;
+}
+
+void ResetKeyboard() {
+  gKeys.clear();
+}
 
 }  // namespace platform

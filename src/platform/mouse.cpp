@@ -28,7 +28,7 @@ void MouseHide() {
 }
 
 void MouseRead(int& x, int& y, uint16_t& buttons) {
-  if (!KeyWaiting()) CurrentBackend().Poll();
+  if (!KeyWaiting()) CurrentBackend().PollPointer();
   x = gMouse.x;
   y = gMouse.y;
   buttons = gMouse.buttons;

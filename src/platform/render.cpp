@@ -94,10 +94,16 @@ void DrawPointer(Picture& picture, int x0, int y0) {
 
 Picture RenderPicture(bool blinkOn) {
   Picture picture;
+  RenderPictureInto(picture, blinkOn);
+  return picture;
+}
+
+void RenderPictureInto(Picture& picture, bool blinkOn) {
   const bool graphics = Video().mode == kGraphicsMode;
   picture.width = kWidth;
   picture.height = graphics ? kHeight : kTextRows * kCellHeight;
-  picture.rgb.assign(static_cast<size_t>(picture.width) * picture.height, 0);
+  // Every pixel is drawn below: the buffer only needs its size.
+  picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height);
   if (graphics)
     RenderGraphics(picture);
   else
@@ -105,7 +111,39 @@ Picture RenderPicture(bool blinkOn) {
   // In text mode the driver counts 8 virtual pixels to a character row, half
   // the picture's 16 lines.
   if (Mouse().shown == 0) DrawPointer(picture, Mouse().x, graphics ? Mouse().y : Mouse().y * 2);
-  return picture;
+}
+
+std::vector<PictureRect> ChangedRects(const Picture& before, const Picture& after) {
+  if (before.width != after.width || before.height != after.height ||
+      before.rgb.size() != after.rgb.size())
+    return {PictureRect{0, 0, after.width, after.height}};
+  std::vector<PictureRect> rects;
+  bool open = false;
+  PictureRect run;
+  const int w = after.width;
+  for (int y = 0; y < after.height; ++y) {
+    const uint32_t* a = &before.rgb[static_cast<size_t>(y) * w];
+    const uint32_t* b = &after.rgb[static_cast<size_t>(y) * w];
+    if (std::equal(a, a + w, b)) {
+      if (open) rects.push_back(run);
+      open = false;
+      continue;
+    }
+    int first = 0, last = w - 1;
+    while (a[first] == b[first]) ++first;
+    while (a[last] == b[last]) --last;
+    if (open) {
+      const int right = std::max(run.x + run.w, last + 1);
+      run.x = std::min(run.x, first);
+      run.w = right - run.x;
+      ++run.h;
+    } else {
+      run = PictureRect{first, y, last - first + 1, 1};
+      open = true;
+    }
+  }
+  if (open) rects.push_back(run);
+  return rects;
 }
 
 }  // namespace platform

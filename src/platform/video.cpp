@@ -101,6 +101,7 @@ void BiosSelectPage(uint8_t page) {
   if (InGraphics()) return;
   gVideo.activePage = page & 1;
   ++gVideo.changes;
+  ++gVideo.screens;
 }
 
 void BiosCursor(int& column, int& row) {
@@ -131,6 +132,7 @@ void ClearTextScreen() {
   page.cursorColumn = 0;
   page.cursorRow = 0;
   ++gVideo.changes;
+  ++gVideo.screens;
 }
 
 }  // namespace platform

@@ -51,6 +51,9 @@ struct VideoState {
   int graphCursorRow = 0;
   std::vector<PixelText> pixelTexts;
   uint64_t changes = 0;  // bumped on every change, so the window knows when to redraw
+  // Bumped when a new screen begins: the screen cleared, the mode switched or
+  // the text page turned (what the window shows over the picture goes then).
+  uint64_t screens = 0;
 };
 
 VideoState& Video();

@@ -270,8 +270,8 @@ TEST(TemplateCommand, AMissingPdfModuleIsSaidClearly) {
   const int status = std::system(command.c_str());
   EXPECT_EQ(WEXITSTATUS(status), 1);
   const std::string err = TempFolder::ReadPath(folder.root / "err");
-  EXPECT_NE(err.find("no PDF: the PDF module " +
-                     (lonely.parent_path() / "tunewerk-pdf.so").string() + " cannot be loaded"),
+  EXPECT_NE(err.find("no PDF: the module tunewerk-pdf.so is missing: it belongs beside the "
+                     "program, as " + (lonely.parent_path() / "tunewerk-pdf.so").string()),
             std::string::npos)
       << err;
   EXPECT_TRUE(folder.Exists("TUNE.PRN"));  // the stream went out all the same

@@ -251,3 +251,56 @@ TEST(WritePngTest, FailsWhenTheFileCannotBeWritten) {
 }
 
 }  // namespace
+
+// --- Where two pictures differ ---
+
+namespace {
+
+platform::Picture Blank(int width = 640, int height = 400) {
+  return platform::Picture{width, height, std::vector<uint32_t>(width * height, 0)};
+}
+
+void Set(platform::Picture& picture, int x, int y) {
+  picture.rgb[y * picture.width + x] = 0xFFFFFF;
+}
+
+bool Same(const platform::PictureRect& a, const platform::PictureRect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+TEST(ChangedRects, NoneWhenThePicturesAreAlike) {
+  EXPECT_TRUE(platform::ChangedRects(Blank(), Blank()).empty());
+}
+
+TEST(ChangedRects, RunsOfChangedRowsAsWideAsTheirChanges) {
+  platform::Picture after = Blank();
+  Set(after, 0, 0);     // a corner alone
+  Set(after, 100, 10);  // rows 10 to 12, from 90 to 120
+  Set(after, 90, 11);
+  Set(after, 120, 12);
+  Set(after, 639, 399);  // the other corner
+  const auto rects = platform::ChangedRects(Blank(), after);
+  ASSERT_EQ(rects.size(), 3u);
+  EXPECT_TRUE(Same(rects[0], {0, 0, 1, 1}));
+  EXPECT_TRUE(Same(rects[1], {90, 10, 31, 3}));
+  EXPECT_TRUE(Same(rects[2], {639, 399, 1, 1}));
+}
+
+TEST(ChangedRects, AllOfItWhenTheSizeChanged) {
+  const auto rects = platform::ChangedRects(Blank(640, 400), Blank(640, 480));
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_TRUE(Same(rects[0], {0, 0, 640, 480}));
+}
+
+TEST(ChangedRects, TextCursorBlinkIsItsCellAlone) {
+  platform::ResetVideo();
+  platform::ResetMouse();
+  platform::Video().pages[0].cursorColumn = 40;
+  platform::Video().pages[0].cursorRow = 12;
+  const auto rects =
+      platform::ChangedRects(platform::RenderPicture(true), platform::RenderPicture(false));
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_TRUE(Same(rects[0], {40 * 8, 12 * 16 + 13, 8, 2}));  // the two lines of 0607h
+}
+
+}  // namespace

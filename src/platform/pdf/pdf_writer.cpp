@@ -1,7 +1,6 @@
 // The PDF module's loader, and lp for printing a PDF.
 #include "platform/pdf/pdf_writer.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/module_loader.h"
 #include "platform/pdf/module/pdf_module_abi.h"
 
 extern char** environ;
@@ -27,33 +27,16 @@ constexpr const char* kModuleName = "tunewerk-pdf.so";
 using VersionFn = int (*)();
 using WriteFn = int (*)(const Document*, const char*, char*, size_t);
 
-// The folder of the running program, where the module is built and installed.
-std::string ProgramFolder() {
-  std::vector<char> buffer(4096);
-  ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (n <= 0) return ".";
-  std::string path(buffer.data(), static_cast<size_t>(n));
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 // Loaded once and kept for the run.
 WriteFn LoadModule(std::string& error) {
   static WriteFn render = nullptr;
   if (render) return render;
-  const std::string path = ProgramFolder() + "/" + kModuleName;
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* why = dlerror();
-    error = "the PDF module " + path + " cannot be loaded (" + (why ? why : "unknown") +
-            "); it is built beside the program";
-    return nullptr;
-  }
-  auto version = reinterpret_cast<VersionFn>(dlsym(handle, "TunewerkPdfModuleVersion"));
-  auto entry = reinterpret_cast<WriteFn>(dlsym(handle, "TunewerkWritePdf"));
-  if (!version || !entry || version() != kPdfModuleVersion) {
-    dlclose(handle);
-    error = "the PDF module " + path + " belongs to another build of the program";
+  auto version = reinterpret_cast<VersionFn>(
+      OpenModuleEntry(kModuleName, "TunewerkPdfModuleVersion", error));
+  if (!version) return nullptr;
+  auto entry = reinterpret_cast<WriteFn>(OpenModuleEntry(kModuleName, "TunewerkWritePdf", error));
+  if (!entry || version() != kPdfModuleVersion) {
+    if (entry) error = std::string("the PDF module ") + kModuleName + " belongs to another build of the program";
     return nullptr;
   }
   render = entry;

@@ -1,5 +1,5 @@
 // The window's key presses as PC key bytes.
-#include "platform/window/window_keys.h"
+#include "platform/window/sdl_keys.h"
 
 namespace platform {
 

@@ -1,0 +1,19 @@
+// Optional parts of the program that live in shared modules beside the
+// executable (the window, the synthesizer), opened only when first needed so
+// that a run without them never loads their libraries.
+#pragma once
+#include <string>
+
+namespace platform {
+
+// The folder the running executable lies in (from /proc/self/exe), without a
+// trailing slash; empty when it cannot be told.
+std::string ExecutableFolder();
+
+// Opens the module fileName from the executable's folder (once; later calls
+// reuse it) and returns the address of its entry symbol. nullptr, and a
+// message that names the file and the reason in error, when the module is
+// missing, cannot be loaded or lacks the entry.
+void* OpenModuleEntry(const std::string& fileName, const char* entrySymbol, std::string& error);
+
+}  // namespace platform
