@@ -5,7 +5,8 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 DEPS := build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark-dev \
-        console-setup-linux xvfb xdotool x11-utils imagemagick
+        console-setup-linux xvfb xdotool x11-utils imagemagick \
+        libfluidsynth-dev libasound2-dev timgm6mb-soundfont
 
 .PHONY: deps build run test bench
 

@@ -37,7 +37,11 @@ const char* kUsage =
     "  --no-graphics        headless: starting the graphics screen fails\n"
     "  --drive-a DIR        the folder that stands for drive A\n"
     "  --organ-port PATH    the organ interface: a printer-class device or a file\n"
+    "                       (without it, the virtual organ plays the bytes)\n"
+    "  --organ-tick-ms MS   the virtual organ's clock tick, 1 to 1000 (default 10)\n"
     "  --printer PATH       the template printer: a device or a file\n"
+    "                       (a file given to either is started afresh by the first\n"
+    "                       byte a run sends to it, and left untouched otherwise)\n"
     "  --free-memory BYTES  the memory there is for the bar store\n"
     "  --disk-space BYTES   the bytes the working folder takes before it is full\n"
     "  --fullscreen         start the window full screen (F11 toggles)\n"
@@ -118,6 +122,10 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       ok = take(o.organPort);
     } else if (arg == "--printer") {
       ok = take(o.printer);
+    } else if (arg == "--organ-tick-ms") {
+      std::optional<long long> ms;
+      ok = takeCount(ms) && *ms >= 1 && *ms <= 1000;
+      if (ok) o.organTickMs = static_cast<int>(*ms);
     } else if (arg == "--free-memory") {
       ok = takeCount(o.freeMemory);
     } else if (arg == "--disk-space") {
@@ -176,6 +184,10 @@ int Start(int argc, char** argv) {
   if (code == -1) return 0;
   if (code != 0) return code;
   std::string error;
+  if (!PortPathsUsable(gOptions, error)) {
+    std::fprintf(stderr, "tunewerk: %s\n", error.c_str());
+    return 2;
+  }
   if (!gOptions.command.empty()) {
     SetBackend(StartCommandBackend(gOptions));
     return -1;
