@@ -61,6 +61,8 @@ struct Answer {
   bool writes;
 };
 
+void PrintTo(const Answer& a, std::ostream* os) { *os << a.key; }
+
 class FirstAnswer : public CompressedFileTest, public ::testing::WithParamInterface<Answer> {};
 
 TEST_P(FirstAnswer, OnlyNSkipsTheFile) {
@@ -167,6 +169,8 @@ struct PlayKey {
   uint8_t result;
   int recordsSent;
 };
+
+void PrintTo(const PlayKey& k, std::ostream* os) { *os << k.key; }
 
 class PlayKeys : public PlayTuneFileTest, public ::testing::WithParamInterface<PlayKey> {};
 

@@ -114,6 +114,8 @@ struct BadRange {
   const char* to;
 };
 
+void PrintTo(const BadRange& r, std::ostream* os) { *os << r.name; }
+
 class BadRanges : public PlayBarsTest, public ::testing::WithParamInterface<BadRange> {};
 
 TEST_P(BadRanges, SayCantDoThatAndSendNothing) {
