@@ -96,8 +96,12 @@ void PlayBar(int bar) {
   }
 }
 
-void SendLeadIn() { SendZeros(kLeadInTicks); }
+void SendLeadIn() {
+  SendZeros(kLeadInTicks);
+}
 
-void SendStop() { SendZeros(kStopTicks); }
+void SendStop() {
+  SendZeros(kStopTicks);
+}
 
 }  // namespace organ

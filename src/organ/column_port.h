@@ -18,8 +18,8 @@ constexpr int kMiddleCPosition = 29;
 constexpr int kMiddleC = 60;
 
 struct PackedColumn {
-  ColumnBytes Packed{};    // the used positions side by side from byte 0 bit 0
-  ColumnBytes PortBytes{}; // packed bytes N - 1 down to 0; the first N are sent
+  ColumnBytes Packed{};     // the used positions side by side from byte 0 bit 0
+  ColumnBytes PortBytes{};  // packed bytes N - 1 down to 0; the first N are sent
 };
 
 PackedColumn PackColumn(const ColumnBytes& column);

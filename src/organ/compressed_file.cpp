@@ -26,7 +26,9 @@ constexpr int kSizeTextY = 372;
 constexpr int kHexX = 200;
 constexpr int kDecimalX = 320;
 
-std::string CompressedFileName() { return editor::gTuneName + ".asc"; }
+std::string CompressedFileName() {
+  return editor::gTuneName + ".asc";
+}
 
 // One key; a key without a character is taken whole (its scan code too).
 uint8_t TakeKey() {
@@ -43,7 +45,9 @@ bool AnswerYes() {
   }
 }
 
-int RecordSize() { return config::gDerived.PortByteCount + 1; }
+int RecordSize() {
+  return config::gDerived.PortByteCount + 1;
+}
 
 // Reads the next record whole and sends it byte by byte: a record the file
 // cannot give whole is never half sent. False after a read error (checked).
@@ -70,8 +74,9 @@ void TestPlay() {
     if (screen::KeyPressed()) break;
   }
   const int end = SecondsOfDay();
-  screen::WriteAt("Time in seconds = " + screen::NumberText(static_cast<int16_t>(ElapsedSeconds(start, end))),
-                  22, 26, 3);
+  screen::WriteAt(
+      "Time in seconds = " + screen::NumberText(static_cast<int16_t>(ElapsedSeconds(start, end))),
+      22, 26, 3);
   TakeKey();
   SendStop();
   platform::Close(file);

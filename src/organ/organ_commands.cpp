@@ -53,9 +53,13 @@ std::string ExtensionOf(const std::string& name) {
   return dot == std::string::npos ? std::string() : Lower(name.substr(dot + 1));
 }
 
-std::string BaseOf(const std::string& name) { return name.substr(0, name.rfind('.')); }
+std::string BaseOf(const std::string& name) {
+  return name.substr(0, name.rfind('.'));
+}
 
-std::string IoText(int code) { return screen::IoErrorText(code); }
+std::string IoText(int code) {
+  return screen::IoErrorText(code);
+}
 
 // TUNEWERK.CON read and derived, the bar store reserved. Empty, or what is wrong.
 std::string LoadOrgan() {
@@ -166,10 +170,12 @@ int PlayCompressed(const std::string& fileName) {
   p.unit = "record";
   p.total = size / recordSize;
   p.terminal = platform::ErrorOutputIsTerminal();
-  for (long long r = 0; r < p.total; ++r) p.ticksTotal += bytes[static_cast<size_t>(r * recordSize)];
+  for (long long r = 0; r < p.total; ++r)
+    p.ticksTotal += bytes[static_cast<size_t>(r * recordSize)];
   platform::CatchInterrupt();
   for (long long r = 0; r < p.total && !platform::StopRequested(); ++r) {
-    for (int i = 0; i < recordSize; ++i) SendPortByte(bytes[static_cast<size_t>(r * recordSize + i)]);
+    for (int i = 0; i < recordSize; ++i)
+      SendPortByte(bytes[static_cast<size_t>(r * recordSize + i)]);
     p.count = r + 1;
     p.ticksDone += bytes[static_cast<size_t>(r * recordSize)];
     ShowProgress(p, false);
@@ -240,12 +246,15 @@ int CompressCommand(const std::vector<std::string>& args) {
 }
 
 int PlayCommand(const std::vector<std::string>& args) {
-  if (args.size() != 1) return Fail("usage: tunewerk --play FILE (a music file .exp or compressed file .asc)");
+  if (args.size() != 1)
+    return Fail("usage: tunewerk --play FILE (a music file .exp or compressed file .asc)");
   const std::string& arg = args[0];
   std::string extension = ExtensionOf(arg);
   const std::string base = extension.empty() ? arg : BaseOf(arg);
-  if (!files::IsTypedBaseName(base) || (extension != "" && extension != "asc" && extension != "exp"))
-    return Fail(arg + " is not a music file (.exp) or compressed file (.asc) in the working folder");
+  if (!files::IsTypedBaseName(base) ||
+      (extension != "" && extension != "asc" && extension != "exp"))
+    return Fail(arg +
+                " is not a music file (.exp) or compressed file (.asc) in the working folder");
   if (std::string why = LoadOrgan(); !why.empty()) return Fail(why);
   // A bare name plays the compressed file when there is one.
   if (extension.empty()) extension = platform::FindFiles(base + ".asc").empty() ? "exp" : "asc";

@@ -71,10 +71,9 @@ void PlayRange() {
   screen::TakeWaitingKeys();
   SendStop();
   const int end = SecondsOfDay();
-  screen::WriteAt(
-      "Time in secs = " + screen::NumberText(static_cast<int16_t>(ElapsedSeconds(start, end))) +
-          "    ",
-      11, 13, 3);
+  screen::WriteAt("Time in secs = " +
+                      screen::NumberText(static_cast<int16_t>(ElapsedSeconds(start, end))) + "    ",
+                  11, 13, 3);
   screen::WriteAt("Press a key to continue", 11, 14, 3);
   screen::ReadKey();
   screen::TakeWaitingKeys();

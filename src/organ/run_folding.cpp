@@ -33,9 +33,9 @@ std::vector<uint8_t> FoldRuns(int m) {
     const uint8_t ticks = editor::ClockTicks(bar);
     const uint8_t* current = store + static_cast<size_t>(i) * b;
     const bool last = i + 1 == columns;
-    const bool writes =
-        last || std::memcmp(current, current + b, static_cast<size_t>(b)) != 0 ||
-        run >= RunLimit(ticks) || editor::ClockTicks((i + 1) / editor::kBarColumns + 1) != ticks;
+    const bool writes = last || std::memcmp(current, current + b, static_cast<size_t>(b)) != 0 ||
+                        run >= RunLimit(ticks) ||
+                        editor::ClockTicks((i + 1) / editor::kBarColumns + 1) != ticks;
     if (!writes) {
       ++run;
       continue;

@@ -75,7 +75,8 @@ int Ready(Sink& sink, const std::string& path) {
   struct stat st {};
   if (fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISREG(st.st_mode))) {
     close(fd);
-    Report(sink, path, std::string(KindOf(st.st_mode)) + ", not a character device or regular file");
+    Report(sink, path,
+           std::string(KindOf(st.st_mode)) + ", not a character device or regular file");
     return ENODEV;
   }
   if (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
@@ -161,7 +162,9 @@ bool PathUsable(const char* option, const std::string& path, std::string& why) {
     return false;
   }
   const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
   if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
   why = std::string(option) + " " + path + ": its folder does not exist";
   return false;
@@ -169,7 +172,9 @@ bool PathUsable(const char* option, const std::string& path, std::string& why) {
 
 }  // namespace
 
-void SetOrganLayout(const OrganLayout& layout) { ChangeOrganLayout(gOrgan, layout); }
+void SetOrganLayout(const OrganLayout& layout) {
+  ChangeOrganLayout(gOrgan, layout);
+}
 
 uint8_t OrganPortSend(uint8_t byte) {
   const Options& o = GetOptions();
@@ -191,7 +196,9 @@ uint8_t OrganPortSend(uint8_t byte) {
   return status;
 }
 
-long long OrganPortBytesSent() { return gOrganBytes; }
+long long OrganPortBytesSent() {
+  return gOrganBytes;
+}
 
 void OpenPrinterChannel() {}
 

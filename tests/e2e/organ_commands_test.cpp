@@ -26,7 +26,8 @@ std::string MusicFile(const std::vector<std::string>& bars, const std::vector<in
   std::string h(385, '\0');
   h[0] = 4;
   h.replace(1, 4, "Test");
-  for (int i = 0; i < 320; ++i) h[62 + i] = static_cast<char>(i < static_cast<int>(ticks.size()) ? ticks[i] : 7);
+  for (int i = 0; i < 320; ++i)
+    h[62 + i] = static_cast<char>(i < static_cast<int>(ticks.size()) ? ticks[i] : 7);
   h[382] = 1;
   for (const auto& bar : bars) h += bar;
   return h;
@@ -78,7 +79,9 @@ struct BadCompress {
   std::string message;
 };
 
-void PrintTo(const BadCompress& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadCompress& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BadCompressInput : public ::testing::TestWithParam<BadCompress> {};
 
@@ -98,15 +101,32 @@ TEST_P(BadCompressInput, ExitsTwoWithAMessage) {
 INSTANTIATE_TEST_SUITE_P(
     CompressCommand, BadCompressInput,
     ::testing::Values(
-        BadCompress{"NoOrgan", false, MusicFile({SameBar()}, {7}), {"TUNE"}, "TUNEWERK.CON: File not found."},
+        BadCompress{"NoOrgan",
+                    false,
+                    MusicFile({SameBar()}, {7}),
+                    {"TUNE"},
+                    "TUNEWERK.CON: File not found."},
         BadCompress{"NoTune", true, "", {"TUNE"}, "TUNE.exp: File not found."},
-        BadCompress{"OtherOrgan", true, MusicFile({SameBar()}, {7}) + "x", {"TUNE"},
+        BadCompress{"OtherOrgan",
+                    true,
+                    MusicFile({SameBar()}, {7}) + "x",
+                    {"TUNE"},
                     "TUNE.exp does not fit this organ: its bars are not 288 bytes each"},
         BadCompress{"ShortHeader", true, "short", {"TUNE"}, "TUNE.exp is not a music file"},
-        BadCompress{"Silent", true, MusicFile({std::string(48 * kB, '\0')}, {7}), {"TUNE"}, "holds no notes"},
-        BadCompress{"OutOutsideTheFolder", true, MusicFile({SameBar()}, {7}), {"TUNE", "../x.asc"},
+        BadCompress{"Silent",
+                    true,
+                    MusicFile({std::string(48 * kB, '\0')}, {7}),
+                    {"TUNE"},
+                    "holds no notes"},
+        BadCompress{"OutOutsideTheFolder",
+                    true,
+                    MusicFile({SameBar()}, {7}),
+                    {"TUNE", "../x.asc"},
                     "../x.asc is not a file name in the working folder"},
-        BadCompress{"TuneOutsideTheFolder", true, MusicFile({SameBar()}, {7}), {"../work/TUNE"},
+        BadCompress{"TuneOutsideTheFolder",
+                    true,
+                    MusicFile({SameBar()}, {7}),
+                    {"../work/TUNE"},
                     "is not a tune name"},
         BadCompress{"NoArguments", true, "", {}, "usage: tunewerk --compress TUNE [OUT.asc]"}),
     [](const ::testing::TestParamInfo<BadCompress>& info) { return std::string(info.param.name); });
@@ -140,7 +160,9 @@ TEST(PlayCommand, FileOfAnotherOrganIsNotPlayed) {
   folder.Write("TUNE.asc", Records(3, 1) + "\x01");
   auto run = RunProgramRaw(folder, {"--play", "TUNE.asc", "--organ-port", PortPath(folder)});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err, "tunewerk: TUNE.asc does not fit this organ: its 22 bytes are not whole records of 7\n");
+  EXPECT_EQ(
+      run.err,
+      "tunewerk: TUNE.asc does not fit this organ: its 22 bytes are not whole records of 7\n");
   EXPECT_FALSE(std::filesystem::exists(PortPath(folder)));
 }
 
@@ -150,7 +172,9 @@ TEST(PlayCommand, UnusableNamesAreRefused) {
   for (const char* name : {"../TUNE.asc", "TUNE.mid", "TOOLONGNAME.asc"}) {
     auto run = RunProgramRaw(folder, {"--play", name, "--organ-port", PortPath(folder)});
     EXPECT_EQ(run.exitCode, 2) << name;
-    EXPECT_NE(run.err.find("is not a music file (.exp) or compressed file (.asc)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("is not a music file (.exp) or compressed file (.asc)"),
+              std::string::npos)
+        << run.err;
   }
 }
 
@@ -161,10 +185,12 @@ TEST(PortPaths, FifoOrFolderIsRefusedAtStartUp) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   auto play = RunProgramRaw(folder, {"--play", "TUNE", "--organ-port", fifo});
   EXPECT_EQ(play.exitCode, 2);
-  EXPECT_EQ(play.err, "tunewerk: --organ-port " + fifo + " is a FIFO: give a character device or a regular file\n");
+  EXPECT_EQ(play.err, "tunewerk: --organ-port " + fifo +
+                          " is a FIFO: give a character device or a regular file\n");
   auto menu = RunProgram(folder, {"key x"}, {"--printer", folder.root.string()});
   EXPECT_EQ(menu.exitCode, 2);
-  EXPECT_NE(menu.err.find("is a folder: give a character device or a regular file"), std::string::npos);
+  EXPECT_NE(menu.err.find("is a folder: give a character device or a regular file"),
+            std::string::npos);
 }
 
 TEST(PortPaths, RunThatPrintsAndPlaysNothingLeavesTheFilesAlone) {

@@ -24,8 +24,12 @@ inline std::string Records(int count, int tag) {
   return s;
 }
 
-inline std::string Stop() { return Record(1, 0); }
-inline std::string LeadIn() { return Record(10, 0); }
+inline std::string Stop() {
+  return Record(1, 0);
+}
+inline std::string LeadIn() {
+  return Record(10, 0);
+}
 
 // The port of a run: a capture file beside the working folder.
 inline std::string PortPath(const testsupport::TempFolder& folder) {

@@ -21,7 +21,8 @@ std::string Lines(const std::vector<std::string>& lines) {
 // Compressed files NAME.asc of one record each, tagged by their place.
 void WithTunes(const TempFolder& folder, const std::vector<std::string>& names) {
   WithDemoOrgan(folder);
-  for (size_t i = 0; i < names.size(); ++i) folder.Write(names[i] + ".asc", Record(10, static_cast<int>(i) + 1));
+  for (size_t i = 0; i < names.size(); ++i)
+    folder.Write(names[i] + ".asc", Record(10, static_cast<int>(i) + 1));
 }
 
 int FindGroupFiles(const TempFolder& folder) {
@@ -47,19 +48,21 @@ TEST(MakeGroup, ThreeInsertsInANewGroupKeepTheirOrder) {
                                           DumpLine(folder, "inserted"), "key Right", "key i",
                                           "key Right", "key I", "key Esc"}));
   ASSERT_EQ(run.exitCode, 3) << run.err;
-  EXPECT_EQ(folder.Read("show.GRP"), Lines({Item("ALPHA", "ASC"), Item("BETA", "ASC"), Item("GAMMA", "ASC")}));
+  EXPECT_EQ(folder.Read("show.GRP"),
+            Lines({Item("ALPHA", "ASC"), Item("BETA", "ASC"), Item("GAMMA", "ASC")}));
   EXPECT_EQ(folder.Read("TEMPDIRG"), "show.GRP\r\n");
   EXPECT_EQ(run.dump.Text(21, 9, 29), "Press M  to Make a file Group");
 
   Dump d = DumpAt(folder, "inserted");
-  EXPECT_EQ(d.Text(7, 24, 66), "Box with Red Hi-light is active; Enter key toggles to other field.");
+  EXPECT_EQ(d.Text(7, 24, 66),
+            "Box with Red Hi-light is active; Enter key toggles to other field.");
   EXPECT_EQ(d.Attr(7, 24), 14);
   EXPECT_EQ(d.Text(3, 4, 23), "Hi-Light for Insertion.");
   EXPECT_EQ(d.Text(34, 4, 19), "Content of show.GRP");
   EXPECT_EQ(d.Text(34, 5, 30), "Key D Delete.  Key Esc to exit");
   EXPECT_EQ(d.Text(34, 6, 12), Item("ALPHA", "ASC"));  // the group as it now stands
-  EXPECT_EQ(d.Attr(48, 6), 15);  // the content cursor has moved on to slot 2
-  EXPECT_EQ(d.Attr(3, 6), 12);   // the insertion list is active
+  EXPECT_EQ(d.Attr(48, 6), 15);                        // the content cursor has moved on to slot 2
+  EXPECT_EQ(d.Attr(3, 6), 12);                         // the insertion list is active
 }
 
 TEST(MakeGroup, EscRightAfterANewGroupDeletesItsEmptyFile) {
@@ -78,7 +81,8 @@ TEST(MakeGroup, BlankOrUnusableNameMakesNothing) {
   for (const char* typed : {"    ", "a/b", "a.b"}) {
     TempFolder folder;
     WithTunes(folder, {"ALPHA"});
-    auto run = RunProgram(folder, FromMenu({"key M", "key Esc", std::string("type ") + typed, "key Enter"}));
+    auto run = RunProgram(
+        folder, FromMenu({"key M", "key Esc", std::string("type ") + typed, "key Enter"}));
     EXPECT_EQ(run.exitCode, 3) << run.err;
     EXPECT_EQ(folder.Read("TEMPDIRG"), "") << typed;
     EXPECT_EQ(FindGroupFiles(folder), 0) << typed;
@@ -120,7 +124,8 @@ TEST(MakeGroup, ChangeRemovesAHandEditedEmptyLine) {
   WithTunes(folder, {"ALPHA", "BETA"});
   folder.Write("HAND.GRP", Lines({Item("ALPHA", "ASC"), "", Item("BETA", "ASC")}));
   // Enter in both lists changes nothing, but the group is written again.
-  auto run = RunProgram(folder, FromMenu({"key M", "key Enter", "key Enter", "key Enter", "key Esc"}));
+  auto run =
+      RunProgram(folder, FromMenu({"key M", "key Enter", "key Enter", "key Enter", "key Esc"}));
   ASSERT_EQ(run.exitCode, 3) << run.err;
   EXPECT_EQ(folder.Read("HAND.GRP"), Lines({Item("ALPHA", "ASC"), Item("BETA", "ASC")}));
 }
@@ -148,7 +153,8 @@ TEST(PlayGroups, SixtyLinesPlayOnlyTheFirstFiftyOne) {
     if (i <= 51) expected += Record(10, i) + Stop();
   }
   folder.Write("SIXTY.GRP", Lines(lines));
-  auto run = RunProgram(folder, FromMenu({"key G", "key Enter", "wait-port 14", DumpLine(folder, "first")}),
+  auto run = RunProgram(folder,
+                        FromMenu({"key G", "key Enter", "wait-port 14", DumpLine(folder, "first")}),
                         PortArgs(folder));
   ASSERT_EQ(run.exitCode, 3) << run.err;
   EXPECT_EQ(PortBytes(folder), expected);
@@ -170,7 +176,9 @@ struct GroupKey {
   std::vector<int> recordsPlayed;
 };
 
-void PrintTo(const GroupKey& k, std::ostream* os) { *os << k.key; }
+void PrintTo(const GroupKey& k, std::ostream* os) {
+  *os << k.key;
+}
 
 class GroupKeys : public ::testing::TestWithParam<GroupKey> {};
 
@@ -184,14 +192,17 @@ TEST_P(GroupKeys, SkipsOrEndsTheGroup) {
   }
   folder.Write("FIVE.GRP", Lines(lines));
   const int firstTune = 6 * kRecord;
-  auto run = RunProgram(folder,
-                        FromMenu({"key G", "key Enter", "wait-port " + std::to_string(firstTune + 8),
-                                  std::string("key ") + GetParam().key}),
-                        PortArgs(folder));
+  auto run =
+      RunProgram(folder,
+                 FromMenu({"key G", "key Enter", "wait-port " + std::to_string(firstTune + 8),
+                           std::string("key ") + GetParam().key}),
+                 PortArgs(folder));
   ASSERT_EQ(run.exitCode, 3) << run.err;
   std::string expected;
   for (size_t t = 0; t < GetParam().recordsPlayed.size(); ++t)
-    expected += Records(5, 10 * (static_cast<int>(t) + 1)).substr(0, kRecord * GetParam().recordsPlayed[t]) + Stop();
+    expected += Records(5, 10 * (static_cast<int>(t) + 1))
+                    .substr(0, kRecord * GetParam().recordsPlayed[t]) +
+                Stop();
   EXPECT_EQ(PortBytes(folder), expected);
   EXPECT_EQ(run.dump.Text(9, 4, 23), "HI-LITE GROUP and Enter");
 }

@@ -22,10 +22,10 @@ TEST(MenuPlay, EscDuringThePlayStopsAfterTheRecord) {
   TempFolder folder;
   WithDemoOrgan(folder);
   folder.Write("WALTZ.asc", Records(5, 1));
-  auto run = RunProgram(folder,
-                        FromMenu({"key P", "key Enter", "wait-port 8", DumpLine(folder, "playing"),
-                                  "key Esc"}),
-                        PortArgs(folder));
+  auto run = RunProgram(
+      folder,
+      FromMenu({"key P", "key Enter", "wait-port 8", DumpLine(folder, "playing"), "key Esc"}),
+      PortArgs(folder));
   ASSERT_EQ(run.exitCode, 3) << run.err;
   EXPECT_EQ(PortBytes(folder), Records(2, 1) + Stop());
   Dump playing = DumpAt(folder, "playing");

@@ -1,8 +1,9 @@
 // Column records on the wire: a bar's 48 records behind its clock ticks, the
 // lead-in and stop columns, and what each used position sounds.
+#include "organ/column_port.h"
+
 #include <gtest/gtest.h>
 
-#include "organ/column_port.h"
 #include "organ_fixture.h"
 
 using organtest::Bytes;

@@ -61,7 +61,9 @@ struct Answer {
   bool writes;
 };
 
-void PrintTo(const Answer& a, std::ostream* os) { *os << a.key; }
+void PrintTo(const Answer& a, std::ostream* os) {
+  *os << a.key;
+}
 
 class FirstAnswer : public CompressedFileTest, public ::testing::WithParamInterface<Answer> {};
 
@@ -74,11 +76,12 @@ TEST_P(FirstAnswer, OnlyNSkipsTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CompressedFile, FirstAnswer,
-                         ::testing::Values(Answer{"n", false}, Answer{"N", false}, Answer{"y", true},
-                                           Answer{"x", true}, Answer{"Enter", true},
-                                           Answer{"F1", true}),
+                         ::testing::Values(Answer{"n", false}, Answer{"N", false},
+                                           Answer{"y", true}, Answer{"x", true},
+                                           Answer{"Enter", true}, Answer{"F1", true}),
                          [](const ::testing::TestParamInfo<Answer>& info) {
-                           return std::string(info.param.key) + (info.param.writes ? "Writes" : "Skips");
+                           return std::string(info.param.key) +
+                                  (info.param.writes ? "Writes" : "Skips");
                          });
 
 TEST_F(CompressedFileTest, NothingSavedAsksNothing) {
@@ -127,7 +130,8 @@ class PlayTuneFileTest : public organtest::OrganTest {
   // Records of ten port bytes, duration r + 1 for record r.
   static std::string Records(int count) {
     std::string s;
-    for (int r = 0; r < count; ++r) s += static_cast<char>(r + 1) + std::string(10, static_cast<char>(r));
+    for (int r = 0; r < count; ++r)
+      s += static_cast<char>(r + 1) + std::string(10, static_cast<char>(r));
     return s;
   }
 };
@@ -170,7 +174,9 @@ struct PlayKey {
   int recordsSent;
 };
 
-void PrintTo(const PlayKey& k, std::ostream* os) { *os << k.key; }
+void PrintTo(const PlayKey& k, std::ostream* os) {
+  *os << k.key;
+}
 
 class PlayKeys : public PlayTuneFileTest, public ::testing::WithParamInterface<PlayKey> {};
 

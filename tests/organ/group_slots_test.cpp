@@ -26,7 +26,8 @@ class GroupSlotsTest : public ::testing::Test {
 
 TEST_F(GroupSlotsTest, ThreeInsertsWithoutMovingTheCursorKeepTheirOrder) {
   organ::GroupSlots slots;
-  for (const char* line : {"A", "B", "C"}) organ::InsertIntoGroup(slots, organ::InsertPosition(), line);
+  for (const char* line : {"A", "B", "C"})
+    organ::InsertIntoGroup(slots, organ::InsertPosition(), line);
   EXPECT_EQ(slots[0], "A");
   EXPECT_EQ(slots[1], "B");
   EXPECT_EQ(slots[2], "C");

@@ -31,9 +31,11 @@ TEST_F(OrganCommandsTest, CompressWritesTheFileOfTheCompressedSave) {
   ASSERT_FALSE(saved.empty());
 
   // The music file as the editor saves it.
-  std::string music(reinterpret_cast<const char*>(editor::EncodeTuneHeader(editor::gTuneHeader).data()),
-                    editor::kTuneHeaderSize);
-  music.append(reinterpret_cast<const char*>(editor::StoredBar(1)), 6 * 48 * static_cast<size_t>(B()));
+  std::string music(
+      reinterpret_cast<const char*>(editor::EncodeTuneHeader(editor::gTuneHeader).data()),
+      editor::kTuneHeaderSize);
+  music.append(reinterpret_cast<const char*>(editor::StoredBar(1)),
+               6 * 48 * static_cast<size_t>(B()));
   folder.Write("TUNE.exp", music);
   editor::ResetBarStore();
   editor::ResetTuneHeader();

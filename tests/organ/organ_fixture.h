@@ -73,14 +73,17 @@ class OrganTest : public ::testing::Test {
   }
 
   std::string PortPath() const { return (folder.root / "organ.bin").string(); }
-  std::string PortBytes() const { return testsupport::TempFolder::ReadPath(folder.root / "organ.bin"); }
+  std::string PortBytes() const {
+    return testsupport::TempFolder::ReadPath(folder.root / "organ.bin");
+  }
 
   int B() const { return config::gDerived.ColumnBytes; }
   int N() const { return config::gDerived.PortByteCount; }
 
   // Sets column position p in column c of a stored bar.
   void SetNote(int bar, int column, int position) {
-    editor::StoredBar(bar)[column * B() + position / 8] |= static_cast<uint8_t>(1 << (position % 8));
+    editor::StoredBar(bar)[column * B() + position / 8] |=
+        static_cast<uint8_t>(1 << (position % 8));
   }
   // Neighbouring columns of the bar differ: column c sounds note position
   // c mod the note span.
@@ -93,7 +96,8 @@ class OrganTest : public ::testing::Test {
 
   // A column record of zeros behind a duration byte, as a string.
   std::string ZeroRecord(uint8_t duration) const {
-    return std::string(1, static_cast<char>(duration)) + std::string(static_cast<size_t>(N()), '\0');
+    return std::string(1, static_cast<char>(duration)) +
+           std::string(static_cast<size_t>(N()), '\0');
   }
 };
 

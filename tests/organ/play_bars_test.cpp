@@ -54,8 +54,12 @@ class PlayBarsTest : public organtest::OrganTest {
 
 // Bytes sent by the lead-in and `bars` bars of three-byte records, and with
 // the stop column after them.
-int BytesThrough(int bars) { return 3 * (1 + 48 * bars); }
-std::string AllSent(int bars) { return std::to_string(3 * (2 + 48 * bars)); }
+int BytesThrough(int bars) {
+  return 3 * (1 + 48 * bars);
+}
+std::string AllSent(int bars) {
+  return std::to_string(3 * (2 + 48 * bars));
+}
 
 // The typed bars, each ended by Enter.
 std::vector<std::string> Range(const std::string& from, const std::string& to) {
@@ -114,7 +118,9 @@ struct BadRange {
   const char* to;
 };
 
-void PrintTo(const BadRange& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const BadRange& r, std::ostream* os) {
+  *os << r.name;
+}
 
 class BadRanges : public PlayBarsTest, public ::testing::WithParamInterface<BadRange> {};
 
@@ -127,21 +133,18 @@ TEST_P(BadRanges, SayCantDoThatAndSendNothing) {
   EXPECT_FALSE(platform::KeyWaiting());  // keys typed ahead are thrown away
 }
 
-INSTANTIATE_TEST_SUITE_P(PlayRange, BadRanges,
-                         ::testing::Values(BadRange{"FromZero", "0", "3"}, BadRange{"ToBelowFrom", "5", "4"},
-                                           BadRange{"LetterInFrom", "1x", "9"},
-                                           BadRange{"LetterInTo", "1", "x"},
-                                           BadRange{"EmptyFrom", "", "9"},
-                                           BadRange{"NegativeTo", "1", "-4"},
-                                           BadRange{"TooLargeForTheNumber", "40000", "40001"}),
-                         [](const ::testing::TestParamInfo<BadRange>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    PlayRange, BadRanges,
+    ::testing::Values(BadRange{"FromZero", "0", "3"}, BadRange{"ToBelowFrom", "5", "4"},
+                      BadRange{"LetterInFrom", "1x", "9"}, BadRange{"LetterInTo", "1", "x"},
+                      BadRange{"EmptyFrom", "", "9"}, BadRange{"NegativeTo", "1", "-4"},
+                      BadRange{"TooLargeForTheNumber", "40000", "40001"}),
+    [](const ::testing::TestParamInfo<BadRange>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayBarsTest, KeyDuringBarSevenOfFiveToTwentyLetsItFinish) {
   // The key arrives while bar 7 is sent and is seen after it.
   StartTune(Then(Range("5", "20"), {"wait-port " + std::to_string(BytesThrough(2) + 1), "key a",
-                                     "wait-port " + AllSent(3), "key b"}));
+                                    "wait-port " + AllSent(3), "key b"}));
   organ::PlayRange();
   EXPECT_EQ(PortBytes(), ZeroRecord(10) + Bars(5, 7) + ZeroRecord(1));
   EXPECT_EQ(ScreenText(14, 12, 6), "     7");

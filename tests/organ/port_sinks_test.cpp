@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/ports.h"
-#include "platform/sound.h"
 #include "organ/column_port.h"
 #include "organ_fixture.h"
+#include "platform/ports.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -52,8 +52,11 @@ TEST_F(PortSinksTest, PathsThatAreNeitherDeviceNorFileAreRefused) {
     std::string organ, printer, why;
   };
   const std::vector<Case> cases = {
-      {Path("fifo"), "", "--organ-port " + Path("fifo") + " is a FIFO: give a character device or a regular file"},
-      {"", folder.root.string(), "--printer " + folder.root.string() + " is a folder: give a character device or a regular file"},
+      {Path("fifo"), "",
+       "--organ-port " + Path("fifo") + " is a FIFO: give a character device or a regular file"},
+      {"", folder.root.string(),
+       "--printer " + folder.root.string() +
+           " is a folder: give a character device or a regular file"},
       {Path("no/such"), "", "--organ-port " + Path("no/such") + ": its folder does not exist"},
   };
   for (const Case& c : cases) {

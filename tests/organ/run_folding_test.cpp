@@ -15,12 +15,15 @@ class RunFoldingTest : public organtest::OrganTest {
  protected:
   std::vector<int> Durations(const std::vector<uint8_t>& records) const {
     std::vector<int> durations;
-    for (size_t i = 0; i < records.size(); i += static_cast<size_t>(N() + 1)) durations.push_back(records[i]);
+    for (size_t i = 0; i < records.size(); i += static_cast<size_t>(N() + 1))
+      durations.push_back(records[i]);
     return durations;
   }
 };
 
-std::vector<int> Repeat(int count, int value) { return std::vector<int>(static_cast<size_t>(count), value); }
+std::vector<int> Repeat(int count, int value) {
+  return std::vector<int>(static_cast<size_t>(count), value);
+}
 std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -33,14 +36,17 @@ struct FoldCase {
   std::vector<int> durations;
 };
 
-void PrintTo(const FoldCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FoldCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FoldTable : public RunFoldingTest, public ::testing::WithParamInterface<FoldCase> {};
 
 TEST_P(FoldTable, Durations) {
   const FoldCase& c = GetParam();
   Start({}, organtest::FirstNotes(12));
-  for (size_t b = 0; b < c.ticks.size(); ++b) editor::ClockTicks(static_cast<int>(b) + 1) = static_cast<uint8_t>(c.ticks[b]);
+  for (size_t b = 0; b < c.ticks.size(); ++b)
+    editor::ClockTicks(static_cast<int>(b) + 1) = static_cast<uint8_t>(c.ticks[b]);
   c.fill(*this);
   const std::vector<uint8_t> records = organ::FoldRuns(static_cast<int>(c.ticks.size()));
   ASSERT_EQ(records.size() % 3, 0u);
@@ -50,12 +56,19 @@ TEST_P(FoldTable, Durations) {
 INSTANTIATE_TEST_SUITE_P(
     RunFolding, FoldTable,
     ::testing::Values(
-        FoldCase{"SameColumnsAtTicks7", {7}, [](RunFoldingTest& t) { t.FillSame(1, 3); }, {245, 91}},
+        FoldCase{
+            "SameColumnsAtTicks7", {7}, [](RunFoldingTest& t) { t.FillSame(1, 3); }, {245, 91}},
         FoldCase{"EmptyBarAtTicks7", {7}, [](RunFoldingTest&) {}, {245, 91}},
         FoldCase{"AllDifferent", {7}, [](RunFoldingTest& t) { t.FillDifferent(1); }, Repeat(48, 7)},
         FoldCase{"SameColumnsAtTicks1", {1}, [](RunFoldingTest& t) { t.FillSame(1, 0); }, {48}},
-        FoldCase{"SameColumnsAtTicks50", {50}, [](RunFoldingTest& t) { t.FillSame(1, 0); }, Repeat(12, 200)},
-        FoldCase{"SameColumnsAtTicks100", {100}, [](RunFoldingTest& t) { t.FillSame(1, 0); }, Repeat(48, 100)},
+        FoldCase{"SameColumnsAtTicks50",
+                 {50},
+                 [](RunFoldingTest& t) { t.FillSame(1, 0); },
+                 Repeat(12, 200)},
+        FoldCase{"SameColumnsAtTicks100",
+                 {100},
+                 [](RunFoldingTest& t) { t.FillSame(1, 0); },
+                 Repeat(48, 100)},
         FoldCase{"RunAcrossTheBarLine",
                  {7, 7},
                  [](RunFoldingTest& t) {
@@ -89,9 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
                    t.FillSame(2, 2);
                  },
                  {245, 245, 182}},
-        FoldCase{"TicksZeroFromAFileMadeElsewhere", {0}, [](RunFoldingTest& t) { t.FillSame(1, 2); },
+        FoldCase{"TicksZeroFromAFileMadeElsewhere",
+                 {0},
+                 [](RunFoldingTest& t) { t.FillSame(1, 2); },
                  Repeat(48, 0)},
-        FoldCase{"TicksAbove127HoldOneColumn", {200}, [](RunFoldingTest& t) { t.FillSame(1, 2); },
+        FoldCase{"TicksAbove127HoldOneColumn",
+                 {200},
+                 [](RunFoldingTest& t) { t.FillSame(1, 2); },
                  Repeat(48, 200)}),
     [](const ::testing::TestParamInfo<FoldCase>& info) { return std::string(info.param.name); });
 

@@ -71,15 +71,15 @@ class VirtualOrganTest : public ::testing::Test {
 constexpr long long kMs = 1000;
 
 TEST_F(VirtualOrganTest, ColumnsBeginWhenTheOneBeforeHasBeenHeld) {
-  Send({10, 0, 0});           // lead-in: 100 ms of silence
-  Send({7, 0x00, 0x01});      // position 0
-  Send({7, 0x00, 0x03});      // position 0 held, 1 added
-  Send({14, 0x08, 0x00});     // position 11 only: a control, silent
-  Send({21, 0x02, 0x00});     // position 9
-  Send({1, 0, 0});            // stop
+  Send({10, 0, 0});        // lead-in: 100 ms of silence
+  Send({7, 0x00, 0x01});   // position 0
+  Send({7, 0x00, 0x03});   // position 0 held, 1 added
+  Send({14, 0x08, 0x00});  // position 11 only: a control, silent
+  Send({21, 0x02, 0x00});  // position 9
+  Send({1, 0, 0});         // stop
   const std::vector<Event> expected = {
-      {100 * kMs, 72, true},  {170 * kMs, 71, true},  {240 * kMs, 71, false},
-      {240 * kMs, 72, false}, {380 * kMs, 63, true},  {590 * kMs, 63, false},
+      {100 * kMs, 72, true},  {170 * kMs, 71, true}, {240 * kMs, 71, false},
+      {240 * kMs, 72, false}, {380 * kMs, 63, true}, {590 * kMs, 63, false},
   };
   EXPECT_EQ(synth.events, expected);
   EXPECT_EQ(clock.now, 590 * kMs);  // the stop column's send returned as it began
@@ -143,7 +143,8 @@ TEST_F(VirtualOrganTest, NewLayoutDropsAHalfReceivedRecord) {
 TEST_F(VirtualOrganTest, SilenceTurnsOffWhatSounds) {
   Send({10, 0x00, 0x05});
   platform::SilenceOrgan(organ);
-  EXPECT_EQ(synth.events, (std::vector<Event>{{0, 70, true}, {0, 72, true}, {0, 70, false}, {0, 72, false}}));
+  EXPECT_EQ(synth.events,
+            (std::vector<Event>{{0, 70, true}, {0, 72, true}, {0, 70, false}, {0, 72, false}}));
 }
 
 // Ten minutes of music at 7 ticks a column, on a clock whose every wait

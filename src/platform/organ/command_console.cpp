@@ -12,7 +12,9 @@ namespace {
 
 std::atomic<bool> gStop{false};
 
-void OnInterrupt(int) { gStop.store(true); }
+void OnInterrupt(int) {
+  gStop.store(true);
+}
 
 }  // namespace
 
@@ -25,9 +27,15 @@ void CatchInterrupt() {
   sigaction(SIGINT, &action, nullptr);
 }
 
-bool StopRequested() { return gStop.load(); }
-void ResetStopRequest() { gStop.store(false); }
+bool StopRequested() {
+  return gStop.load();
+}
+void ResetStopRequest() {
+  gStop.store(false);
+}
 
-bool ErrorOutputIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+bool ErrorOutputIsTerminal() {
+  return isatty(STDERR_FILENO) == 1;
+}
 
 }  // namespace platform

@@ -12,8 +12,11 @@ namespace platform {
 namespace {
 
 // The backend's delay pumps the window but may wake a little late; it is
-// used until this close to the due time, and a plain sleep does the rest.
-constexpr long long kPreciseSleepUs = 4000;
+// used until this close to the due time, and a plain sleep does the rest,
+// all but its last stretch, which is spent awake so that a slow wake-up on
+// a busy machine does not make the column late.
+constexpr long long kPreciseSleepUs = 10000;
+constexpr long long kAwakeUs = 1000;
 
 class RealClock : public OrganClock {
  public:
@@ -27,8 +30,12 @@ class RealClock : public OrganClock {
       const long long left = when - NowUs();
       if (left <= 0) return;
       if (left <= kPreciseSleepUs) {
-        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
-            std::chrono::microseconds(when)));
+        using std::chrono::microseconds;
+        using std::chrono::steady_clock;
+        if (left > kAwakeUs)
+          std::this_thread::sleep_until(steady_clock::time_point(microseconds(when - kAwakeUs)));
+        while (NowUs() < when) {
+        }
         return;
       }
       CurrentBackend().Delay(static_cast<int>((left - kPreciseSleepUs) / 1000) + 1);

@@ -51,10 +51,10 @@ struct VirtualOrgan {
   std::array<uint8_t, 16> Record{};  // the record being received
   int Received = 0;
   std::bitset<kMidiNotes> Sounding;
-  bool Holding = false;    // a column is held until HoldEndUs
+  bool Holding = false;  // a column is held until HoldEndUs
   long long HoldEndUs = 0;
-  long long OnsetUs = 0;   // when the column last begun was due
-  long long Columns = 0;   // columns begun
+  long long OnsetUs = 0;  // when the column last begun was due
+  long long Columns = 0;  // columns begun
 };
 
 // One byte from the port. The last byte of a record returns when its column
