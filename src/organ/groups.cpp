@@ -116,10 +116,14 @@ std::string ChooseGroup() {
     return {};
   }
   const std::string name = files::TypedBaseName(typed) + kGroupExtension;
-  platform::DosFile file;
-  platform::Create(file, name);
-  platform::Close(file);
-  if (screen::CheckIo() != 0) return {};
+  // A group of that name that is there already is opened as it is, not
+  // emptied: typing the name of a group must not lose its tunes.
+  if (platform::FindFiles(name).empty()) {
+    platform::DosFile file;
+    platform::Create(file, name);
+    platform::Close(file);
+    if (screen::CheckIo() != 0) return {};
+  }
   AddToGroupList(name);
   return name;
 }

@@ -58,6 +58,23 @@ TEST(CompressCommand, WritesTheFoldedRecords) {
   EXPECT_EQ(run.out, "TUNE.asc: 14 bytes (hexadecimal E), bars 1 to 1\n");
 }
 
+// The manual's worked example: middle C, E and G, violin and bass drum in
+// every column of one bar of the demo organ (column positions 24, 20, 17,
+// and the controls after the 37 notes at 37 and 39).
+TEST(CompressCommand, DemoOrganChordAsTheManualShowsIt) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  std::string bar(48 * kB, '\0');
+  for (int c = 0; c < 48; ++c)
+    for (int p : {24, 20, 17, 37, 39}) bar[c * kB + p / 8] |= static_cast<char>(1 << (p % 8));
+  folder.Write("CHORD.exp", MusicFile({bar}, {7}));
+  auto run = RunProgramRaw(folder, {"--compress", "CHORD"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(folder.Read("CHORD.asc"), std::string("\xF5\x00\xA0\x01\x12\x00\x00"
+                                                  "\x5B\x00\xA0\x01\x12\x00\x00",
+                                                  14));
+}
+
 TEST(CompressCommand, OutputNameAndTicksPerBar) {
   TempFolder folder;
   WithDemoOrgan(folder);

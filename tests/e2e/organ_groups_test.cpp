@@ -77,6 +77,18 @@ TEST(MakeGroup, EscRightAfterANewGroupDeletesItsEmptyFile) {
   EXPECT_EQ(run.dump.Text(2, 23, 15), "File not found.");
 }
 
+TEST(MakeGroup, NewGroupNamedLikeAnExistingOneKeepsItsTunes) {
+  TempFolder folder;
+  WithTunes(folder, {"ALPHA", "BETA"});
+  folder.Write("SHOW.GRP", Lines({Item("ALPHA", "ASC")}));
+  auto run = RunProgram(folder, FromMenu({"key M", "key Esc", "type show", "key Enter", "key Right",
+                                          "key I", "key Esc"}));
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  // BETA goes in at the content cursor, slot 1, before the tune that was there.
+  EXPECT_EQ(folder.Read("SHOW.GRP"), Lines({Item("BETA", "ASC"), Item("ALPHA", "ASC")}));
+  EXPECT_EQ(folder.Read("TEMPDIRG"), Lines({Item("SHOW", "GRP"), "show.GRP"}));
+}
+
 TEST(MakeGroup, BlankOrUnusableNameMakesNothing) {
   for (const char* typed : {"    ", "a/b", "a.b"}) {
     TempFolder folder;
