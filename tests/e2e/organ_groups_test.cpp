@@ -114,6 +114,23 @@ TEST(MakeGroup, DeleteSlotTwoOfThree) {
   EXPECT_EQ(d.Attr(48, 6), 12);  // the content list stays active after D
 }
 
+TEST(MakeGroup, FullDiscLeavesTheGroupAsItWasAndSaysSo) {
+  TempFolder folder;
+  WithTunes(folder, {"ALPHA", "BETA"});
+  const std::string group = Lines({Item("BETA", "ASC")});
+  folder.Write("G1.GRP", group);
+  // The lists of an earlier start stay when the disc is too full to write new ones.
+  folder.Write("TEMPDIRA", Lines({Item("ALPHA", "ASC"), Item("BETA", "ASC")}));
+  folder.Write("TEMPDIRG", Lines({Item("G1", "GRP")}));
+  auto run = RunProgram(
+      folder, FromMenu({"key M", "key Enter", "key I", DumpLine(folder, "failed"), "key a"}),
+      {"--disk-space", "0"});
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(folder.Read("G1.GRP"), group);
+  EXPECT_EQ(DumpAt(folder, "failed").Text(2, 23, 20), "Disc write error 101");
+  EXPECT_EQ(run.dump.Text(21, 9, 29), "Press M  to Make a file Group");  // the editor was left
+}
+
 TEST(MakeGroup, InsertIntoAFullGroupAtSlotTenDropsTheLastLine) {
   TempFolder folder;
   WithTunes(folder, {"ALPHA"});
