@@ -6,7 +6,7 @@ ARGS ?=
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 DEPS := build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark-dev \
         libx11-dev console-setup-linux xvfb xdotool x11-utils imagemagick python3 \
-        libcairo2-dev poppler-utils
+        libcairo2-dev poppler-utils libfluidsynth-dev libasound2-dev timgm6mb-soundfont
 
 .PHONY: deps build run test bench
 

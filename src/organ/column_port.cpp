@@ -2,9 +2,37 @@
 // side by side, sent behind a duration byte.
 #include "organ/column_port.h"
 
+#include <algorithm>
+
 #include "config/derived.h"
+#include "editor/bar_store.h"
+#include "editor/work_bar.h"
+#include "platform/ports.h"
 
 namespace organ {
+
+namespace {
+
+// The derived values the layout follows from; the layout is worked out again
+// only when they change.
+struct LayoutKey {
+  uint8_t PortBytes = 0;
+  std::array<uint8_t, config::kColumnBytes> Mask{};
+  int16_t TopUsedNote = -1;
+  uint8_t NoteSpan = 0;
+  bool operator==(const LayoutKey&) const = default;
+};
+
+LayoutKey KeyOf(const config::DerivedConfig& d) {
+  return LayoutKey{d.PortByteCount, d.UsedPositionMask, d.TopUsedNote, d.NoteSpan};
+}
+
+void SendZeros(uint8_t duration) {
+  SendPortByte(duration);
+  for (int j = 0; j < config::gDerived.PortByteCount; ++j) SendPortByte(0);
+}
+
+}  // namespace
 
 PackedColumn PackColumn(const ColumnBytes& column) {
   PackedColumn result;
@@ -27,10 +55,53 @@ PackedColumn PackColumn(const ColumnBytes& column) {
   return result;
 }
 
-// Sending is not built yet.
-void SendPortByte(uint8_t) {}
-void PlayBar(int) {}
-void SendLeadIn() {}
-void SendStop() {}
+platform::OrganLayout PortLayout() {
+  const config::DerivedConfig& d = config::gDerived;
+  platform::OrganLayout layout;
+  layout.PortBytes = std::min<int>(d.PortByteCount, config::kColumnBytes);
+  int k = 0;
+  for (int p = 0; p < config::kColumnPositions && k < platform::kWireBitsMax; ++p) {
+    if ((d.UsedPositionMask[p / 8] & (1 << (p % 8))) == 0) continue;
+    // Positions below the note span are notes, from the top used note down;
+    // the controls after them stay silent.
+    if (p < d.NoteSpan && d.TopUsedNote >= 0) {
+      const int note = kMiddleC + kMiddleCPosition - (d.TopUsedNote + p);
+      if (note >= 0 && note < platform::kMidiNotes) layout.Notes[k] = static_cast<int16_t>(note);
+    }
+    ++k;
+  }
+  return layout;
+}
+
+void SendPortByte(uint8_t value) {
+  static LayoutKey key;
+  static platform::OrganLayout layout;
+  const LayoutKey now = KeyOf(config::gDerived);
+  if (!(now == key)) {
+    key = now;
+    layout = PortLayout();
+  }
+  platform::SetOrganLayout(layout);
+  platform::OrganPortSend(value);
+}
+
+void PlayBar(int bar) {
+  if (bar < 1 || bar > editor::kClockTicksEntries) return;
+  const uint8_t ticks = editor::ClockTicks(bar);
+  const int n = config::gDerived.PortByteCount;
+  for (int c = 0; c < editor::kBarColumns; ++c) {
+    const PackedColumn packed = PackColumn(editor::gWorkBar[c]);
+    SendPortByte(ticks);
+    for (int j = 0; j < n; ++j) SendPortByte(packed.PortBytes[j]);
+  }
+}
+
+void SendLeadIn() {
+  SendZeros(kLeadInTicks);
+}
+
+void SendStop() {
+  SendZeros(kStopTicks);
+}
 
 }  // namespace organ

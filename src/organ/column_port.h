@@ -4,19 +4,33 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/organ/virtual_organ.h"
+
 namespace organ {
 
 using ColumnBytes = std::array<uint8_t, 15>;
 
+constexpr uint8_t kLeadInTicks = 10;
+constexpr uint8_t kStopTicks = 1;
+// Key-frame position 29 sounds as middle C (MIDI 60), each position a
+// semitone lower than the one before it.
+constexpr int kMiddleCPosition = 29;
+constexpr int kMiddleC = 60;
+
 struct PackedColumn {
-  ColumnBytes Packed{};    // the used positions side by side from byte 0 bit 0
-  ColumnBytes PortBytes{}; // packed bytes N - 1 down to 0; the first N are sent
+  ColumnBytes Packed{};     // the used positions side by side from byte 0 bit 0
+  ColumnBytes PortBytes{};  // packed bytes N - 1 down to 0; the first N are sent
 };
 
 PackedColumn PackColumn(const ColumnBytes& column);
+// One byte to the organ interface, in order, nothing added.
 void SendPortByte(uint8_t value);
 void PlayBar(int bar);  // columns 0 to 47 of the work bar, at bar's clock ticks
 void SendLeadIn();
 void SendStop();
+
+// What the organ's records carry, for the port's decoding: N and the note
+// each used position sounds (controls silent).
+platform::OrganLayout PortLayout();
 
 }  // namespace organ

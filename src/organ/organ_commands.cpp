@@ -1,18 +1,265 @@
-// The organ commands (not built yet).
+// The organ commands without the screens: the compressed file of a music
+// file, and playing a music or compressed file to the organ port. Both work
+// on the organ of the working folder's TUNEWERK.CON.
 #include "organ/organ_commands.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "config/config_file.h"
+#include "config/derived.h"
+#include "config/organ_config.h"
+#include "editor/bar_store.h"
+#include "editor/tune_header.h"
+#include "editor/work_bar.h"
+#include "files/file_names.h"
+#include "organ/column_port.h"
+#include "organ/compressed_file.h"
+#include "organ/run_folding.h"
+#include "platform/dos_files.h"
+#include "platform/organ/command_console.h"
+#include "platform/platform.h"
+#include "platform/sound.h"
+#include "screen/messages.h"
 
 namespace organ {
 
-int CompressCommand(const std::vector<std::string>&) {
-  std::fprintf(stderr, "tunewerk: this command is not built yet\n");
+namespace {
+
+constexpr int kInterrupted = 130;  // the shell's code for a run ended by Ctrl+C
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "tunewerk: %s\n", text.c_str());
   return 2;
 }
 
-int PlayCommand(const std::vector<std::string>&) {
-  std::fprintf(stderr, "tunewerk: this command is not built yet\n");
-  return 2;
+int FailLoad(const std::string& text) {
+  Fail(text);
+  return -1;
+}
+
+std::string Lower(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+// The extension of a name, lower case, without its dot; empty when none.
+std::string ExtensionOf(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : Lower(name.substr(dot + 1));
+}
+
+std::string BaseOf(const std::string& name) {
+  return name.substr(0, name.rfind('.'));
+}
+
+std::string IoText(int code) {
+  return screen::IoErrorText(code);
+}
+
+// TUNEWERK.CON read and derived, the bar store reserved. Empty, or what is wrong.
+std::string LoadOrgan() {
+  platform::DosFile file;
+  platform::OpenRead(file, config::kConfigFileName);
+  if (int code = platform::TakeIoCode())
+    return std::string(config::kConfigFileName) + ": " + IoText(code) +
+           " (the organ configuration must be in the working folder)";
+  std::array<uint8_t, config::kConfigRecordSize> bytes{};
+  const size_t got = platform::ReadBytes(file, bytes.data(), bytes.size());
+  platform::TakeIoCode();  // a short file is taken as far as it goes
+  platform::Close(file);
+  platform::TakeIoCode();
+  config::DecodeConfig(bytes.data(), got, config::gConfig);
+  config::CountConfiguration();
+  config::DeriveTables();
+  if (config::gDerived.PortByteCount == 0)
+    return std::string(config::kConfigFileName) + " marks no note or control of the organ as used";
+  editor::AllocateBars();
+  if (editor::gBarStore.BarCapacity == 0) return "not enough memory for even one bar of music";
+  return {};
+}
+
+// Reads a music file into the tune header and the bar store. The number of
+// bars read, or -1 after a message.
+int LoadMusicFile(const std::string& fileName) {
+  platform::DosFile file;
+  platform::OpenRead(file, fileName);
+  if (int code = platform::TakeIoCode()) return FailLoad(fileName + ": " + IoText(code));
+  const long long size = platform::FileSize(file);
+  const long long blockSize = editor::gBarStore.BlockSize;
+  if (size < static_cast<long long>(editor::kTuneHeaderSize))
+    return FailLoad(fileName + " is not a music file: it is shorter than a tune header");
+  const long long barBytes = size - static_cast<long long>(editor::kTuneHeaderSize);
+  if (barBytes % blockSize != 0)
+    return FailLoad(fileName + " does not fit this organ: its bars are not " +
+                    std::to_string(blockSize) + " bytes each");
+  std::array<uint8_t, editor::kTuneHeaderSize> header{};
+  platform::ReadBytes(file, header.data(), header.size());
+  editor::DecodeTuneHeader(header.data(), editor::gTuneHeader);
+  long long bars = barBytes / blockSize;
+  if (bars > editor::gBarStore.BarCapacity) {
+    std::fprintf(stderr, "tunewerk: %s has %lld bars; the first %d are taken\n", fileName.c_str(),
+                 bars, editor::gBarStore.BarCapacity);
+    bars = editor::gBarStore.BarCapacity;
+  }
+  editor::ClearBars();
+  platform::ReadBytes(file, editor::StoredBar(1), static_cast<size_t>(bars * blockSize));
+  if (int code = platform::TakeIoCode()) return FailLoad(fileName + ": " + IoText(code));
+  platform::Close(file);
+  platform::TakeIoCode();
+  return static_cast<int>(bars);
+}
+
+// A tune named on the command line: its base name, with or without ".exp".
+bool TuneBaseName(const std::string& arg, std::string& base) {
+  base = ExtensionOf(arg) == "exp" ? BaseOf(arg) : arg;
+  return files::IsTypedBaseName(base);
+}
+
+// Where a play stands, for its progress line: the tenths of a second of
+// music sent against the whole.
+struct Progress {
+  const char* unit = "bar";
+  long long count = 0;
+  long long total = 0;
+  long long ticksDone = 0;
+  long long ticksTotal = 0;
+  int lastShown = -1000;  // hundredths of the time of day at the last line
+  bool terminal = false;
+};
+
+std::string Clock(long long ticks) {
+  const long long tenths = ticks * platform::GetOptions().organTickMs / 100;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%lld", tenths / 600, tenths / 10 % 60, tenths % 10);
+  return text;
+}
+
+void ShowProgress(Progress& p, bool last) {
+  int h, m, s, hundredths;
+  platform::GetTime(h, m, s, hundredths);
+  const int now = ((h * 60 + m) * 60 + s) * 100 + hundredths;
+  // A terminal gets the line rewritten five times a second; a log gets the last one.
+  if (!last && (!p.terminal || (now - p.lastShown >= 0 && now - p.lastShown < 20))) return;
+  p.lastShown = now;
+  std::fprintf(stderr, "%s%s %lld of %lld, %s of %s%s", p.terminal ? "\r" : "", p.unit, p.count,
+               p.total, Clock(p.ticksDone).c_str(), Clock(p.ticksTotal).c_str(),
+               last ? "\n" : "  ");
+  std::fflush(stderr);
+}
+
+int PlayCompressed(const std::string& fileName) {
+  platform::DosFile file;
+  platform::OpenRead(file, fileName);
+  if (int code = platform::TakeIoCode()) return Fail(fileName + ": " + IoText(code));
+  const long long size = platform::FileSize(file);
+  const int recordSize = config::gDerived.PortByteCount + 1;
+  if (size % recordSize != 0)
+    return Fail(fileName + " does not fit this organ: its " + std::to_string(size) +
+                " bytes are not whole records of " + std::to_string(recordSize));
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  platform::ReadBytes(file, bytes.data(), bytes.size());
+  platform::Close(file);
+  if (int code = platform::TakeIoCode()) return Fail(fileName + ": " + IoText(code));
+
+  Progress p;
+  p.unit = "record";
+  p.total = size / recordSize;
+  p.terminal = platform::ErrorOutputIsTerminal();
+  for (long long r = 0; r < p.total; ++r)
+    p.ticksTotal += bytes[static_cast<size_t>(r * recordSize)];
+  platform::CatchInterrupt();
+  for (long long r = 0; r < p.total && !platform::StopRequested(); ++r) {
+    for (int i = 0; i < recordSize; ++i)
+      SendPortByte(bytes[static_cast<size_t>(r * recordSize + i)]);
+    p.count = r + 1;
+    p.ticksDone += bytes[static_cast<size_t>(r * recordSize)];
+    ShowProgress(p, false);
+  }
+  SendStop();
+  ShowProgress(p, true);
+  return platform::StopRequested() ? kInterrupted : 0;
+}
+
+int PlayMusic(const std::string& fileName) {
+  const int bars = LoadMusicFile(fileName);
+  if (bars < 0) return 2;
+  const int n = config::gDerived.PortByteCount;
+  Progress p;
+  p.total = bars;
+  p.terminal = platform::ErrorOutputIsTerminal();
+  p.ticksTotal = kLeadInTicks;
+  for (int b = 1; b <= bars; ++b) p.ticksTotal += editor::kBarColumns * editor::ClockTicks(b);
+  platform::CatchInterrupt();
+  SendLeadIn();
+  p.ticksDone = kLeadInTicks;
+  // The same records as playing the bars from the editor, a column at a time
+  // so that Ctrl+C is answered within one column.
+  const int columnBytes = editor::gBarStore.BlockSize / editor::kBarColumns;
+  for (int b = 1; b <= bars && !platform::StopRequested(); ++b) {
+    const uint8_t ticks = editor::ClockTicks(b);
+    for (int c = 0; c < editor::kBarColumns && !platform::StopRequested(); ++c) {
+      ColumnBytes column{};
+      std::copy_n(editor::StoredBar(b) + c * columnBytes, columnBytes, column.begin());
+      const PackedColumn packed = PackColumn(column);
+      SendPortByte(ticks);
+      for (int j = 0; j < n; ++j) SendPortByte(packed.PortBytes[j]);
+      p.ticksDone += ticks;
+      ShowProgress(p, false);
+    }
+    p.count = b;
+  }
+  SendStop();
+  ShowProgress(p, true);
+  return platform::StopRequested() ? kInterrupted : 0;
+}
+
+}  // namespace
+
+int CompressCommand(const std::vector<std::string>& args) {
+  if (args.empty() || args.size() > 2) return Fail("usage: tunewerk --compress TUNE [OUT.asc]");
+  std::string base;
+  if (!TuneBaseName(args[0], base))
+    return Fail(args[0] + " is not a tune name (1 to 8 letters and digits, in the working folder)");
+  const std::string out = args.size() == 2 ? args[1] : base + ".asc";
+  if (!files::IsDosName(out))
+    return Fail(out + " is not a file name in the working folder (8 characters, dot, 3)");
+  if (std::string why = LoadOrgan(); !why.empty()) return Fail(why);
+  if (LoadMusicFile(base + ".exp") < 0) return 2;
+
+  // The bars a save of this tune writes, folded as the editor's save does.
+  const int m = editor::LastUsedBar();
+  if (m == 0) return Fail(base + ".exp holds no notes: no compressed file written");
+  const std::vector<uint8_t> records = FoldRuns(m);
+  platform::DosFile file;
+  platform::Create(file, out);
+  platform::WriteBytes(file, records.data(), records.size());
+  platform::Close(file);
+  if (int code = platform::TakeIoCode()) return Fail(out + ": " + IoText(code));
+  std::printf("%s: %zu bytes (hexadecimal %s), bars 1 to %d\n", out.c_str(), records.size(),
+              HexText(static_cast<long long>(records.size())).c_str(), m);
+  return 0;
+}
+
+int PlayCommand(const std::vector<std::string>& args) {
+  if (args.size() != 1)
+    return Fail("usage: tunewerk --play FILE (a music file .exp or compressed file .asc)");
+  const std::string& arg = args[0];
+  std::string extension = ExtensionOf(arg);
+  const std::string base = extension.empty() ? arg : BaseOf(arg);
+  if (!files::IsTypedBaseName(base) ||
+      (extension != "" && extension != "asc" && extension != "exp"))
+    return Fail(arg +
+                " is not a music file (.exp) or compressed file (.asc) in the working folder");
+  if (std::string why = LoadOrgan(); !why.empty()) return Fail(why);
+  // A bare name plays the compressed file when there is one.
+  if (extension.empty()) extension = platform::FindFiles(base + ".asc").empty() ? "exp" : "asc";
+  const std::string fileName = base + "." + extension;
+  return extension == "asc" ? PlayCompressed(fileName) : PlayMusic(fileName);
 }
 
 }  // namespace organ

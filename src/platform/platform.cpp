@@ -37,11 +37,15 @@ const char* kUsage =
     "  --no-graphics        headless: starting the graphics screen fails\n"
     "  --drive-a DIR        the folder that stands for drive A\n"
     "  --organ-port PATH    the organ interface: a printer-class device or a file\n"
+    "                       (without it, the virtual organ plays the bytes)\n"
+    "  --organ-tick-ms MS   the virtual organ's clock tick, 1 to 1000 (default 10)\n"
     "  --printer PATH       the template printer: a device or a file\n"
     "  --paper SIZE         PDF templates: a4 (default), letter, a3 or WxH in mm\n"
     "  --unit-across-mm MM  PDF templates: a printer unit across (default 1/60 inch)\n"
     "  --unit-along-mm MM   PDF templates: a line unit along (default 1/216 inch)\n"
     "  --print-pdf          send every PDF template to the default printer (lp)\n"
+    "                       (a file given to either is started afresh by the first\n"
+    "                       byte a run sends to it, and left untouched otherwise)\n"
     "  --free-memory BYTES  the memory there is for the bar store\n"
     "  --disk-space BYTES   the bytes the working folder takes before it is full\n"
     "  --fullscreen         start the window full screen (F11 toggles)\n"
@@ -131,6 +135,10 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       ok = take(o.unitAlongMm);
     } else if (arg == "--print-pdf") {
       o.printPdf = true;
+    } else if (arg == "--organ-tick-ms") {
+      std::optional<long long> ms;
+      ok = takeCount(ms) && *ms >= 1 && *ms <= 1000;
+      if (ok) o.organTickMs = static_cast<int>(*ms);
     } else if (arg == "--free-memory") {
       ok = takeCount(o.freeMemory);
     } else if (arg == "--disk-space") {
@@ -189,6 +197,10 @@ int Start(int argc, char** argv) {
   if (code == -1) return 0;
   if (code != 0) return code;
   std::string error;
+  if (!PortPathsUsable(gOptions, error)) {
+    std::fprintf(stderr, "tunewerk: %s\n", error.c_str());
+    return 2;
+  }
   if (!gOptions.command.empty()) {
     SetBackend(StartCommandBackend(gOptions));
     return -1;

@@ -1,83 +1,234 @@
-// The organ interface and the template printer: byte sinks on a device (a
-// printer-class device does the port handshake) or on a file that collects
-// the bytes.
+// The organ interface and the template printer as byte sinks, and the
+// virtual organ that stands in for the interface when no port is given.
 #include "platform/ports.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/backend.h"
+#include "platform/dos_files.h"
+#include "platform/organ/organ_clocks.h"
+#include "platform/organ/synth_module.h"
 
 namespace platform {
 
 namespace {
 
 struct Sink {
+  const char* option = "";
   int fd = -1;
-  bool tried = false;
+  bool device = false;    // a character device, which paces the bytes itself
+  bool reported = false;  // a failure has been said on standard error
 };
 
-Sink gOrgan;
-Sink gPrinter;
+Sink gOrganSink{"--organ-port"};
+Sink gPrinterSink{"--printer"};
 long long gOrganBytes = 0;
 long long gPrinterBytes = 0;
+VirtualOrgan gOrgan;
+bool gOrganStarted = false;
 
-// Opens the sink on first use: a device as it is, a file emptied for this run.
-bool Ready(Sink& sink, const std::string& path) {
-  if (sink.fd >= 0) return true;
-  if (sink.tried || path.empty()) return false;
-  sink.tried = true;
-  struct stat st {};
-  bool device = stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
-  int flags = device ? O_WRONLY : O_WRONLY | O_CREAT | O_TRUNC;
-  sink.fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
-  return sink.fd >= 0;
+// A device that takes no byte for this long is given up by the printer (the
+// print fails as not ready); the organ goes on waiting, since a byte left out
+// would shift every record after it, and says so once.
+constexpr long long kPrinterGiveUpMs = 20000;
+constexpr long long kOrganWaitNoteMs = 5000;
+
+long long SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool WriteAll(int fd, const char* bytes, size_t count) {
-  while (count > 0) {
-    ssize_t n = write(fd, bytes, count);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes += n;
-    count -= static_cast<size_t>(n);
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISBLK(mode)) return "a block device";
+  return "not a file";
+}
+
+void Report(Sink& sink, const std::string& path, const std::string& what) {
+  if (sink.reported) return;
+  sink.reported = true;
+  std::fprintf(stderr, "tunewerk: %s %s: %s\n", sink.option, path.c_str(), what.c_str());
+}
+
+// Opens the sink on first use: a character device as it is, a regular file
+// emptied for this run, anything else refused. 0 or an errno value.
+int Ready(Sink& sink, const std::string& path) {
+  if (sink.fd >= 0) return 0;
+  // Non-blocking, so that a FIFO without a reader cannot hang the program
+  // and a device's handshake can be waited for with the window alive.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int error = errno;
+    Report(sink, path, std::strerror(error));
+    return error;
   }
-  return true;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISREG(st.st_mode))) {
+    close(fd);
+    Report(sink, path,
+           std::string(KindOf(st.st_mode)) + ", not a character device or regular file");
+    return ENODEV;
+  }
+  if (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    close(fd);
+    Report(sink, path, std::strerror(error));
+    return error;
+  }
+  sink.fd = fd;
+  sink.device = S_ISCHR(st.st_mode);
+  return 0;
+}
+
+// Writes every byte, waiting for a device that is busy. 0 or an errno value.
+int WriteAll(Sink& sink, const std::string& path, const char* bytes, size_t count,
+             long long giveUpMs) {
+  long long waitingSince = -1;
+  bool noted = false;
+  while (count > 0) {
+    const ssize_t n = write(sink.fd, bytes, count);
+    if (n > 0) {
+      bytes += n;
+      count -= static_cast<size_t>(n);
+      waitingSince = -1;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) return errno;
+    // The device is busy: wait for it a little at a time, keeping the window alive.
+    const long long now = SteadyMs();
+    if (waitingSince < 0) waitingSince = now;
+    if (giveUpMs > 0 && now - waitingSince >= giveUpMs) return ETIMEDOUT;
+    if (giveUpMs == 0 && !noted && now - waitingSince >= kOrganWaitNoteMs) {
+      noted = true;
+      std::fprintf(stderr, "tunewerk: %s %s has taken no byte for %lld seconds; still waiting\n",
+                   sink.option, path.c_str(), kOrganWaitNoteMs / 1000);
+    }
+    pollfd p{sink.fd, POLLOUT, 0};
+    if (poll(&p, 1, 10) <= 0) CurrentBackend().Delay(1);
+  }
+  return 0;
+}
+
+// The printer's DOS codes for what the kernel reports: the lp and usblp
+// drivers give ENOSPC for paper out and EIO for a printer fault or off-line
+// printer; ENODEV, ENXIO and EBUSY come from a device that is absent or
+// taken, ETIMEDOUT from our own wait.
+int PrinterCode(int error, bool device) {
+  if (!device) return DosCodeFor(error, true);
+  switch (error) {
+    case ENOSPC:
+      return 159;
+    case ENODEV:
+    case ENXIO:
+    case EBUSY:
+    case ETIMEDOUT:
+      return 152;
+    default:
+      return 161;
+  }
+}
+
+void StartOrgan(const Options& o) {
+  if (gOrganStarted) return;
+  gOrganStarted = true;
+  gOrgan.TickUs = static_cast<long long>(o.organTickMs) * 1000;
+  gOrgan.Clock = o.headless ? &BackendOrganClock() : &RealOrganClock();
+  // Only the virtual organ in real time sounds; headless it only paces.
+  gOrgan.Synth = !o.headless && o.organPort.empty() ? OpenSynth() : nullptr;
+}
+
+bool PathUsable(const char* option, const std::string& path, std::string& why) {
+  if (path.empty()) return true;
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISCHR(st.st_mode) || S_ISREG(st.st_mode)) return true;
+    why = std::string(option) + " " + path + " is " + KindOf(st.st_mode) +
+          ": give a character device or a regular file";
+    return false;
+  }
+  if (errno != ENOENT) {
+    why = std::string(option) + " " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  why = std::string(option) + " " + path + ": its folder does not exist";
+  return false;
 }
 
 }  // namespace
 
-uint8_t OrganPortSend(uint8_t byte) {
-  if (!Ready(gOrgan, GetOptions().organPort)) return 0x09;  // time-out and I/O error
-  char c = static_cast<char>(byte);
-  if (!WriteAll(gOrgan.fd, &c, 1)) return 0x09;
-  ++gOrganBytes;
-  return 0x90;  // not busy, selected
+void SetOrganLayout(const OrganLayout& layout) {
+  ChangeOrganLayout(gOrgan, layout);
 }
 
-long long OrganPortBytesSent() { return gOrganBytes; }
+uint8_t OrganPortSend(uint8_t byte) {
+  const Options& o = GetOptions();
+  uint8_t status = 0x90;  // not busy, selected
+  if (!o.organPort.empty()) {
+    const char c = static_cast<char>(byte);
+    int error = Ready(gOrganSink, o.organPort);
+    if (error == 0) error = WriteAll(gOrganSink, o.organPort, &c, 1, 0);
+    if (error != 0) {
+      Report(gOrganSink, o.organPort, std::strerror(error));
+      status = error == ENOSPC ? 0x29 : 0x09;  // out of paper, I/O error, time-out
+    }
+  }
+  if (o.headless || o.organPort.empty()) {
+    StartOrgan(o);
+    TakeOrganByte(gOrgan, byte);
+  }
+  ++gOrganBytes;
+  return status;
+}
 
-void OpenPrinterChannel() { Ready(gPrinter, GetOptions().printer); }
+long long OrganPortBytesSent() {
+  return gOrganBytes;
+}
+
+void OpenPrinterChannel() {}
 
 int PrinterWrite(std::string_view bytes) {
-  if (!Ready(gPrinter, GetOptions().printer)) return 161;
-  return WriteAll(gPrinter.fd, bytes.data(), bytes.size()) ? 0 : 161;
+  const std::string& path = GetOptions().printer;
+  if (path.empty()) return 161;
+  if (int error = Ready(gPrinterSink, path))
+    return error == ENODEV || error == ENXIO || error == EBUSY ? 152 : DosCodeFor(error, true);
+  const int error = WriteAll(gPrinterSink, path, bytes.data(), bytes.size(), kPrinterGiveUpMs);
+  return error == 0 ? 0 : PrinterCode(error, gPrinterSink.device);
+}
+
+bool PortPathsUsable(const Options& options, std::string& why) {
+  return PathUsable("--organ-port", options.organPort, why) &&
+         PathUsable("--printer", options.printer, why);
 }
 
 void AddPrinterBytes(long long count) { gPrinterBytes += count; }
 long long PrinterBytesSent() { return gPrinterBytes; }
 
 void ClosePorts() {
-  for (Sink* sink : {&gOrgan, &gPrinter}) {
+  SilenceOrgan(gOrgan);
+  CloseSynth();
+  for (Sink* sink : {&gOrganSink, &gPrinterSink}) {
     if (sink->fd >= 0) close(sink->fd);
-    *sink = Sink{};
+    *sink = Sink{sink->option};
   }
+  gOrgan = VirtualOrgan{};
+  gOrganStarted = false;
   gOrganBytes = 0;
   gPrinterBytes = 0;
 }

@@ -1,20 +1,34 @@
 // The two devices on the first parallel port: the organ interface, which
-// takes column records byte by byte, and the template printer.
+// takes column records byte by byte, and the template printer. Each is a
+// byte sink on a character device (a printer-class device does the port
+// handshake) or on a regular file that collects the bytes, opened when its
+// first byte is written and started afresh then. Without --organ-port the
+// organ's sink is the virtual organ.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "platform/organ/virtual_organ.h"
+#include "platform/platform.h"
 
 namespace platform {
 
+// The layout of the organ's records, which the virtual organ and the
+// headless pacing decode; until it is given, bytes are only passed on.
+void SetOrganLayout(const OrganLayout& layout);
+
 // Sends one byte to the organ interface; returns the printer-service status
 // byte (0x90 selected and not busy when the byte went out; bit 0 time-out,
-// bit 3 I/O error when it did not).
+// bit 3 I/O error when it did not). Blocks as the interface's handshake
+// does; headless, the record's duration advances the virtual clock.
 uint8_t OrganPortSend(uint8_t byte);
 long long OrganPortBytesSent();
 
-// The printer output channel opened at start-up. Returns the DOS code of the
-// write (0, or 160/161 when the device fails).
+// The printer output channel: nothing is opened before the first byte.
 void OpenPrinterChannel();
+// Returns the DOS code of the write: 0; on a device 159 out of paper, 161
+// write fault, 152 not ready; on a file the code of the disc error.
 int PrinterWrite(std::string_view bytes);
 
 // Template output so far, to the printer device or to the file that stands in
@@ -22,6 +36,9 @@ int PrinterWrite(std::string_view bytes);
 // program at work rather than one stuck polling for keys.
 void AddPrinterBytes(long long count);
 long long PrinterBytesSent();
+// Whether the paths given for the two sinks can be used: a character device,
+// a regular file, or a new file in an existing folder. False with the reason.
+bool PortPathsUsable(const Options& options, std::string& why);
 
 void ClosePorts();
 

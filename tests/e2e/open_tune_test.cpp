@@ -149,8 +149,10 @@ TEST(OpenTune, APickedTuneIsLoadedAndSavedByteForByte) {
   folder.Write("ANOTHER.exp", "");
   auto run =
       RunProgram(folder, MenuThenE({"key Right", "key Enter", "key Esc", DumpLine(folder, "title"),
-                                    "key Enter", DumpLine(folder, "question"), "key Y"}));
+                                    "key Enter", DumpLine(folder, "question"), "key Y",
+                                    DumpLine(folder, "compressed"), "key N"}));
   EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(DumpAt(folder, "compressed").Text(19, 21, 37), "Save in compressed form also (Y or N)");
   Dump title = DumpAt(folder, "title");
   EXPECT_EQ(title.Text(17, 14, 9), "Old Waltz");  // the loaded title
   EXPECT_EQ(DumpAt(folder, "question").Text(17, 16, 27), "Save     2 bars (Y or N)  ?");

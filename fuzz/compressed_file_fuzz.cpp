@@ -1,0 +1,82 @@
+// Fuzzing compressed tune files: played from the main menu's player (and
+// decoded by the pacing organ), and written by --compress from a music file
+// on an organ whose TUNEWERK.CON comes from the input too. The first byte
+// chooses the path and the organ.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "config/derived.h"
+#include "config/organ_config.h"
+#include "editor/bar_store.h"
+#include "editor/tune_header.h"
+#include "files/picker.h"
+#include "organ/compressed_file.h"
+#include "organ/organ_commands.h"
+#include "platform/dos_files.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
+#include "platform/ports.h"
+
+namespace {
+
+const std::string& Folder() {
+  static const std::string folder = [] {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tunewerk-fuzz-XXXXXX").string();
+    return std::string(mkdtemp(pattern.data()));
+  }();
+  return folder;
+}
+
+void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
+  std::ofstream(Folder() + "/" + name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void FreshRun() {
+  platform::StartHeadlessForTest({"key a", "key b"});
+  platform::SetWorkingFolder(Folder());
+  platform::MutableOptions().organPort = "/dev/null";
+  platform::InitGraph();
+  config::ResetConfig();
+  config::ResetDerived();
+  editor::ResetBarStore();
+  editor::ResetTuneHeader();
+  files::ResetPickers();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t choice = data[0];
+  ++data;
+  --size;
+  FreshRun();
+  if (choice & 0x80) {
+    // A configuration record, then a music file to compress.
+    const size_t configBytes = size < config::kConfigRecordSize ? size : config::kConfigRecordSize;
+    WriteFile("TUNEWERK.CON", data, configBytes);
+    WriteFile("TUNE.exp", data + configBytes, size - configBytes);
+    organ::CompressCommand({"TUNE"});
+  } else {
+    // An organ of 1 to 120 notes, and the file played on it.
+    const int notes = 1 + choice % 120;
+    for (int p = 0; p < notes; ++p) config::TogglePosition(config::gConfig, p);
+    config::CountConfiguration();
+    config::DeriveTables();
+    editor::AllocateBars();
+    WriteFile("FUZZ.asc", data, size);
+    editor::gTuneName = "FUZZ";
+    try {
+      organ::PlayTuneFile((choice & 0x40) != 0);
+    } catch (const platform::ScriptUsedUp&) {
+    }
+  }
+  platform::ClosePorts();
+  return 0;
+}

@@ -1,0 +1,85 @@
+// Fuzzing group files: the input is a group file, played by the group
+// player and changed by the group editor (insert and delete at the content
+// cursor), with two compressed tunes in the working folder. Names from the
+// group's lines must never reach a file outside the working folder.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "config/derived.h"
+#include "config/organ_config.h"
+#include "editor/bar_store.h"
+#include "editor/tune_header.h"
+#include "files/picker.h"
+#include "organ/groups.h"
+#include "platform/dos_files.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
+#include "platform/ports.h"
+
+namespace {
+
+const std::string& Folder() {
+  static const std::string folder = [] {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tunewerk-fuzz-XXXXXX").string();
+    std::string root = mkdtemp(pattern.data());
+    std::filesystem::create_directories(root + "/work");
+    return root + "/work";
+  }();
+  return folder;
+}
+
+void Write(const std::string& name, const std::string& bytes) {
+  std::ofstream(Folder() + "/" + name, std::ios::binary) << bytes;
+}
+
+void FreshRun(const std::vector<std::string>& script) {
+  platform::StartHeadlessForTest(script);
+  platform::SetWorkingFolder(Folder());
+  platform::MutableOptions().organPort = "/dev/null";
+  platform::InitGraph();
+  config::ResetConfig();
+  config::ResetDerived();
+  for (int p = 0; p < 12; ++p) config::TogglePosition(config::gConfig, p);
+  config::CountConfiguration();
+  config::DeriveTables();
+  editor::ResetBarStore();
+  editor::AllocateBars();
+  editor::ResetTuneHeader();
+  files::ResetPickers();
+}
+
+void Run(const std::vector<std::string>& script, void (*operation)()) {
+  FreshRun(script);
+  try {
+    operation();
+  } catch (const platform::ScriptUsedUp&) {
+  }
+  platform::ClosePorts();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string group(reinterpret_cast<const char*>(data), size);
+  Write("A.asc", std::string("\x07\x01\x00\x07\x00\x01", 6));
+  Write("B.asc", std::string("\x0A\x00\x02", 3));
+  Write("TEMPDIRA", "A       .ASC\r\nB       .ASC\r\n");
+  Write("TEMPDIRG", "FUZZ.GRP\r\n");
+
+  Write("FUZZ.GRP", group);
+  std::vector<std::string> keys = {"key Enter"};
+  for (int i = 0; i < 16; ++i) keys.push_back(i % 7 == 3 ? "key s" : "key x");
+  Run(keys, organ::PlayGroups);
+
+  Write("FUZZ.GRP", group);
+  Run({"key Enter", "key I", "key Enter", "key Right", "key D", "key Down", "key D", "key Enter",
+       "key Right", "key I", "key Esc"},
+      organ::MakeGroup);
+  return 0;
+}

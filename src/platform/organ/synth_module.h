@@ -1,0 +1,14 @@
+// The synthesizer behind the virtual organ, loaded from the module beside
+// the program when it is first needed.
+#pragma once
+#include "platform/organ/virtual_organ.h"
+
+namespace platform {
+
+// Loads the module, a soundfont and an audio output on the first call; null
+// (and one line on standard error, once) when any of them is missing, and
+// the organ then paces silently.
+OrganSynth* OpenSynth();
+void CloseSynth();  // notes off, the audio output closed; the module stays loaded
+
+}  // namespace platform

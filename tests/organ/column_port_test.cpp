@@ -1,0 +1,82 @@
+// Column records on the wire: a bar's 48 records behind its clock ticks, the
+// lead-in and stop columns, and what each used position sounds.
+#include "organ/column_port.h"
+
+#include <gtest/gtest.h>
+
+#include "organ_fixture.h"
+
+using organtest::Bytes;
+
+namespace {
+
+class ColumnPortTest : public organtest::OrganTest {};
+
+TEST_F(ColumnPortTest, TwelveUsedPositionsFirstAndTwelfthOnTheWire) {
+  Start({}, organtest::FirstNotes(12));
+  ASSERT_EQ(N(), 2);
+  SetNote(1, 0, 0);
+  SetNote(1, 1, 11);
+  editor::LoadWorkBar(1);
+  organ::PlayBar(1);
+  const std::string bytes = PortBytes();
+  ASSERT_EQ(bytes.size(), 48u * 3);
+  EXPECT_EQ(bytes.substr(0, 3), Bytes({7, 0x00, 0x01}));
+  EXPECT_EQ(bytes.substr(3, 3), Bytes({7, 0x08, 0x00}));
+  EXPECT_EQ(bytes.substr(6, 3), Bytes({7, 0x00, 0x00}));
+}
+
+TEST_F(ColumnPortTest, EightUsedPositionsGiveTwoBytesAColumn) {
+  Start({}, organtest::FirstNotes(8));
+  SetNote(1, 47, 7);
+  editor::ClockTicks(1) = 33;
+  editor::LoadWorkBar(1);
+  organ::PlayBar(1);
+  const std::string bytes = PortBytes();
+  ASSERT_EQ(bytes.size(), 96u);
+  EXPECT_EQ(bytes.substr(94), Bytes({33, 0x80}));
+  for (size_t i = 0; i < bytes.size(); i += 2) EXPECT_EQ(bytes[i], 33) << i;
+}
+
+TEST_F(ColumnPortTest, BarOnTenPortBytesIs528BytesWithItsTicksInFront) {
+  Start({}, organtest::FirstNotes(80));
+  ASSERT_EQ(N(), 10);
+  editor::ClockTicks(5) = 7;
+  editor::ClockTicks(6) = 99;  // another bar's ticks are not used
+  editor::LoadWorkBar(5);
+  organ::PlayBar(5);
+  const std::string bytes = PortBytes();
+  ASSERT_EQ(bytes.size(), 528u);
+  for (size_t i = 0; i < bytes.size(); i += 11) EXPECT_EQ(bytes[i], 7) << i;
+}
+
+TEST_F(ColumnPortTest, PlaysTheWorkBarAsItStandsNotTheStoredBar) {
+  Start({}, organtest::FirstNotes(8));
+  SetNote(2, 0, 0);
+  editor::LoadWorkBar(2);
+  editor::gWorkBar[0][0] = 0x02;  // an edit not stored
+  editor::gWorkBar[editor::kLegendColumn][0] = 0xFF;
+  organ::PlayBar(2);
+  const std::string bytes = PortBytes();
+  ASSERT_EQ(bytes.size(), 96u);  // the legend column is never played
+  EXPECT_EQ(bytes.substr(0, 2), Bytes({7, 0x02}));
+}
+
+TEST_F(ColumnPortTest, StopAndLeadInOnThreePortBytes) {
+  Start({}, organtest::FirstNotes(20));
+  ASSERT_EQ(N(), 3);
+  organ::SendStop();
+  organ::SendLeadIn();
+  EXPECT_EQ(PortBytes(), Bytes({1, 0, 0, 0, 10, 0, 0, 0}));
+}
+
+TEST_F(ColumnPortTest, KeyFramePosition29IsMiddleCAndControlsAreSilent) {
+  // Notes 27 to 31 with 30 missing, and two controls.
+  Start({}, {27, 28, 29, 31, 150, 160});
+  const platform::OrganLayout layout = organ::PortLayout();
+  EXPECT_EQ(layout.PortBytes, 1);
+  const std::vector<int> expected = {62, 61, 60, 58, -1, -1, -1};
+  for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(layout.Notes[k], expected[k]) << k;
+}
+
+}  // namespace
