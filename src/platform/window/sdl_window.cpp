@@ -108,6 +108,10 @@ class SdlWindow {
     bool got = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) : SDL_PollEvent(&event);
     while (got) {
       Handle(event);
+      // A button change is the last event of a pump, so that the program
+      // sees a press before its release even when both arrived at once (a
+      // quick click, a touchpad tap); the rest waits for the next pump.
+      if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) break;
       got = SDL_PollEvent(&event);
     }
     ResolveAltLetter(nullptr);
