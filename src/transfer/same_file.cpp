@@ -1,0 +1,27 @@
+// Telling whether two names lead to the same file.
+#include "transfer/same_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/dos_files.h"
+
+namespace transfer {
+
+std::string PathOf(std::string_view dosName) {
+  platform::DosFile file;
+  platform::OpenRead(file, dosName);
+  std::string path = file.path;
+  platform::Close(file);
+  if (platform::TakeIoCode() != 0) return "";
+  return path;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  std::error_code error;
+  const bool same = std::filesystem::equivalent(a, b, error);
+  return !error && same;
+}
+
+}  // namespace transfer
