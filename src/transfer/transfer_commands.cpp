@@ -73,10 +73,13 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& line
 }
 
 // OUT without an extension ".exp", or the music file's name without its
-// folders and extension.
+// folders, drive and extension.
 std::string OutputBase(const CommandLine& line) {
   std::string name = line.output;
-  if (name.empty()) name = line.music.substr(line.music.find_last_of('/') + 1);
+  if (name.empty()) {
+    name = line.music.substr(line.music.find_last_of('/') + 1);
+    if (name.size() > 2 && name[1] == ':') name.erase(0, 2);
+  }
   if (EndsWithNoCase(name, ".exp")) name.resize(name.size() - 4);
   return name;
 }
@@ -152,16 +155,14 @@ bool Import(const CommandLine& line) {
     return Fails(line.music, "shorter than the 385-byte header of a music file");
 
   midi::LoadMidiSettings();
-  if (line.autoFill) {
-    AutoFillRouting(otherMap, config::gConfig.UsedKeyMap, midi::gMidiSettings.RoutingTable);
-    midi::SaveMidiSettings();
-  }
-  const RoutingTable& table = midi::gMidiSettings.RoutingTable;
+  RoutingTable& table = midi::gMidiSettings.RoutingTable;
+  if (line.autoFill) AutoFillRouting(otherMap, config::gConfig.UsedKeyMap, table);
   const int routed = RoutedPositions(otherMap, table);
   if (routed == 0 && line.autoFill)
     return Fails(line.other, "the two organs share no note or control: nothing to route");
   if (routed == 0)
     return Fails(midi::kSettingsFileName, "its routing list routes nothing (give --auto-fill)");
+  if (line.autoFill) midi::SaveMidiSettings();
 
   ImportedMusic result;
   ConvertOtherColumns(music.data(), music.size(), otherMap, table, config::gDerived.ColumnBytes,
