@@ -67,8 +67,12 @@ bool ConvertOtherColumns(const uint8_t* file, size_t size, const KeyMap& otherMa
 std::string BarsText(size_t columns) {
   const size_t bars = columns / kColumnsPerBar;
   const size_t rest = columns % kColumnsPerBar;
-  std::string text = std::to_string(bars) + (bars == 1 ? " bar" : " bars");
-  if (rest > 0) text += " " + std::to_string(rest) + (rest == 1 ? " column" : " columns");
+  std::string text = std::to_string(bars);
+  text.append(bars == 1 ? " bar" : " bars");
+  if (rest > 0) {
+    text.append(" ").append(std::to_string(rest));
+    text.append(rest == 1 ? " column" : " columns");
+  }
   return text;
 }
 
