@@ -315,6 +315,22 @@ TEST(TransferImport, AFileOfTheNameStaysWhenTheNewOneIsNotWritten) {
   }
 }
 
+TEST(TransferImport, ATypedNameThatLeavesTheFolderIsRefused) {
+  TempFolder folder;
+  DriveA a(folder);
+  WithBothOrgans(folder, a);
+  auto run = RunProgram(folder,
+                        ToMenuThen({"key O", "key F3", "key Enter", "type ../Tune", "key Enter",
+                                    DumpLine(folder, "hint.txt"), "key x", "type Tune", "key Enter",
+                                    DumpLine(folder, "menu.txt")}),
+                        a.Args());
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(DumpAt(folder, "hint.txt").Text(2, 23, 49),
+            "A name is 1 to 8 letters or digits, no extension.");
+  EXPECT_EQ(DumpAt(folder, "menu.txt").header, "mode 12h border 0");
+  EXPECT_TRUE(folder.Read("Tune.exp") == ExpectedMusic());
+}
+
 TEST(TransferImport, ImportCommandGivesTheBytesOfMainMenuO) {
   TempFolder folder;
   DriveA a(folder);
