@@ -372,4 +372,11 @@ namespace platform {
 void Rewind(DosFile& file) {
   if (!file.writing) file.bufferPos = 0;
 }
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  struct stat first {}, second {};
+  if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 }  // namespace platform

@@ -40,6 +40,9 @@ long long FileSize(DosFile& file);
 void Close(DosFile& file);
 void DeleteFile(std::string_view name);
 void RenameFile(std::string_view from, std::string_view to);
+// True when both paths exist and are one file on disk (links followed), as
+// when drive A is the working folder itself.
+bool SameFile(const std::string& a, const std::string& b);
 
 // The names in the working folder that match a DOS pattern such as "*.exp",
 // without regard to case, as the folder holds them.

@@ -55,7 +55,9 @@ const char* kUsage =
     "  --play FILE                 a music file or compressed file to the organ port\n"
     "  --convert IN.mid... [OUT]   MIDI files into music files\n"
     "  --template TUNE [--bars FIRST:COUNT] [--pdf OUT.pdf] [--no-pdf] [--spacing N]\n"
-    "                              the punching template of a music file\n";
+    "                              the punching template of a music file\n"
+    "  --import OTHER.CON MUSIC.exp [OUT] [--auto-fill]\n"
+    "                              another organ's music file rewritten for this organ\n";
 
 bool ParseCount(const std::string& text, long long& value) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -177,7 +179,7 @@ void ResetMachine() {
 const Options& GetOptions() { return gOptions; }
 Options& MutableOptions() { return gOptions; }
 bool IsCommand(const std::string& arg) {
-  for (const char* name : {"--convert", "--compress", "--play", "--template", "--export-midi", "--info"})
+  for (const char* name : {"--convert", "--compress", "--play", "--template", "--export-midi", "--info", "--import"})
     if (arg == name) return true;
   return false;
 }

@@ -10,6 +10,7 @@
 #include "organ/organ_commands.h"
 #include "platform/platform.h"
 #include "printing/printing_commands.h"
+#include "transfer/transfer_commands.h"
 
 namespace shell {
 
@@ -20,6 +21,7 @@ int RunCommand() {
   if (o.command == "--play") return organ::PlayCommand(args);
   if (o.command == "--convert") return midi::ConvertCommand(args);
   if (o.command == "--template") return printing::TemplateCommand(args);
+  if (o.command == "--import") return transfer::ImportCommand(args);
   std::fprintf(stderr, "tunewerk: %s is not built yet\n", o.command.c_str());
   return 2;
 }
