@@ -236,8 +236,8 @@ inline std::vector<std::string> StartEditing() {
   return {"key x", "key x", "key E"};
 }
 
-// After the save question: N to the offer of a compressed file (a key the main
-// menu ignores where there is no offer), then Q.
+// After a save: N declines the compressed file that is offered (the main menu
+// would pass over the N), then Q ends the program.
 inline std::vector<std::string> NoCompressedThenQuit() {
   return {"key N", "key Q"};
 }
