@@ -45,7 +45,9 @@ void ShowMessage(std::string_view text) {
   DrawBox(0, 22, n + 26, 24, 4);
   WriteAt(std::string(text) + " Press a key to continue", 2, 23, 3);
   TakeWaitingKeys();
-  ReadKey();
+  // The whole key: an arrow's scan code left behind would be read as a letter
+  // by whatever comes next (Down, 80, as the main menu's "P").
+  if (ReadKey() == 0) ReadKey();
 }
 
 int CheckIo() {

@@ -57,6 +57,12 @@ TEST(ShowMessage, KeyPressedBeforeDoesNotCloseIt) {
   EXPECT_EQ(screen::ReadKey(), 'd');  // the box took 'c', a key pressed after it appeared
 }
 
+TEST(ShowMessage, AKeyWithoutACharacterIsTakenWhole) {
+  testsupport::FreshMachine({"key Down", "key q"});
+  screen::ShowMessage("File not found.");
+  EXPECT_EQ(screen::ReadKey(), 'q');  // not the Down arrow's scan code 80
+}
+
 TEST(ShowMessage, KeepsTheFirst80Characters) {
   testsupport::FreshMachine({"key x"});
   screen::ShowMessage(std::string(90, 'M'));

@@ -1,0 +1,80 @@
+// The demo folder's tune: the recorded editing session makes the committed
+// music file byte for byte, and the tune opens from the folder as shipped.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor_screen.h"
+
+using namespace testsupport;
+
+namespace {
+
+constexpr const char* kDemoTune = "ODETOJOY.exp";
+
+void CopyDemoFolder(const TempFolder& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(SourcePath("examples/demo")))
+    folder.Write(entry.path().filename().string(), TempFolder::ReadPath(entry.path()));
+}
+
+std::vector<std::string> ScriptFileLines(const std::string& relative) {
+  std::ifstream in(SourcePath(relative));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(EditorDemo, TheRecordedSessionMakesTheDemoTune) {
+  TempFolder folder;
+  CopyDemoFolder(folder);
+  const std::string committed = folder.Read(kDemoTune);
+  ASSERT_EQ(committed.size(), 385u + 8 * kDemoBarBytes);
+  std::filesystem::remove(folder.work / kDemoTune);
+  auto run = RunProgram(folder, ScriptFileLines("tests/e2e/scripts/editor_demo_tune.script"));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(FirstDifference(folder.Read(kDemoTune), committed), "");
+}
+
+TEST(EditorDemo, TheDemoTuneOpensFromTheDemoFolder) {
+  TempFolder folder;
+  CopyDemoFolder(folder);
+  const std::string committed = folder.Read(kDemoTune);
+  std::vector<std::string> script = StartEditing();
+  Append(script, {DumpLine(folder, "picker"), "key Enter", PointAway(),
+                  "png " + (folder.root / "bar1.png").string(), DumpLine(folder, "bar1"), "key Esc",
+                  "key Enter", DumpLine(folder, "question"), "key N", "key Q"});
+  auto run = RunProgram(folder, script);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  EXPECT_EQ(DumpAt(folder, "picker").Text(7, 7, 12), "ODETOJOY.EXP");
+  const Dump bar1 = DumpAt(folder, "bar1");
+  EXPECT_EQ(bar1.Text(62, 0, 6), "Bar  1");
+  EXPECT_EQ(bar1.Text(70, 0, 7), "Key  C ");
+  // The melody E E F G, the bass, the chord of beat 2 and the register.
+  const Screenshot shot = ReadScreenshot(folder.root / "bar1.png");
+  for (auto [column, step] : std::vector<std::pair<int, int>>{{0, kE5},
+                                                              {12, kE5},
+                                                              {24, kF5},
+                                                              {36, kG5},
+                                                              {0, kC3},
+                                                              {24, kG3},
+                                                              {12, kC4},
+                                                              {12, kE4},
+                                                              {12, kG4},
+                                                              {0, ControlStep(1)},
+                                                              {47, ControlStep(1)}})
+    EXPECT_EQ(GlyphName(GlyphAt(shot, column, step)), "natural") << column << " " << step;
+  EXPECT_EQ(GlyphName(GlyphAt(shot, 10, kE5)), "none");  // repeated notes sound apart
+  EXPECT_EQ(GlyphName(GlyphAt(shot, 0, ControlStep(2))), "none");
+  for (int x : {36, 180, 324, 468, 612}) EXPECT_EQ(shot.At(x, 100), 13) << "four beats";
+
+  const Dump question = DumpAt(folder, "question");
+  EXPECT_EQ(question.Text(17, 14, 10), "Ode to Joy");
+  EXPECT_EQ(question.Text(17, 16, 27), "Save     8 bars (Y or N)  ?");
+  EXPECT_EQ(folder.Read(kDemoTune), committed);
+}
+
+}  // namespace
