@@ -23,8 +23,7 @@ TEST(Headless, WaitPortHoldsTheNextEventUntilTheBytesHaveGone) {
   EXPECT_EQ(platform::OrganPortSend(0), 0x90);
   EXPECT_TRUE(platform::KeyPressed());
   EXPECT_EQ(platform::ReadKey(), 'a');
-  EXPECT_EQ(testsupport::TempFolder::ReadPath(folder.root / "organ.bin"),
-            std::string("\x0A\x00", 2));
+  EXPECT_EQ(testsupport::TempFolder::ReadPath(folder.root / "organ.bin"), std::string("\x0A\x00", 2));
 }
 
 TEST(Headless, PollingOnWithoutPortBytesEndsTheScript) {
@@ -39,8 +38,8 @@ TEST(Headless, PollingOnWithoutPortBytesEndsTheScript) {
     EXPECT_FALSE(platform::KeyPressed());
   }
   // ... a loop that only polls does not.
-  EXPECT_THROW(for (int turn = 0; turn < 100000; ++turn) platform::KeyPressed(),
-               platform::ScriptUsedUp);
+  EXPECT_THROW(
+      for (int turn = 0; turn < 100000; ++turn) platform::KeyPressed(), platform::ScriptUsedUp);
 }
 
 TEST(Headless, MouseEventsOneAtATimeAndClampedToTheRanges) {
