@@ -197,8 +197,18 @@ bool DumpPathUsable(const std::string& path) {
   return false;
 }
 
+// The display of a fresh run. Copied over the old one, so that a test or a
+// fuzz input that starts a fresh machine reuses the picture's memory.
+void FreshVideo() {
+  static const VideoState fresh = [] {
+    ResetVideo();
+    return Video();
+  }();
+  Video() = fresh;
+}
+
 void ResetMachine() {
-  ResetVideo();
+  FreshVideo();
   ResetGraphics();
   ResetKeyboard();
   ResetMouse();
