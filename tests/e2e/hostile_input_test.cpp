@@ -94,6 +94,10 @@ TEST(HostileInput, DumpIntoAMissingFolderIsCode2) {
   EXPECT_EQ(lineRun.exitCode, 2);
   EXPECT_NE(lineRun.err.find("script line 3: cannot write the dump"), std::string::npos)
       << lineRun.err;
+  auto pngRun = RunProgram(folder, {"key x", "png " + missing + ".png", "key x", "key q"});
+  EXPECT_EQ(pngRun.exitCode, 2);
+  EXPECT_NE(pngRun.err.find("script line 2: cannot write the picture"), std::string::npos)
+      << pngRun.err;
 }
 
 TEST(HostileInput, DumpThatFailsAtTheEndIsCode2) {
