@@ -16,7 +16,9 @@ class ClockTest : public ::testing::TestWithParam<ClockCase> {};
 TEST_P(ClockTest, ParsesOnlyTimesOfDay) {
   long long ms = -1;
   EXPECT_EQ(platform::ParseClock(GetParam().text, ms), GetParam().valid) << GetParam().text;
-  if (GetParam().valid) EXPECT_EQ(ms, GetParam().ms);
+  if (GetParam().valid) {
+    EXPECT_EQ(ms, GetParam().ms);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
