@@ -46,8 +46,10 @@ std::string TypedBaseName(std::string_view typed) {
 
 std::string BaseNameOf(std::string_view item) {
   item = item.substr(0, kBaseNameMax);
-  item = item.substr(0, item.find('.'));
-  return std::string(DropTrailingBlanks(item));
+  item = DropTrailingBlanks(item.substr(0, item.find('.')));
+  // A list line written by hand, or damaged, names no file.
+  if (!AllNameChars(item)) return {};
+  return std::string(item);
 }
 
 std::string FileNameOf(std::string_view item) {
@@ -58,7 +60,7 @@ std::string FileNameOf(std::string_view item) {
     name += '.';
     name += extension;
   }
-  return name;
+  return IsDosName(name) ? name : std::string();
 }
 
 }  // namespace files

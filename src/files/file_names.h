@@ -29,11 +29,14 @@ bool IsTypedBaseName(std::string_view typed);
 std::string TypedBaseName(std::string_view typed);
 
 // The base name of a list item: its first 8 characters up to any dot, with
-// the blanks that pad it dropped ("TUNE    .ASC" gives "TUNE").
+// the blanks that pad it dropped ("TUNE    .ASC" gives "TUNE"). Empty when
+// what is left holds a character a DOS name cannot (a blank inside, a control
+// character, a separator): such a line of a list or group file names no file.
 std::string BaseNameOf(std::string_view item);
 
 // The whole file a list item names, padding dropped ("SHOW    .GRP  " gives
-// "SHOW.GRP"); used where the item's own extension names the file.
+// "SHOW.GRP"); used where the item's own extension names the file. Empty when
+// that is not a DOS name.
 std::string FileNameOf(std::string_view item);
 
 }  // namespace files

@@ -51,10 +51,15 @@ void WriteCell(const PickerDescriptor& p, int k, int j, const std::string& item,
   screen::WriteAt(text, CellColumn(p, k), CellRow(p, j), attr);
 }
 
+// The lines a picker shows: a list the system writes has at most 1000 items
+// and the few added during a run; a file of more lines is shown up to here,
+// so that the scroll offset stays within its 16 bits.
+constexpr int kListLinesShown = 30000;
+
 int CountLines(platform::DosFile& list) {
   platform::Rewind(list);
   int lines = 0;
-  for (std::string line; platform::ReadLine(list, line);) ++lines;
+  for (std::string line; lines < kListLinesShown && platform::ReadLine(list, line);) ++lines;
   return lines;
 }
 

@@ -68,30 +68,32 @@ bool CodePointsOf(std::string_view utf8, std::u32string& codePoints) {
   bool wellFormed = true;
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* end = p + utf8.size();
+  // The smallest code point each length may carry: a longer form of a smaller
+  // one (C0 80 for 0, C0 AF for '/') would let one character pass for another.
+  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
   while (p < end) {
     char32_t c = *p++;
-    int more = c < 0x80             ? 0
-               : (c & 0xE0) == 0xC0 ? 1
-               : (c & 0xF0) == 0xE0 ? 2
-               : (c & 0xF8) == 0xF0 ? 3
-                                    : -1;
+    const int more = c < 0x80             ? 0
+                     : (c & 0xE0) == 0xC0 ? 1
+                     : (c & 0xF0) == 0xE0 ? 2
+                     : (c & 0xF8) == 0xF0 ? 3
+                                          : -1;
     if (more < 0) {
       wellFormed = false;
       continue;
     }
     if (more > 0) c &= 0x3F >> more;
-    bool ok = true;
-    for (; more > 0; --more, ++p) {
-      if (p == end || (*p & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      c = c << 6 | (*p & 0x3F);
+    int taken = 0;
+    while (taken < more && p < end && (*p & 0xC0) == 0x80) {
+      c = c << 6 | (*p++ & 0x3F);
+      ++taken;
     }
-    if (ok)
-      codePoints += c;
-    else
+    // An incomplete sequence gives up only the bytes it took; the byte that
+    // broke it is read again as the start of the next character.
+    if (taken < more || c < kLeast[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
       wellFormed = false;
+    else
+      codePoints += c;
   }
   return wellFormed;
 }

@@ -13,7 +13,8 @@ std::string Utf8Of(std::string_view pcText);
 int Cp437Of(char32_t c);  // -1 when the PC character set has no such character
 
 // The code points of UTF-8 text; false when some bytes were not UTF-8 (they
-// are left out of the result).
+// are left out of the result). Overlong forms, surrogates and code points past
+// 10FFFF are not UTF-8.
 bool CodePointsOf(std::string_view utf8, std::u32string& codePoints);
 
 }  // namespace platform

@@ -3,13 +3,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -22,24 +23,56 @@ std::string gWorkingFolder = ".";
 constexpr size_t kFlushSize = 64 * 1024;
 long long gBytesWritten = 0;  // against the --disk-space stand-in
 
-bool Pending() { return gIoCode != 0; }
+constexpr std::string_view kTempPrefix = ".tunewerk-";
+constexpr size_t kTempRandomLength = 6;  // mkstemp's XXXXXX
+
+bool Pending() {
+  return gIoCode != 0;
+}
 void Fail(int code) {
   if (gIoCode == 0) gIoCode = code;
+}
+
+char Lower(char ch) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (Lower(a[i]) != Lower(b[i])) return false;
   return true;
+}
+
+std::string_view DropTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// The name as DOS takes it: no blanks at the end of the base name or of the
+// whole name. 0, or the code for a name no DOS file can have.
+int NormalName(std::string_view name, std::string& normal) {
+  for (char ch : name) {
+    const auto byte = static_cast<unsigned char>(ch);
+    // Control characters (a NUL would also cut the name short), separators
+    // and wildcards: a name holding one could name a file it was never meant to.
+    if (byte < 0x20 || byte == 0x7F || std::strchr("/\\:*?", ch) != nullptr) return 3;
+  }
+  name = DropTrailingBlanks(name);
+  const size_t dot = name.find('.');
+  normal = DropTrailingBlanks(name.substr(0, dot));
+  if (dot != std::string_view::npos) normal += name.substr(dot);
+  if (normal.empty()) return 2;
+  if (normal == "." || normal == "..") return 5;
+  // No base name (hidden files, our temporary files, an empty name typed
+  // before an extension): no DOS file has such a name, so none is found.
+  if (normal[0] == '.') return 2;
+  return 0;
 }
 
 // Where a DOS name lies: the folder (working folder or drive A) and the name
 // as the folder spells it when a file of that name exists. 0 or a DOS code.
 int Resolve(std::string_view name, std::string& folder, std::string& path, bool& exists) {
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   folder = gWorkingFolder;
   if (name.size() >= 2 && name[1] == ':') {
     if (std::toupper(static_cast<unsigned char>(name[0])) != 'A') return 15;
@@ -47,20 +80,19 @@ int Resolve(std::string_view name, std::string& folder, std::string& path, bool&
     folder = GetOptions().driveA;
     name.remove_prefix(2);
   }
-  if (name.empty()) return 2;
-  if (name.find_first_of("/\\:") != std::string_view::npos) return 3;
-  if (name == "." || name == "..") return 5;
+  std::string normal;
+  if (int code = NormalName(name, normal)) return code;
   struct stat folderStat {};
   if (stat(folder.c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode))
     return folder == GetOptions().driveA ? 152 : 3;
   exists = false;
-  std::string found(name);
+  std::string found = normal;
   if (DIR* dir = opendir(folder.c_str())) {
     while (dirent* entry = readdir(dir)) {
-      if (EqualNoCase(entry->d_name, name)) {
+      if (EqualNoCase(entry->d_name, normal)) {
         found = entry->d_name;
         exists = true;
-        if (found == name) break;  // the exact spelling wins
+        if (found == normal) break;  // the exact spelling wins
       }
     }
     closedir(dir);
@@ -97,20 +129,48 @@ void Abandon(DosFile& file) {
 
 // The DOS read-only attribute: a file or folder with no write permission bits
 // is not written, whoever runs the program.
-bool WriteProtected(const struct stat& st) { return (st.st_mode & 0222) == 0; }
+bool WriteProtected(const struct stat& st) {
+  return (st.st_mode & 0222) == 0;
+}
 
+// The mode a new file gets: what the user's file-creation mask allows.
+mode_t NewFileMode() {
+  static const mode_t mode = [] {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+
+// The old file's owner and group where the user may give them (root, or a
+// group the user is in); otherwise the new file is the user's own.
+void KeepOwner(int fd, const struct stat& old) {
+  if (fchown(fd, old.st_uid, old.st_gid) == 0) return;
+  if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0) return;
+}
+
+// Glob matching without recursion: on a mismatch only the last '*' takes one
+// more character, so the time is at most text length times pattern length.
 bool MatchPart(std::string_view pattern, std::string_view text) {
-  if (pattern.empty()) return text.empty();
-  if (pattern[0] == '*') {
-    for (size_t i = 0; i <= text.size(); ++i)
-      if (MatchPart(pattern.substr(1), text.substr(i))) return true;
-    return false;
+  size_t p = 0, t = 0;
+  size_t starPattern = std::string_view::npos, starText = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starPattern = ++p;
+      starText = t;
+    } else if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(text[t]))) {
+      ++p;
+      ++t;
+    } else if (starPattern != std::string_view::npos) {
+      p = starPattern;
+      t = ++starText;
+    } else {
+      return false;
+    }
   }
-  if (text.empty()) return false;
-  if (pattern[0] != '?' && std::tolower(static_cast<unsigned char>(pattern[0])) !=
-                               std::tolower(static_cast<unsigned char>(text[0])))
-    return false;
-  return MatchPart(pattern.substr(1), text.substr(1));
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
 }
 
 void SplitName(std::string_view name, std::string_view& base, std::string_view& ext) {
@@ -124,9 +184,19 @@ void SplitName(std::string_view name, std::string_view& base, std::string_view& 
   }
 }
 
+bool IsTempFileName(std::string_view name) {
+  if (name.size() != kTempPrefix.size() + kTempRandomLength ||
+      name.substr(0, kTempPrefix.size()) != kTempPrefix)
+    return false;
+  return std::all_of(name.begin() + static_cast<long>(kTempPrefix.size()), name.end(),
+                     [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; });
+}
+
 }  // namespace
 
-DosFile::~DosFile() { Abandon(*this); }
+DosFile::~DosFile() {
+  Abandon(*this);
+}
 
 int TakeIoCode() {
   int code = gIoCode;
@@ -134,7 +204,9 @@ int TakeIoCode() {
   return code;
 }
 
-void SetIoCode(int code) { gIoCode = code; }
+void SetIoCode(int code) {
+  gIoCode = code;
+}
 
 void ResetFileSystem() {
   gIoCode = 0;
@@ -149,6 +221,7 @@ int DosCodeFor(int osError, bool writing) {
       return 2;
     case ENOTDIR:
     case ENAMETOOLONG:
+    case ELOOP:
       return 3;
     case EMFILE:
     case ENFILE:
@@ -175,38 +248,74 @@ int DosCodeFor(int osError, bool writing) {
   }
 }
 
-void SetWorkingFolder(const std::string& folder) { gWorkingFolder = folder.empty() ? "." : folder; }
-const std::string& WorkingFolder() { return gWorkingFolder; }
+void SetWorkingFolder(const std::string& folder) {
+  gWorkingFolder = folder.empty() ? "." : folder;
+}
+const std::string& WorkingFolder() {
+  return gWorkingFolder;
+}
+
+long long ReadLimitFor(std::string_view name) {
+  if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
+  name = DropTrailingBlanks(name);
+  for (std::string_view small : {"TUNEWERK.CON", "Midiconv.set"})
+    if (EqualNoCase(name, small)) return 64 * kKiB;
+  for (std::string_view list : {"TEMPDIRE", "TEMPDIRA", "TEMPDIRG", "TempFile.x"})
+    if (EqualNoCase(name, list)) return kMiB;
+  const size_t dot = name.rfind('.');
+  const std::string_view ext = dot == std::string_view::npos ? "" : name.substr(dot + 1);
+  if (EqualNoCase(ext, "grp")) return 64 * kKiB;
+  if (EqualNoCase(ext, "exp") || EqualNoCase(ext, "asc")) return kMiB;
+  if (EqualNoCase(ext, "doc")) return 4 * kMiB;
+  return 16 * kMiB;
+}
+
+int ReadRegularFile(const std::string& path, long long maxBytes, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  // Not blocking: opening a pipe for reading would otherwise wait for a writer.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return DosCodeFor(errno, false);
+  struct stat st {};
+  int code = 0;
+  if (fstat(fd, &st) != 0)
+    code = DosCodeFor(errno, false);
+  else if (!S_ISREG(st.st_mode))
+    code = 5;
+  else if (st.st_size > maxBytes)
+    code = 8;
+  if (code == 0) {
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    uint8_t chunk[65536];
+    for (;;) {
+      const ssize_t n = read(fd, chunk, sizeof chunk);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        code = DosCodeFor(errno, false) == 2 ? 100 : DosCodeFor(errno, false);
+        break;
+      }
+      if (n == 0) break;
+      // A file that grows while it is read is held to the same limit.
+      if (static_cast<long long>(bytes.size()) + n > maxBytes) {
+        code = 8;
+        break;
+      }
+      bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+  }
+  close(fd);
+  if (code != 0) bytes.clear();
+  return code;
+}
 
 void OpenRead(DosFile& file, std::string_view name) {
   Abandon(file);
+  file.path.clear();
   if (Pending()) return;
   std::string folder, path;
   bool exists = false;
   if (int code = Resolve(name, folder, path, exists)) return Fail(code);
   if (!exists) return Fail(2);
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Fail(DosCodeFor(errno, false));
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    return Fail(5);
-  }
-  // Files of the system are small: read the whole file now.
-  file.buffer.clear();
-  uint8_t chunk[65536];
-  for (;;) {
-    ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      close(fd);
-      file.buffer.clear();
-      return Fail(DosCodeFor(errno, false) == 2 ? 100 : DosCodeFor(errno, false));
-    }
-    if (n == 0) break;
-    file.buffer.insert(file.buffer.end(), chunk, chunk + n);
-  }
-  close(fd);
+  if (int code = ReadRegularFile(path, ReadLimitFor(name), file.buffer)) return Fail(code);
   file.fd = -1;
   file.path = path;
   file.bufferPos = 0;
@@ -221,13 +330,25 @@ void Create(DosFile& file, std::string_view name) {
   bool exists = false;
   if (int code = Resolve(name, folder, path, exists)) return Fail(code);
   struct stat st {};
-  if (exists && stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || WriteProtected(st)))
-    return Fail(5);
-  if (stat(folder.c_str(), &st) == 0 && WriteProtected(st)) return Fail(5);
-  std::string temp = folder + "/.tunewerk-XXXXXX";
+  mode_t mode = NewFileMode();
+  bool keepOwner = false;
+  if (exists && stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode) || WriteProtected(st)) return Fail(5);
+    if (S_ISREG(st.st_mode)) {
+      mode = st.st_mode & 0777;
+      keepOwner = true;
+    }
+  }
+  struct stat folderStat {};
+  if (stat(folder.c_str(), &folderStat) == 0 && WriteProtected(folderStat)) return Fail(5);
+  std::string temp = folder + "/" + std::string(kTempPrefix) + std::string(kTempRandomLength, 'X');
   int fd = mkstemp(temp.data());
   if (fd < 0) return Fail(DosCodeFor(errno, true));
-  fchmod(fd, 0644);
+  // Held while the file is written, so that another run's start-up does not
+  // take it for the leftover of a run that was killed.
+  flock(fd, LOCK_EX | LOCK_NB);
+  if (keepOwner) KeepOwner(fd, st);
+  fchmod(fd, mode);
   file.fd = fd;
   file.writing = true;
   file.failed = false;
@@ -259,7 +380,11 @@ bool ReadLine(DosFile& file, std::string& line) {
   if (AtEnd(file)) return false;
   const auto& b = file.buffer;
   size_t& i = file.bufferPos;
-  while (i < b.size() && b[i] != '\r' && b[i] != '\n' && b[i] != 0x1A) line += static_cast<char>(b[i++]);
+  const auto start = b.begin() + static_cast<long>(i);
+  const auto stop = std::find_if(start, b.end(),
+                                 [](uint8_t ch) { return ch == '\r' || ch == '\n' || ch == 0x1A; });
+  line.assign(start, stop);
+  i = static_cast<size_t>(stop - b.begin());
   if (i < b.size() && b[i] == '\r') ++i;
   if (i < b.size() && b[i] == '\n') ++i;
   return true;
@@ -293,8 +418,11 @@ bool AtEnd(DosFile& file) {
   return file.bufferPos >= file.buffer.size() || file.buffer[file.bufferPos] == 0x1A;
 }
 
+void Rewind(DosFile& file) {
+  if (!file.writing) file.bufferPos = 0;
+}
+
 long long FileSize(DosFile& file) {
-  if (file.writing) return static_cast<long long>(file.buffer.size());
   return static_cast<long long>(file.buffer.size());
 }
 
@@ -346,31 +474,45 @@ void RenameFile(std::string_view from, std::string_view to) {
   if (rename(path.c_str(), toPath.c_str()) != 0) Fail(DosCodeFor(errno, true));
 }
 
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+  std::string_view patternBase, patternExt, base, ext;
+  SplitName(pattern, patternBase, patternExt);
+  SplitName(name, base, ext);
+  return MatchPart(patternBase, base) && MatchPart(patternExt, ext);
+}
+
 std::vector<std::string> FindFiles(std::string_view pattern) {
   std::vector<std::string> names;
-  std::string_view patternBase, patternExt;
-  SplitName(pattern, patternBase, patternExt);
   DIR* dir = opendir(gWorkingFolder.c_str());
   if (!dir) return names;
   while (dirent* entry = readdir(dir)) {
     std::string_view name = entry->d_name;
     if (name.empty() || name[0] == '.') continue;
+    if (!MatchesPattern(pattern, name)) continue;
     struct stat st {};
     std::string path = gWorkingFolder + "/" + std::string(name);
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    std::string_view base, ext;
-    SplitName(name, base, ext);
-    if (MatchPart(patternBase, base) && MatchPart(patternExt, ext)) names.emplace_back(name);
+    names.emplace_back(name);
   }
   closedir(dir);
   return names;
 }
 
-}  // namespace platform
-
-namespace platform {
-void Rewind(DosFile& file) {
-  if (!file.writing) file.bufferPos = 0;
+void RemoveLeftoverTempFiles() {
+  DIR* dir = opendir(gWorkingFolder.c_str());
+  if (!dir) return;
+  while (dirent* entry = readdir(dir)) {
+    if (!IsTempFileName(entry->d_name)) continue;
+    const std::string path = gWorkingFolder + "/" + entry->d_name;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A run that is still writing the file holds its lock.
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
+    close(fd);
+  }
+  closedir(dir);
 }
 bool SameFile(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;

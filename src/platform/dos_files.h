@@ -12,10 +12,10 @@ namespace platform {
 struct DosFile {
   int fd = -1;
   bool writing = false;
-  bool failed = false;      // a write failed: the file is not put in place
-  std::string path;         // the file's own name on disk
-  std::string tempPath;     // while writing: where the bytes go until Close
-  std::vector<uint8_t> buffer;  // read-ahead for byte and line reads
+  bool failed = false;          // a write failed: the file is not put in place
+  std::string path;             // the file's own name on disk
+  std::string tempPath;         // while writing: where the bytes go until Close
+  std::vector<uint8_t> buffer;  // a file read: all its bytes; a file written: bytes not yet out
   size_t bufferPos = 0;
   bool endOfFile = false;
 
@@ -27,10 +27,25 @@ struct DosFile {
 
 // Each operation sets the pending code on failure; while a code is pending,
 // the operations do nothing (as with checking turned off in the run-time library).
+//
+// Names: blanks at the end of the base name (before the dot) and at the end
+// of the whole name are dropped, as DOS drops them ("PAD     .exp" is
+// PAD.exp). A name with a control character, a path separator, a wildcard or
+// a leading dot is refused with code 3; "A:" names drive A (code 152 when no
+// drive A was given, 15 for any other drive).
+//
+// Only regular files are read: anything else (a folder, a pipe, a device) is
+// code 5, and a file larger than ReadLimitFor its name is code 8 (it is not
+// taken into memory). The whole file is read when it is opened.
 void OpenRead(DosFile& file, std::string_view name);
-void Create(DosFile& file, std::string_view name);  // Close puts it in place
+// Close puts the new file in place by renaming it over the old name, so a
+// failed write never destroys the old file. The new file keeps the mode bits
+// of the file it replaces; a hard or symbolic link at the name is replaced by
+// the new file (other links keep the old contents, and nothing outside the
+// working folder changes).
+void Create(DosFile& file, std::string_view name);
 size_t ReadBytes(DosFile& file, uint8_t* bytes, size_t count);  // short: code 100
-bool ReadLine(DosFile& file, std::string& line);  // false, no code, at the end
+bool ReadLine(DosFile& file, std::string& line);                // false, no code, at the end
 void WriteBytes(DosFile& file, const uint8_t* bytes, size_t count);
 void WriteText(DosFile& file, std::string_view text);
 void WriteLine(DosFile& file, std::string_view text);  // text and CR LF
@@ -45,8 +60,34 @@ void RenameFile(std::string_view from, std::string_view to);
 bool SameFile(const std::string& a, const std::string& b);
 
 // The names in the working folder that match a DOS pattern such as "*.exp",
-// without regard to case, as the folder holds them.
+// without regard to case, as the folder holds them: regular files only, no
+// name that begins with a dot.
 std::vector<std::string> FindFiles(std::string_view pattern);
+// Whether a name matches a pattern: '*' any run of characters, '?' any one
+// character, the base names and the extensions matched apart, case ignored.
+// Time grows with name length times pattern length, never faster.
+bool MatchesPattern(std::string_view pattern, std::string_view name);
+
+// The most bytes a file of the system may hold to be read, by its kind. Each
+// is far above what a real file of its kind holds (in brackets):
+//   TUNEWERK.CON (360), Midiconv.set (249), group files .GRP (51 lines): 64 KiB
+//   music files .exp and TempFile.x (230,785), compressed files .asc
+//   (245,760), the list files TEMPDIRE, TEMPDIRA, TEMPDIRG (14,000): 1 MiB
+//   documents .doc (TUNEWERK.doc: 56 KB): 4 MiB
+//   MIDI files .mid and anything else: 16 MiB
+long long ReadLimitFor(std::string_view name);
+constexpr long long kKiB = 1024;
+constexpr long long kMiB = 1024 * kKiB;
+
+// Reads a regular file whole when it holds at most maxBytes: 0, or 2 (no such
+// file), 5 (a folder, pipe or device: never opened in a way that could wait),
+// 8 (larger than maxBytes) or the DOS code of the read error.
+int ReadRegularFile(const std::string& path, long long maxBytes, std::vector<uint8_t>& bytes);
+
+// The temporary files of earlier runs that ended before they could put their
+// file in place (".tunewerk-" and six letters or digits): removed from the
+// working folder, unless a running program is still writing one.
+void RemoveLeftoverTempFiles();
 
 // The pending result code, taken and cleared.
 int TakeIoCode();

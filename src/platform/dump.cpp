@@ -54,7 +54,8 @@ bool WriteDump(const std::string& path) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) return false;
   file << ScreenDump();
-  return static_cast<bool>(file);
+  file.close();  // a write that fails only when the bytes go out fails here
+  return !file.fail();
 }
 
 }  // namespace platform

@@ -1,9 +1,10 @@
 // Start-up of the platform layer: the command line, the backend, the way out.
 #include "platform/platform.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <memory>
 
 #include "platform/backends.h"
@@ -22,6 +23,9 @@ namespace {
 Options gOptions;
 std::unique_ptr<Backend> gBackend;
 std::optional<uint8_t> gCloseKey;
+std::optional<int> gFailedShutdownCode;
+
+constexpr long long kScriptMax = 16 * kMiB;  // a recorded script of a million events is 10 MB
 
 const char* kUsage =
     "Usage: tunewerk [options] [anything]\n"
@@ -59,20 +63,49 @@ const char* kUsage =
     "  --import OTHER.CON MUSIC.exp [OUT] [--auto-fill]\n"
     "                              another organ's music file rewritten for this organ\n";
 
+// A whole number of decimal digits that fits its type; anything else,
+// a number too large included, is a value that cannot be read.
 bool ParseCount(const std::string& text, long long& value) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  value = std::stoll(text);
-  return true;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
 }
 
-bool ValidClock(const std::string& text) {
-  int h, m, s;
-  char extra;
-  return std::sscanf(text.c_str(), "%d:%d:%d%c", &h, &m, &s, &extra) == 3 && h >= 0 && h < 24 &&
-         m >= 0 && m < 60 && s >= 0 && s < 60;
+// The value for an option: after '=' or as the next argument; never empty.
+struct OptionValue {
+  int argc;
+  char** argv;
+  int& i;
+  bool hasValue;
+  std::string value;
+
+  bool Take(std::string& into) {
+    if (!hasValue) {
+      if (i + 1 >= argc) return false;
+      value = argv[++i];
+    }
+    into = value;
+    return !into.empty();
+  }
+  bool TakeCount(std::optional<long long>& into) {
+    std::string text;
+    long long n = 0;
+    if (!Take(text) || !ParseCount(text, n)) return false;
+    into = n;
+    return true;
+  }
+};
+
+// What an option's value must be, for the message when it is not.
+const char* ValueWanted(const std::string& option) {
+  if (option == "--clock") return "a time of day as HH:MM:SS";
+  if (option == "--organ-tick-ms") return "a number of milliseconds from 1 to 1000";
+  if (option == "--free-memory" || option == "--disk-space")
+    return "a number of bytes (0 to 9223372036854775807)";
+  return "value";
 }
 
-// 0 when the line was read, else the exit code after a message.
+// 0 when the line was read, -1 after the help, else the exit code after a message.
 int ParseCommandLine(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -84,28 +117,12 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       (o.command.empty() ? o.systemArgs : o.commandArgs).push_back(arg);
       continue;
     }
-    std::string value;
-    bool hasValue = false;
+    OptionValue v{argc, argv, i, false, {}};
     if (size_t eq = arg.find('='); eq != std::string::npos) {
-      value = arg.substr(eq + 1);
+      v.value = arg.substr(eq + 1);
+      v.hasValue = true;
       arg = arg.substr(0, eq);
-      hasValue = true;
     }
-    auto take = [&](std::string& into) {
-      if (!hasValue) {
-        if (i + 1 >= argc) return false;
-        value = argv[++i];
-      }
-      into = value;
-      return true;
-    };
-    auto takeCount = [&](std::optional<long long>& into) {
-      std::string text;
-      long long n = 0;
-      if (!take(text) || !ParseCount(text, n)) return false;
-      into = n;
-      return true;
-    };
     bool ok = true;
     if (arg == "--help") {
       std::fputs(kUsage, stdout);
@@ -117,34 +134,35 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     } else if (arg == "--fullscreen") {
       o.fullScreen = true;
     } else if (arg == "--script") {
-      ok = take(o.scriptFile);
+      ok = v.Take(o.scriptFile);
       o.headless = true;
     } else if (arg == "--dump") {
-      ok = take(o.dumpFile);
+      ok = v.Take(o.dumpFile);
     } else if (arg == "--clock") {
-      ok = take(o.clock) && ValidClock(o.clock);
+      long long ms = 0;
+      ok = v.Take(o.clock) && ParseClock(o.clock, ms);
     } else if (arg == "--drive-a") {
-      ok = take(o.driveA);
+      ok = v.Take(o.driveA);
     } else if (arg == "--organ-port") {
-      ok = take(o.organPort);
+      ok = v.Take(o.organPort);
     } else if (arg == "--printer") {
-      ok = take(o.printer);
+      ok = v.Take(o.printer);
     } else if (arg == "--paper") {
-      ok = take(o.paper);
+      ok = v.Take(o.paper);
     } else if (arg == "--unit-across-mm") {
-      ok = take(o.unitAcrossMm);
+      ok = v.Take(o.unitAcrossMm);
     } else if (arg == "--unit-along-mm") {
-      ok = take(o.unitAlongMm);
+      ok = v.Take(o.unitAlongMm);
     } else if (arg == "--print-pdf") {
       o.printPdf = true;
     } else if (arg == "--organ-tick-ms") {
       std::optional<long long> ms;
-      ok = takeCount(ms) && *ms >= 1 && *ms <= 1000;
+      ok = v.TakeCount(ms) && *ms >= 1 && *ms <= 1000;
       if (ok) o.organTickMs = static_cast<int>(*ms);
     } else if (arg == "--free-memory") {
-      ok = takeCount(o.freeMemory);
+      ok = v.TakeCount(o.freeMemory);
     } else if (arg == "--disk-space") {
-      ok = takeCount(o.diskSpace);
+      ok = v.TakeCount(o.diskSpace);
     } else if (!o.command.empty()) {
       // The command's own option, with its value if it has one: the command reads it.
       o.commandArgs.push_back(argv[i]);
@@ -155,16 +173,66 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       return 2;
     }
     if (!ok) {
-      std::fprintf(stderr, "tunewerk: option %s needs a %s\n", arg.c_str(),
-                   arg == "--clock" ? "time as HH:MM:SS" : "value");
+      std::fprintf(stderr, "tunewerk: option %s needs %s%s%s\n", arg.c_str(), ValueWanted(arg),
+                   v.value.empty() ? "" : ", not ", v.value.c_str());
       return 2;
     }
   }
   return 0;
 }
 
+// The script's lines; false after a message saying why it cannot be read.
+bool ReadScriptLines(const std::string& path, std::vector<std::string>& lines) {
+  std::vector<uint8_t> bytes;
+  const int code = ReadRegularFile(path, kScriptMax, bytes);
+  if (code != 0) {
+    const char* why = code == 2   ? "no such file"
+                      : code == 5 ? "not a regular file that can be read"
+                      : code == 8 ? "larger than any script (16 MiB)"
+                                  : "read error";
+    std::fprintf(stderr, "tunewerk: cannot read the script %s: %s\n", path.c_str(), why);
+    return false;
+  }
+  std::string line;
+  for (uint8_t ch : bytes) {
+    if (ch == '\n') {
+      lines.push_back(std::move(line));
+      line.clear();
+    } else {
+      line += static_cast<char>(ch);
+    }
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return true;
+}
+
+// A dump that could never be written is said before anything runs.
+bool DumpPathUsable(const std::string& path) {
+  const std::filesystem::path file(path);
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  std::error_code error;
+  const char* why = nullptr;
+  if (!std::filesystem::is_directory(folder, error))
+    why = "no such folder";
+  else if (std::filesystem::is_directory(file, error))
+    why = "it is a folder";
+  if (!why) return true;
+  std::fprintf(stderr, "tunewerk: cannot write the dump %s: %s\n", path.c_str(), why);
+  return false;
+}
+
+// The display of a fresh run. Copied over the old one, so that a test or a
+// fuzz input that starts a fresh machine reuses the picture's memory.
+void FreshVideo() {
+  static const VideoState fresh = [] {
+    ResetVideo();
+    return Video();
+  }();
+  Video() = fresh;
+}
+
 void ResetMachine() {
-  ResetVideo();
+  FreshVideo();
   ResetGraphics();
   ResetKeyboard();
   ResetMouse();
@@ -172,25 +240,65 @@ void ResetMachine() {
   ResetFileSystem();
   ClosePorts();
   gCloseKey.reset();
+  gFailedShutdownCode.reset();
 }
 
 }  // namespace
 
-const Options& GetOptions() { return gOptions; }
-Options& MutableOptions() { return gOptions; }
+const Options& GetOptions() {
+  return gOptions;
+}
+Options& MutableOptions() {
+  return gOptions;
+}
 bool IsCommand(const std::string& arg) {
-  for (const char* name : {"--convert", "--compress", "--play", "--template", "--export-midi", "--info", "--import"})
+  for (const char* name : {"--convert", "--compress", "--play", "--template", "--export-midi",
+                           "--info", "--import"})
     if (arg == name) return true;
   return false;
 }
 
-int SystemArgCount() { return static_cast<int>(gOptions.systemArgs.size()); }
+bool ParseClock(const std::string& text, long long& ms) {
+  long long parts[3] = {};
+  size_t at = 0;
+  for (int k = 0; k < 3; ++k) {
+    size_t digits = 0;
+    while (at + digits < text.size() && digits < 3 && text[at + digits] >= '0' &&
+           text[at + digits] <= '9')
+      ++digits;
+    if (digits == 0 || digits > 2) return false;
+    parts[k] = std::stoll(text.substr(at, digits));
+    at += digits;
+    if (k < 2) {
+      if (at >= text.size() || text[at] != ':') return false;
+      ++at;
+    }
+  }
+  if (at != text.size() || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return false;
+  ms = ((parts[0] * 60 + parts[1]) * 60 + parts[2]) * 1000;
+  return true;
+}
 
-Backend& CurrentBackend() { return *gBackend; }
-void SetBackend(Backend* backend) { gBackend.reset(backend); }
+int SystemArgCount() {
+  return static_cast<int>(gOptions.systemArgs.size());
+}
 
-void SetCloseKey(std::optional<uint8_t> key) { gCloseKey = key; }
-std::optional<uint8_t> CloseKey() { return gCloseKey; }
+Backend& CurrentBackend() {
+  return *gBackend;
+}
+void SetBackend(Backend* backend) {
+  gBackend.reset(backend);
+}
+
+void SetCloseKey(std::optional<uint8_t> key) {
+  gCloseKey = key;
+}
+void FailShutdown(int code) {
+  gFailedShutdownCode = code;
+}
+std::optional<uint8_t> CloseKey() {
+  return gCloseKey;
+}
 
 int Start(int argc, char** argv) {
   gOptions = Options{};
@@ -199,6 +307,8 @@ int Start(int argc, char** argv) {
   if (code == -1) return 0;
   if (code != 0) return code;
   std::string error;
+  // Before anything is written: the temporary files of runs that were killed.
+  RemoveLeftoverTempFiles();
   if (!PortPathsUsable(gOptions, error)) {
     std::fprintf(stderr, "tunewerk: %s\n", error.c_str());
     return 2;
@@ -209,14 +319,8 @@ int Start(int argc, char** argv) {
   }
   if (gOptions.headless) {
     std::vector<std::string> lines;
-    if (!gOptions.scriptFile.empty()) {
-      std::ifstream script(gOptions.scriptFile);
-      if (!script) {
-        std::fprintf(stderr, "tunewerk: cannot read the script %s\n", gOptions.scriptFile.c_str());
-        return 2;
-      }
-      for (std::string line; std::getline(script, line);) lines.push_back(line);
-    }
+    if (!gOptions.scriptFile.empty() && !ReadScriptLines(gOptions.scriptFile, lines)) return 2;
+    if (!gOptions.dumpFile.empty() && !DumpPathUsable(gOptions.dumpFile)) return 2;
     Backend* backend = StartHeadlessBackend(gOptions, lines, error);
     if (!backend) {
       std::fprintf(stderr, "tunewerk: %s\n", error.c_str());
@@ -241,6 +345,7 @@ void Exit(int code) {
     NoSound();
     gBackend->Shutdown(code);
   }
+  if (gFailedShutdownCode) code = *gFailedShutdownCode;
   ClosePorts();
   std::fflush(stdout);
   std::exit(code);

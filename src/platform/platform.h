@@ -49,6 +49,10 @@ Options& MutableOptions();  // for tests that set options without a command line
 // bad option, unreadable script, no window).
 int Start(int argc, char** argv);
 
+// "HH:MM:SS" (hours 0 to 23, minutes and seconds 0 to 59, one or two digits
+// each) as milliseconds since midnight; false for anything else.
+bool ParseClock(const std::string& text, long long& ms);
+
 // The number of command-line arguments that are the system's.
 int SystemArgCount();
 

@@ -13,34 +13,50 @@ namespace screen {
 namespace {
 
 constexpr int kPageRows = 23;
+constexpr size_t kShownWidth = 80;
 
-// Shows the page from topLine on; false when a read error ended the viewer.
-bool ShowPage(platform::DosFile& document, int topLine, bool& moreLines) {
+// Shows the page from topLine on; moreLines tells whether lines follow it.
+void ShowPage(const Document& document, int topLine, bool& moreLines) {
   ClearTextScreen();
-  platform::Rewind(document);
   WriteAt(RepeatChar(80, '_'), 0, 23, 2);
   WriteAt("ACTIVE KEYS  Dn/Up Arrows & PgUp/PgDn. R repeat from start. Esc.", 5, 24, 2);
-  std::string line;
-  for (int i = 1; i < topLine && !platform::AtEnd(document); ++i) platform::ReadLine(document, line);
+  const size_t first = static_cast<size_t>(topLine - 1);
   for (int row = 0; row < kPageRows; ++row) {
-    if (platform::AtEnd(document)) {
+    const size_t line = first + static_cast<size_t>(row);
+    if (line >= document.LineCount())
       WriteAt(RepeatChar(80, ' '), 0, row, 0);
-      continue;
-    }
-    platform::ReadLine(document, line);
-    if (CheckIo() != 0) return false;
-    WriteAt(line.substr(0, 80), 0, row, 15);
+    else
+      WriteAt(document.Line(line), 0, row, 15);
   }
-  moreLines = !platform::AtEnd(document);
-  return true;
+  moreLines = first + kPageRows < document.LineCount();
 }
 
 }  // namespace
 
+std::string_view Document::Line(size_t index) const {
+  const size_t end = index + 1 < starts.size() ? starts[index + 1] : text.size();
+  return std::string_view(text).substr(starts[index], end - starts[index]);
+}
+
+Document ReadDocument(platform::DosFile& file) {
+  Document document;
+  std::string line;
+  while (!platform::AtEnd(file) && platform::ReadLine(file, line)) {
+    document.starts.push_back(static_cast<uint32_t>(document.text.size()));
+    document.text.append(line, 0, kShownWidth);
+  }
+  return document;
+}
+
 void ShowDocument(std::string_view fileName, bool leaveGraphics) {
-  platform::DosFile document;
-  platform::OpenRead(document, fileName);
+  platform::DosFile file;
+  platform::OpenRead(file, fileName);
   if (CheckIo() != 0) return;
+  // Read once: the pages are shown from memory, so a key costs the same on a
+  // long document as on a short one.
+  const Document document = ReadDocument(file);
+  platform::Close(file);
+  platform::TakeIoCode();  // closing a file that was only read cannot lose anything
   const bool switchScreens = leaveGraphics && platform::GraphicsStarted();
   uint8_t graphMode = 0;
   if (switchScreens) {
@@ -50,15 +66,24 @@ void ShowDocument(std::string_view fileName, bool leaveGraphics) {
   int topLine = 1;
   bool moreLines = false;
   for (;;) {
-    if (!ShowPage(document, topLine, moreLines)) break;
+    ShowPage(document, topLine, moreLines);
     uint8_t key = ReadKey();
     if (key == 0) {
       switch (ReadKey()) {
-        case kPageUp: topLine -= kPageRows; break;
-        case kUp: topLine -= 1; break;
-        case kPageDown: if (moreLines) topLine += kPageRows; break;
-        case kDown: if (moreLines) topLine += 1; break;
-        default: break;
+        case kPageUp:
+          topLine -= kPageRows;
+          break;
+        case kUp:
+          topLine -= 1;
+          break;
+        case kPageDown:
+          if (moreLines) topLine += kPageRows;
+          break;
+        case kDown:
+          if (moreLines) topLine += 1;
+          break;
+        default:
+          break;
       }
       if (topLine < 1) topLine = 1;
     }
@@ -66,8 +91,6 @@ void ShowDocument(std::string_view fileName, bool leaveGraphics) {
     if (key == 'R') topLine = 1;
     if (key == kEsc) break;
   }
-  platform::Close(document);
-  platform::TakeIoCode();  // closing a file that was only read cannot lose anything
   if (switchScreens) platform::SetGraphMode(graphMode);
 }
 

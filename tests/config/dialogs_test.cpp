@@ -114,6 +114,49 @@ TEST(KeyFrameGrid, LimitNoticeWaitsForAWholeKey) {
   EXPECT_TRUE(config::PositionUsed(config::gConfig, 40));
 }
 
+struct GridNoticeCase {
+  const char* what;
+  std::vector<int> used;
+  int row;
+  std::string text;
+};
+
+class GridNoticeTest : public ::testing::TestWithParam<GridNoticeCase> {};
+
+// Esc with a key map that does not fit a column: the rule that is broken
+// blinks on its row, in its own words, until a key.
+TEST_P(GridNoticeTest, EscShowsTheRuleThatIsBroken) {
+  FreshRun({"key Esc"});
+  for (int p : GetParam().used) config::TogglePosition(config::gConfig, p);
+  EXPECT_THROW(config::RunKeyFrameGrid(), platform::ScriptUsedUp);
+  const std::string& text = GetParam().text;
+  EXPECT_EQ(ScreenText(0, GetParam().row, static_cast<int>(text.size())), text);
+  EXPECT_EQ(ScreenAttr(0, GetParam().row), 138);
+  const int other = GetParam().row == 21 ? 22 : 21;
+  EXPECT_EQ(ScreenAttr(0, other), 10);
+}
+
+std::vector<int> Positions(int from, int to) {
+  std::vector<int> positions;
+  for (int p = from; p <= to; ++p) positions.push_back(p);
+  return positions;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyMaps, GridNoticeTest,
+    ::testing::Values(
+        GridNoticeCase{"NothingMarked",
+                       {},
+                       22,
+                       "At least one note must be used.                              "},
+        GridNoticeCase{"OnlyControls", {150, 151}, 22, "At least one note must be used."},
+        GridNoticeCase{"TooManyKeys", Positions(0, 120), 21, "Num of used keys not to exceed 120."},
+        GridNoticeCase{"RangeTooWide",
+                       {0, 120, 144},
+                       22,
+                       "Used Note range Top to Bot + Used Controls not to exceed 120."}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST(ShadowStaves, OnlyZeroToThreeAnswer) {
   FreshRun({"key 4", "key a", "key Alt+B", "key Down", "key 3", "key x"});
   config::AskShadowStaves();

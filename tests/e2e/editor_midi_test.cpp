@@ -75,7 +75,6 @@ std::vector<std::string> WrongCells(const Screenshot& shot, const std::string& f
 }
 
 TEST(EditorMidi, AConvertedTuneOpensInTheEditorAndShowsItsNotes) {
-  GTEST_SKIP() << "needs the file layer to drop the blanks at the end of a base name";
   TempFolder folder;
   for (const char* name : {"TUNEWERK.CON", "Midiconv.set", "daisy.mid"})
     folder.Write(name, Demo(name));

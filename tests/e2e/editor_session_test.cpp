@@ -137,7 +137,6 @@ TEST(EditorSession, ClicksAndBarChangesAreSavedByteForByte) {
 // The list gives a short name padded with blanks to 8 characters; the file
 // of that name is what opens and what the save replaces.
 TEST(EditorSession, AShortPickedNameOpensAndSavesItsOwnFile) {
-  GTEST_SKIP() << "needs the file layer to drop the blanks at the end of a base name";
   TempFolder folder;
   WithDemoOrgan(folder);
   folder.Write("POLKA.exp", OldWaltz().Bytes());

@@ -133,4 +133,18 @@ TEST(ListItemNames, PaddingBlanksDropped) {
   EXPECT_EQ(files::TypedBaseName("waltz  "), "waltz");
 }
 
+TEST(ListItemNames, LinesNoDosNameCanHoldNameNoFile) {
+  // Lists and group files are text files anyone can edit.
+  for (const std::string& item :
+       {std::string("TU\0NE   .ASC", 12), std::string("TU\nE    .ASC"),
+        std::string("TU\x1B     .ASC"), std::string("..\\UP  .ASC"), std::string("A:X     .ASC"),
+        std::string("MY TUNE .ASC"), std::string("*       .ASC"), std::string("CAF\x82   .ASC")}) {
+    EXPECT_EQ(files::BaseNameOf(item), "") << item;
+    EXPECT_EQ(files::FileNameOf(item), "") << item;
+  }
+  EXPECT_EQ(files::FileNameOf("SHOW.G\x7F"), "");
+  EXPECT_EQ(files::FileNameOf("SHOW.GRPX"), "");
+  EXPECT_EQ(files::FileNameOf("LONGNAME9.GRP"), "");
+}
+
 }  // namespace

@@ -15,10 +15,10 @@ namespace platform {
 
 namespace {
 
-long long ParseClock(const std::string& text) {
-  int h = 12, m = 0, s = 0;
-  if (std::sscanf(text.c_str(), "%d:%d:%d", &h, &m, &s) != 3) return 12LL * 3600 * 1000;
-  return ((h * 60LL + m) * 60 + s) * 1000;
+long long StartClock(const std::string& text) {
+  long long ms = 12LL * 3600 * 1000;
+  ParseClock(text, ms);  // the command line has checked it
+  return ms;
 }
 
 class HeadlessBackend : public Backend {
@@ -26,7 +26,7 @@ class HeadlessBackend : public Backend {
   HeadlessBackend(const Options& options, std::vector<ScriptEvent> events, bool forTest)
       : options_(options),
         events_(events.begin(), events.end()),
-        now_(ParseClock(options.clock)),
+        now_(StartClock(options.clock)),
         forTest_(forTest) {}
 
   void WaitForInput() override {
@@ -56,7 +56,9 @@ class HeadlessBackend : public Backend {
   void Present() override {}
 
   void Shutdown(int) override {
-    if (!options_.dumpFile.empty()) WriteDump(options_.dumpFile);
+    if (options_.dumpFile.empty() || WriteDump(options_.dumpFile)) return;
+    std::fprintf(stderr, "tunewerk: cannot write the dump %s\n", options_.dumpFile.c_str());
+    FailShutdown(2);
   }
 
  private:
@@ -79,11 +81,11 @@ class HeadlessBackend : public Backend {
           MouseButtons(Mouse().buttons & ~e.buttons);
           break;
         case ScriptEvent::Kind::Dump:
-          WriteDump(e.file);
+          if (!WriteDump(e.file)) CannotWrite(e, "dump");
           events_.pop_front();
           continue;
         case ScriptEvent::Kind::Png:
-          WritePng(e.file, RenderPicture(true));
+          if (!WritePng(e.file, RenderPicture(true))) CannotWrite(e, "picture");
           events_.pop_front();
           continue;
         case ScriptEvent::Kind::WaitPort:
@@ -95,6 +97,15 @@ class HeadlessBackend : public Backend {
       return true;
     }
     return false;
+  }
+
+  // A file the script asks for that cannot be written ends the run: the
+  // checks that would read it cannot be made.
+  [[noreturn]] void CannotWrite(const ScriptEvent& e, const char* what) {
+    if (forTest_) throw ScriptUsedUp{};
+    std::fprintf(stderr, "tunewerk: script line %d: cannot write the %s %s\n", e.line, what,
+                 e.file.c_str());
+    Exit(2);
   }
 
   [[noreturn]] void Stuck(const char* what) {

@@ -2,6 +2,8 @@
 #include "platform/headless/script.h"
 
 #include <cctype>
+#include <charconv>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -31,11 +33,13 @@ uint8_t AltScanCode(char letter) {
 }
 
 // UTF-8 text to PC bytes; false if it is not UTF-8 or a character is not in
-// the PC set.
+// the PC set. A NUL is refused too: the keyboard gives 0 only in front of a
+// scan code, so it would make the next character a key the line never named.
 bool PcBytes(const std::string& text, std::vector<uint8_t>& out) {
   std::u32string codePoints;
   if (!CodePointsOf(text, codePoints)) return false;
   for (char32_t c : codePoints) {
+    if (c == 0) return false;
     const int pc = c < 128 ? static_cast<int>(c) : Cp437Of(c);
     if (pc < 0) return false;
     out.push_back(static_cast<uint8_t>(pc));
@@ -84,13 +88,17 @@ bool Buttons(const std::string& text, uint16_t& buttons) {
   return buttons != 0;
 }
 
-bool Number(const std::string& text, long long& value) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  value = std::stoll(text);
-  return true;
+// A whole number of decimal digits, 0 to `greatest`; a number too large for
+// its use is a line that cannot be read, like any other.
+bool Number(const std::string& text, long long& value, long long greatest) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && value <= greatest;
 }
+
+// Pointer positions as the mouse driver holds them: 16-bit numbers.
+constexpr long long kMostPixels = 32767;
+constexpr long long kMostPortBytes = std::numeric_limits<long long>::max();
 
 }  // namespace
 
@@ -121,7 +129,8 @@ bool ParseScript(const std::vector<std::string>& lines, std::vector<ScriptEvent>
     } else if (verb == "type") {
       ok = !rest.empty() && PcBytes(rest, e.keys);
     } else if (verb == "move" || verb == "click") {
-      ok = words.size() == (verb == "move" ? 2u : 3u) && Number(words[0], a) && Number(words[1], b);
+      ok = words.size() == (verb == "move" ? 2u : 3u) && Number(words[0], a, kMostPixels) &&
+           Number(words[1], b, kMostPixels);
       e.kind = ScriptEvent::Kind::Move;
       e.x = static_cast<int>(a);
       e.y = static_cast<int>(b);
@@ -149,7 +158,7 @@ bool ParseScript(const std::vector<std::string>& lines, std::vector<ScriptEvent>
       ok = !rest.empty();
     } else if (verb == "wait-port") {
       e.kind = ScriptEvent::Kind::WaitPort;
-      ok = words.size() == 1 && Number(words[0], e.count);
+      ok = words.size() == 1 && Number(words[0], e.count, kMostPortBytes);
     } else {
       ok = false;
     }
