@@ -78,3 +78,22 @@ TEST(EditorDemo, TheDemoTuneOpensFromTheDemoFolder) {
 }
 
 }  // namespace
+
+// Z plays the bar until a key: with the script used up, a headless run still
+// ends (after a day of virtual time) instead of playing for ever.
+TEST(EditorDemo, RepeatingABarEndsAHeadlessRunOnceTheScriptIsUsedUp) {
+  TempFolder folder;
+  CopyDemoFolder(folder);
+  std::vector<std::string> script = StartEditing();
+  Append(script, {"key Enter", PointAway(), "key z"});
+  // Long ticks, so that the day passes in few bars.
+  auto run = RunProgram(folder, script,
+                        {"--organ-port", (folder.root / "organ").string(), "--organ-tick-ms", "1000"});
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_NE(run.err.find("plays on with no input left"), std::string::npos) << run.err;
+  // Bar 1 went out over and over, whole: 48 records of a duration byte and
+  // the demo organ's 6 port bytes.
+  const std::string sent = TempFolder::ReadPath(folder.root / "organ");
+  EXPECT_GT(sent.size(), 300u * 48 * 7);  // a bar of ticks 5 lasts 4 minutes
+  EXPECT_EQ(sent.size() % (48 * 7), 0u);
+}

@@ -44,6 +44,13 @@ class HeadlessBackend : public Backend {
       idlePolls_ = 0;
       return;
     }
+    // A play that only a key ends (the editor's Z) would play for ever once
+    // the script is used up: a day of virtual time with no input left is
+    // longer than any tune or group plays.
+    if (events_.empty()) {
+      if (usedUpAt_ < 0) usedUpAt_ = now_;
+      if (now_ - usedUpAt_ > kPlayWithoutInputMs) Stuck("the program plays on with no input left");
+    }
     // Nothing more can arrive: a loop that goes on polling without sending
     // anything to the organ would never end. A play sends bytes between its
     // polls; the few polls before it starts sending are let through.
@@ -122,6 +129,8 @@ class HeadlessBackend : public Backend {
   long long bytesAtLastPoll_ = 0;
   int idlePolls_ = 0;
   static constexpr int kIdlePollsAllowed = 1000;
+  long long usedUpAt_ = -1;  // the virtual time the script was used up at
+  static constexpr long long kPlayWithoutInputMs = 24LL * 3600 * 1000;
   bool forTest_;
 };
 
