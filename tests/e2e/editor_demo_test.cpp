@@ -97,3 +97,15 @@ TEST(EditorDemo, RepeatingABarEndsAHeadlessRunOnceTheScriptIsUsedUp) {
   EXPECT_GT(sent.size(), 300u * 48 * 7);  // a bar of ticks 5 lasts 4 minutes
   EXPECT_EQ(sent.size() % (48 * 7), 0u);
 }
+
+// The demo folder's compressed tune, for the main menu's P, is the one the
+// demo tune compresses into.
+TEST(EditorDemo, TheDemoCompressedFileIsTheDemoTuneCompressed) {
+  TempFolder folder;
+  CopyDemoFolder(folder);
+  const std::string committed = folder.Read("ODETOJOY.asc");
+  std::filesystem::remove(folder.work / "ODETOJOY.asc");
+  auto run = RunProgramRaw(folder, {"--compress", "ODETOJOY"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(FirstDifference(folder.Read("ODETOJOY.asc"), committed), "");
+}
