@@ -53,9 +53,14 @@ const char* kUsage =
     "Commands without the screens (they never open a window):\n"
     "  --compress TUNE [OUT.asc]   the compressed tune file of a music file\n"
     "  --play FILE                 a music file or compressed file to the organ port\n"
-    "  --convert IN.mid... [OUT]   MIDI files into music files\n"
+    "  --convert IN.mid... [OUT] [--spreader N] [--leader N] [--fit]\n"
+    "                              MIDI files into music files (--fit: transposed to\n"
+    "                              the organ's range)\n"
     "  --template TUNE [--bars FIRST:COUNT] [--pdf OUT.pdf] [--no-pdf] [--spacing N]\n"
-    "                              the punching template of a music file\n";
+    "                              the punching template of a music file\n"
+    "  --export-midi TUNE [OUT.mid]  a music file as a Standard MIDI File\n"
+    "  --info FILE                 what a music, compressed, configuration, MIDI or\n"
+    "                              group file holds, and whether it is damaged\n";
 
 bool ParseCount(const std::string& text, long long& value) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
