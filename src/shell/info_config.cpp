@@ -84,11 +84,12 @@ FileInfo DescribeConfiguration(const std::vector<uint8_t>& bytes) {
   info.Lines.push_back("Organ: " + platform::Utf8Of(organ.Config.ConfigName));
   if (d.TopUsedNote >= 0) {
     const int span = config::NoteSpanOf(d);
-    info.Lines.push_back("Notes: " + std::to_string(d.UsedNotes) + ", from " +
-                         PositionName(d.TopUsedNote) + " down to " +
+    std::string notes = "Notes: " + std::to_string(d.UsedNotes);
+    if (d.UsedNotes != span) notes += " of the " + std::to_string(span) + " positions";
+    info.Lines.push_back(notes + ", from " + PositionName(d.TopUsedNote) + " down to " +
                          PositionName(d.BottomUsedNote) + " (key-frame positions " +
                          std::to_string(d.TopUsedNote) + " to " + std::to_string(d.BottomUsedNote) +
-                         ", a range of " + std::to_string(span) + " semitones)");
+                         ")");
   } else {
     info.Lines.push_back("Notes: none");
   }

@@ -52,15 +52,11 @@ std::string TempoLine(const midi::MidiSong& song) {
   }
   if (song.Tempos.empty()) return "Tempo: none given (120 quarter notes a minute taken)";
   if (low == 0) return "Tempo: only tempos of 0 microseconds a quarter note";
-  if (low == high)
-    return "Tempo: " + PerMinute(low) + " quarter notes a minute" +
-           (song.Tempos.size() > 1 ? " (" +
-                                         Plural(static_cast<long long>(song.Tempos.size()),
-                                                "tempo event", "tempo events") +
-                                         ")"
-                                   : "");
-  return "Tempo: " + Plural(static_cast<long long>(song.Tempos.size()), "change", "changes") +
-         ", " + PerMinute(high) + " to " + PerMinute(low) + " quarter notes a minute";
+  std::string line = "Tempo: " + PerMinute(high);
+  if (low != high) line += " to " + PerMinute(low);
+  line += " quarter notes a minute";
+  if (song.Tempos.size() > 1) line += " (" + std::to_string(song.Tempos.size()) + " tempo events)";
+  return line;
 }
 
 std::string ChannelList(const std::bitset<16>& channels) {
@@ -95,14 +91,14 @@ FileInfo DescribeMidiFile(const std::vector<uint8_t>& bytes) {
   midi::FindTimeSignature(song, numerator, denominator);
   const std::string measure = std::to_string(numerator) + "/" + std::to_string(denominator);
   std::string signatures =
-      song.HasTimeSignature ? "Time signature " + measure : "Time signature: none (4/4 taken)";
+      song.HasTimeSignature ? "Time signature: " + measure : "Time signature: none (4/4 taken)";
   const int sharpsFlats = static_cast<int8_t>(song.SharpsFlats);
   if (!song.HasKeySignature) {
     signatures += "; key signature: none (C taken)";
   } else {
     std::string key = midi::FindKeySignature(song).KeyName;
     if (key.back() == ' ') key.pop_back();
-    signatures += "; key signature " + key;
+    signatures += "; key signature: " + key;
     if (sharpsFlats > 0) signatures += " (" + Plural(sharpsFlats, "sharp", "sharps") + ")";
     if (sharpsFlats < 0) signatures += " (" + Plural(-sharpsFlats, "flat", "flats") + ")";
   }
