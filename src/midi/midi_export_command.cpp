@@ -74,7 +74,7 @@ int ExportMidiCommand(const std::vector<std::string>& args) {
                  tune.PositionsLeftOut);
   if (tune.SlowBars > 0)
     std::fprintf(stderr,
-                 "tunewerk: %d bars are slower than a MIDI tempo can hold (16.8 s a quarter "
+                 "tunewerk: %d bars are slower than a MIDI tempo can hold (16.78 s a quarter "
                  "note) and are written at that tempo\n",
                  tune.SlowBars);
   std::printf("%s: %d bars, %lld notes, %lld controls on, %s at %d ms a clock tick (%zu bytes)\n",
