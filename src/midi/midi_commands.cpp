@@ -22,6 +22,7 @@
 #include "midi/midi_file.h"
 #include "midi/midi_reader.h"
 #include "midi/midi_settings.h"
+#include "midi/range_fit.h"
 #include "platform/dos_files.h"
 #include "screen/messages.h"
 
@@ -34,6 +35,7 @@ struct CommandLine {
   std::string output;  // empty: each input's base name
   int spreader = kDefaultSpreader;
   int leader = 0;
+  bool fit = false;  // --fit: the note map transposed to the organ's range
 };
 
 bool EndsWithMid(const std::string& name) {
@@ -53,7 +55,7 @@ bool ParseNumber(const std::string& text, int least, int greatest, int& value) {
 int Usage(const std::string& why) {
   std::fprintf(stderr,
                "tunewerk: %s\nUsage: tunewerk --convert IN.mid... [OUT] [--spreader N] "
-               "[--leader N]\n",
+               "[--leader N] [--fit]\n",
                why.c_str());
   return 2;
 }
@@ -65,6 +67,10 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& line
     std::string arg = args[i];
     if (arg.rfind("--", 0) != 0) {
       names.push_back(arg);
+      continue;
+    }
+    if (arg == "--fit") {
+      line.fit = true;
       continue;
     }
     std::string value;
@@ -175,7 +181,14 @@ bool ConvertOne(const std::string& input, const std::string& output, const Comma
   editor::TuneHeader header;
   SetHeaderForSong(song, header);
   ConversionResult result;
-  const ConversionSetup setup{&gMidiSettings, line.spreader, line.leader, kMaxConvertedBars};
+  MidiSettings settings = gMidiSettings;  // a fit shifts this copy; the file stays
+  if (line.fit) {
+    const RangeFit fit = FitRange(song, settings.NoteMap, config::gDerived);
+    settings.NoteMap = ShiftedNoteMap(settings.NoteMap, fit.Shift);
+    std::printf("Transposed %+d semitones to fit the organ: %lld of %lld notes on its notes\n",
+                fit.Shift, fit.NotesOn, fit.Notes);
+  }
+  const ConversionSetup setup{&settings, line.spreader, line.leader, kMaxConvertedBars};
   if (!ConvertSong(song, setup, result)) {
     if (result.Cause.empty())
       return Fails(input, "failed to convert: no note reaches an organ note");

@@ -1,5 +1,5 @@
 // The MIDI command without the screens: tunewerk --convert IN.mid... [OUT]
-// [--spreader N] [--leader N].
+// [--spreader N] [--leader N] [--fit].
 #pragma once
 #include <string>
 #include <vector>

@@ -16,6 +16,7 @@ constexpr int kMaxQuantityBytes = 4;
 constexpr uint8_t kMetaTimeSignature = 0x58;
 constexpr uint8_t kMetaKeySignature = 0x59;
 constexpr uint8_t kMetaEndOfTrack = 0x2F;
+constexpr uint8_t kMetaTempo = 0x51;
 
 uint32_t Big32(const uint8_t* b) {
   return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
@@ -39,6 +40,7 @@ struct TrackResult {
   size_t last = 0;
   uint64_t endTick = 0;
   Signature time, key;
+  std::vector<MidiTempo> tempos;
 };
 
 // Reads one track's events from bytes [at, end) of the file.
@@ -80,6 +82,10 @@ class TrackReader {
                                                            : nullptr;
         if (signature && !signature->found && length >= 2)
           *signature = Signature{true, tick, b_[dataAt], b_[dataAt + 1], dataAt};
+        if (type == kMetaTempo && length >= 3)
+          track.tempos.push_back(MidiTempo{tick, (uint32_t{b_[dataAt]} << 16) |
+                                                     (uint32_t{b_[dataAt + 1]} << 8) |
+                                                     b_[dataAt + 2]});
       } else if (first == 0xF0 || first == 0xF7) {
         uint32_t length = 0;
         if (!Quantity(length, "length over 4 bytes")) return false;
@@ -97,10 +103,11 @@ class TrackReader {
           if (b_[at_] >= 0x80) return Fail("status byte inside event", at_);
           data[i] = b_[at_++];
         }
+        const uint8_t channel = status & 0x0F;
         if (kind == 0x90)
-          track.notes->push_back(MidiNote{tick, data[0], data[1]});
+          track.notes->push_back(MidiNote{tick, data[0], data[1], channel});
         else if (kind == 0x80)
-          track.notes->push_back(MidiNote{tick, data[0], 0});
+          track.notes->push_back(MidiNote{tick, data[0], 0, channel});
       }
       track.endTick = tick;
     }
@@ -231,11 +238,18 @@ bool ReadMidi(const uint8_t* b, size_t size, MidiSong& song, MidiReadError& erro
       for (size_t i = track.first; i < track.last; ++i) notes[i].Tick += start;
       if (track.time.found) track.time.tick += start;
       if (track.key.found) track.key.tick += start;
-      start += track.endTick;
+      for (MidiTempo& tempo : track.tempos) tempo.Tick += start;
+      track.endTick += start;
+      start = track.endTick;
     }
+    song.EndTick = std::max(song.EndTick, track.endTick);
     times.push_back(track.time);
     keys.push_back(track.key);
+    song.Tempos.insert(song.Tempos.end(), track.tempos.begin(), track.tempos.end());
   }
+  // A tick keeps the order of a track and the tracks their order in the file.
+  std::stable_sort(song.Tempos.begin(), song.Tempos.end(),
+                   [](const MidiTempo& x, const MidiTempo& y) { return x.Tick < y.Tick; });
   if (song.Format == 2 || tracks.size() == 1)
     song.Notes = std::move(notes);
   else

@@ -1,6 +1,7 @@
 // The Standard MIDI File reader: the bytes of a file become its note events
-// (all tracks merged by tick) and its first time and key signatures. A pure
-// function of the bytes; nothing here touches a file or the screen.
+// (all tracks merged by tick), its tempo map and its first time and key
+// signatures. A pure function of the bytes; nothing here touches a file or
+// the screen.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -15,6 +16,13 @@ struct MidiNote {
   uint64_t Tick = 0;  // absolute, from tick 0 of the file
   uint8_t Note = 0;
   uint8_t Velocity = 0;
+  uint8_t Channel = 0;  // 0 to 15
+};
+
+// A tempo change (meta event 51h): microseconds a quarter note from Tick on.
+struct MidiTempo {
+  uint64_t Tick = 0;
+  uint32_t MicrosPerQuarter = 0;
 };
 
 struct MidiSong {
@@ -30,6 +38,8 @@ struct MidiSong {
   bool HasKeySignature = false;
   uint8_t SharpsFlats = 0;      // the byte as the file holds it (FDh: three flats)
   std::vector<MidiNote> Notes;  // in the order they sound; one tick keeps file order
+  std::vector<MidiTempo> Tempos;  // in time order, merged as the notes are
+  uint64_t EndTick = 0;           // of the track that ends last (format 2: of the last)
 };
 
 // Why a file cannot be read, and where: the offset of the byte from the

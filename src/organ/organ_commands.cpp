@@ -61,6 +61,8 @@ std::string IoText(int code) {
   return screen::IoErrorText(code);
 }
 
+}  // namespace
+
 // TUNEWERK.CON read and derived, the bar store reserved. Empty, or what is wrong.
 std::string LoadOrgan() {
   platform::DosFile file;
@@ -113,6 +115,8 @@ int LoadMusicFile(const std::string& fileName) {
   platform::TakeIoCode();
   return static_cast<int>(bars);
 }
+
+namespace {
 
 // A tune named on the command line: its base name, with or without ".exp".
 bool TuneBaseName(const std::string& arg, std::string& base) {

@@ -57,11 +57,16 @@ const char* kUsage =
     "Commands without the screens (they never open a window):\n"
     "  --compress TUNE [OUT.asc]   the compressed tune file of a music file\n"
     "  --play FILE                 a music file or compressed file to the organ port\n"
-    "  --convert IN.mid... [OUT]   MIDI files into music files\n"
+    "  --convert IN.mid... [OUT] [--spreader N] [--leader N] [--fit]\n"
+    "                              MIDI files into music files (--fit: transposed to\n"
+    "                              the organ's range)\n"
     "  --template TUNE [--bars FIRST:COUNT] [--pdf OUT.pdf] [--no-pdf] [--spacing N]\n"
     "                              the punching template of a music file\n"
     "  --import OTHER.CON MUSIC.exp [OUT] [--auto-fill]\n"
-    "                              another organ's music file rewritten for this organ\n";
+    "                              another organ's music file rewritten for this organ\n"
+    "  --export-midi TUNE [OUT.mid]  a music file as a Standard MIDI File\n"
+    "  --info FILE                 what a music, compressed, configuration, MIDI or\n"
+    "                              group file holds, and whether it is damaged\n";
 
 // A whole number of decimal digits that fits its type; anything else,
 // a number too large included, is a value that cannot be read.

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "midi/midi_commands.h"
+#include "midi/midi_export.h"
 #include "organ/organ_commands.h"
 #include "platform/platform.h"
 #include "printing/printing_commands.h"
+#include "shell/file_info.h"
 #include "transfer/transfer_commands.h"
 
 namespace shell {
@@ -22,6 +24,8 @@ int RunCommand() {
   if (o.command == "--convert") return midi::ConvertCommand(args);
   if (o.command == "--template") return printing::TemplateCommand(args);
   if (o.command == "--import") return transfer::ImportCommand(args);
+  if (o.command == "--export-midi") return midi::ExportMidiCommand(args);
+  if (o.command == "--info") return InfoCommand(args);
   std::fprintf(stderr, "tunewerk: %s is not built yet\n", o.command.c_str());
   return 2;
 }

@@ -1,0 +1,114 @@
+// tunewerk --info FILE: the file read from the working folder, described by
+// the describer of its kind, with the organ of TUNEWERK.CON where the
+// description depends on it.
+#include "shell/file_info.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "config/config_file.h"
+#include "files/file_names.h"
+#include "midi/midi_file.h"
+#include "platform/dos_files.h"
+#include "platform/platform.h"
+#include "screen/messages.h"
+
+namespace shell {
+
+namespace {
+
+enum class Kind { kMusic, kCompressed, kConfiguration, kMidi, kGroup, kUnknown };
+
+Kind KindOf(const std::string& name, const std::vector<uint8_t>& bytes) {
+  const size_t dot = name.rfind('.');
+  std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+  for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (extension == "exp") return Kind::kMusic;
+  if (extension == "asc") return Kind::kCompressed;
+  if (extension == "con") return Kind::kConfiguration;
+  if (extension == "mid") return Kind::kMidi;
+  if (extension == "grp") return Kind::kGroup;
+  // A MIDI file under another name still says what it is.
+  if (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "MThd")) return Kind::kMidi;
+  return Kind::kUnknown;
+}
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "tunewerk: %s\n", text.c_str());
+  return 2;
+}
+
+Organ WorkingFolderOrgan() {
+  std::vector<uint8_t> bytes;
+  if (!midi::ReadFileBytes(config::kConfigFileName, bytes)) {
+    platform::TakeIoCode();
+    return Organ{};
+  }
+  return OrganOf(bytes);
+}
+
+std::vector<std::string> LinesOf(const std::string& name) {
+  std::vector<std::string> lines;
+  platform::DosFile file;
+  platform::OpenRead(file, name);
+  for (std::string line; platform::ReadLine(file, line);) lines.push_back(line);
+  platform::Close(file);
+  platform::TakeIoCode();
+  return lines;
+}
+
+}  // namespace
+
+std::string NoteNameOf(int midiNote) {
+  static const char* const kNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                         "F#", "G",  "G#", "A",  "A#", "B"};
+  const int octave = (midiNote >= 0 ? midiNote / 12 : (midiNote - 11) / 12) - 1;
+  return kNames[((midiNote % 12) + 12) % 12] + std::to_string(octave);
+}
+
+int InfoCommand(const std::vector<std::string>& args) {
+  if (args.size() != 1) return Fail("usage: tunewerk --info FILE");
+  const std::string& name = args[0];
+  if (!files::IsDosName(name))
+    return Fail(name +
+                ": --info reads a file of the working folder by its name (up to 8 characters, "
+                "a dot and 3); start it in the file's folder");
+  std::vector<uint8_t> bytes;
+  if (!midi::ReadFileBytes(name, bytes))
+    return Fail(name + ": " + screen::IoErrorText(platform::TakeIoCode()));
+
+  const int tickMs = platform::GetOptions().organTickMs;
+  FileInfo info;
+  switch (KindOf(name, bytes)) {
+    case Kind::kMusic:
+      info = DescribeMusicFile(bytes, WorkingFolderOrgan(), tickMs);
+      break;
+    case Kind::kCompressed:
+      info = DescribeCompressedFile(bytes, WorkingFolderOrgan(), tickMs);
+      break;
+    case Kind::kConfiguration:
+      info = DescribeConfiguration(bytes);
+      break;
+    case Kind::kMidi:
+      info = DescribeMidiFile(bytes);
+      break;
+    case Kind::kGroup:
+      info = DescribeGroup(LinesOf(name), [](const std::string& file) {
+        return !platform::FindFiles(file).empty();
+      });
+      break;
+    case Kind::kUnknown:
+      return Fail(name +
+                  ": not a kind of file that TUNEWERK knows (music .exp, compressed .asc, "
+                  "configuration .CON, MIDI .mid, group .GRP)");
+  }
+  std::printf("%s: %s, %zu %s\n", name.c_str(), info.Kind.c_str(), bytes.size(),
+              bytes.size() == 1 ? "byte" : "bytes");
+  for (const std::string& line : info.Lines) std::printf("  %s\n", line.c_str());
+  std::fflush(stdout);
+  for (const std::string& problem : info.Problems)
+    std::fprintf(stderr, "tunewerk: %s: %s\n", name.c_str(), problem.c_str());
+  return info.Problems.empty() ? 0 : 1;
+}
+
+}  // namespace shell

@@ -1,0 +1,49 @@
+// tunewerk --info FILE: what a file of the working folder holds, in a few
+// lines, and whether it is damaged or does not fit this organ. One describer
+// a kind of file, each a function of the file's bytes (or lines).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/derived.h"
+#include "config/organ_config.h"
+
+namespace shell {
+
+struct FileInfo {
+  std::string Kind;                   // "music file", "MIDI file", ...
+  std::vector<std::string> Lines;     // what it holds, UTF-8
+  std::vector<std::string> Problems;  // each a clear line: damaged, or does not fit this organ
+};
+
+// An organ configuration read from bytes: the record and what follows from it.
+struct Organ {
+  bool Known = false;  // false: the working folder has no TUNEWERK.CON
+  config::OrganConfig Config;
+  config::DerivedConfig Derived;
+};
+Organ OrganOf(const std::vector<uint8_t>& bytes);
+
+// The music file's header, and its bars counted for the organ's B.
+FileInfo DescribeMusicFile(const std::vector<uint8_t>& bytes, const Organ& organ, int tickMs);
+// The records counted for the organ's N, and their play time.
+FileInfo DescribeCompressedFile(const std::vector<uint8_t>& bytes, const Organ& organ, int tickMs);
+// The organ a configuration describes.
+FileInfo DescribeConfiguration(const std::vector<uint8_t>& bytes);
+FileInfo DescribeMidiFile(const std::vector<uint8_t>& bytes);
+// A group's tunes as playing takes them, and whether each one's compressed
+// file is there (`exists` is asked with the file name, TUNE.asc).
+FileInfo DescribeGroup(const std::vector<std::string>& lines,
+                       const std::function<bool(const std::string&)>& exists);
+
+// A MIDI note's name with its octave: "C4" for 60, middle C.
+std::string NoteNameOf(int midiNote);
+
+// The words after the command; returns 0 for a file that is whole and fits,
+// 1 for one that is damaged or does not fit this organ, 2 when there is no
+// such file or the command line cannot be used.
+int InfoCommand(const std::vector<std::string>& args);
+
+}  // namespace shell

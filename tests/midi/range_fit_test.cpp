@@ -1,0 +1,84 @@
+// The transposition that fits a MIDI file to the organ: the most notes onto
+// used positions through the shifted note map, the smallest shift among
+// equals, and the shifted map as F4 and F5 would make it.
+#include "midi/range_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "config/organ_config.h"
+#include "editor/work_bar.h"
+
+namespace {
+
+// A chromatic organ of 13 notes from middle C (position 29, MIDI 60) down
+// to the C below, with a note map that sends each of its MIDI notes to its
+// place: MIDI 48 to 60 onto positions 12 down to 0.
+struct Fixture {
+  config::DerivedConfig organ;
+  std::array<uint8_t, midi::kNoteMapEntries> map{};
+  Fixture() {
+    config::OrganConfig c;
+    for (int p = 29; p <= 41; ++p) config::TogglePosition(c, p);
+    config::CountConfiguration(c.UsedKeyMap, organ);
+    config::DeriveTables(organ);
+    editor::ClearWorkBar();
+    for (int m = 48; m <= 60; ++m)
+      map[midi::NoteMapEntryOf(m) - 1] = static_cast<uint8_t>(60 - m + 1);
+  }
+};
+
+midi::MidiSong Song(std::initializer_list<int> notes) {
+  midi::MidiSong song;
+  uint64_t tick = 0;
+  for (int n : notes) {
+    song.Notes.push_back({tick, static_cast<uint8_t>(n), 64});
+    song.Notes.push_back({tick + 10, static_cast<uint8_t>(n), 0});
+    tick += 20;
+  }
+  return song;
+}
+
+TEST(RangeFit, ShiftsByCase) {
+  struct Case {
+    const char* what;
+    midi::MidiSong song;
+    int shift;
+    long long on;
+  };
+  const std::vector<Case> cases = {
+      {"in range", Song({48, 52, 55, 60}), 0, 4},
+      {"a fifth above", Song({55, 59, 62, 67, 67}), -7, 5},
+      {"an octave below", Song({36, 40, 43, 48}), 12, 4},
+      // 61 and 72 cannot both fit: one semitone down takes 61 and 59.
+      {"the most notes win", Song({59, 61, 72}), -1, 2},
+      // Down 1 or up 1 both bring one of the two on; the upward one wins.
+      {"the upward of equals", Song({47, 61}), 1, 1},
+      {"no notes", Song({}), 0, 0},
+      {"too far to fit", Song({100, 101}), 0, 0},
+  };
+  Fixture f;
+  for (const Case& c : cases) {
+    const midi::RangeFit fit = midi::FitRange(c.song, f.map, f.organ);
+    EXPECT_EQ(fit.Shift, c.shift) << c.what;
+    EXPECT_EQ(fit.NotesOn, c.on) << c.what;
+    EXPECT_EQ(fit.Notes, static_cast<long long>(c.song.Notes.size() / 2)) << c.what;
+  }
+}
+
+TEST(RangeFit, ShiftedMapIsTheTransposedOne) {
+  Fixture f;
+  auto down = f.map;
+  for (int i = 0; i < 7; ++i) midi::TransposeDown(down);
+  EXPECT_EQ(midi::ShiftedNoteMap(f.map, -7), down);
+  auto up = f.map;
+  for (int i = 0; i < 12; ++i) midi::TransposeUp(up);
+  EXPECT_EQ(midi::ShiftedNoteMap(f.map, 12), up);
+  EXPECT_EQ(midi::ShiftedNoteMap(f.map, 0), f.map);
+  // Down 7: MIDI 67 takes the place MIDI 60 had, the top of the organ.
+  EXPECT_EQ(down[midi::NoteMapEntryOf(67) - 1], 1);
+}
+
+}  // namespace
