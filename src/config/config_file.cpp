@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "config/derived.h"
 #include "config/organ_config.h"
 #include "platform/dos_files.h"
 #include "platform/sound.h"
@@ -10,6 +11,25 @@
 #include "screen/text.h"
 
 namespace config {
+
+std::string LoadOrganForCommand() {
+  platform::DosFile file;
+  platform::OpenRead(file, kConfigFileName);
+  if (int code = platform::TakeIoCode())
+    return std::string(kConfigFileName) + ": " + screen::IoErrorText(code);
+  std::array<uint8_t, kConfigRecordSize> bytes{};
+  const size_t got = platform::ReadBytes(file, bytes.data(), bytes.size());
+  platform::TakeIoCode();  // a short file is taken as far as it goes
+  platform::Close(file);
+  platform::TakeIoCode();
+  DecodeConfig(bytes.data(), got, gConfig);
+  CountConfiguration();
+  DeriveTables();
+  if (gDerived.UsedNotes + gDerived.UsedControls == 0)
+    return std::string(kConfigFileName) +
+           " marks no note or control of the organ as used; set it up with tunewerk setup";
+  return {};
+}
 
 int LoadConfiguration() {
   platform::DosFile file;

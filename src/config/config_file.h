@@ -1,6 +1,7 @@
 // TUNEWERK.CON: the organ configuration record on disk.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace config {
 
@@ -9,6 +10,11 @@ constexpr const char* kConfigFileName = "TUNEWERK.CON";
 // 0 when the record was read (a short file fills the front of it), else the
 // code of the failed open, after "TUNEWERK.CON not found" for 5 seconds.
 int LoadConfiguration();
+// For a command without the screens: the working folder's TUNEWERK.CON read
+// (a short file fills the front of the record) and its tables derived. Empty,
+// or what is wrong, beginning with the file's name ("TUNEWERK.CON: File not
+// found."). An organ with no used note or control is wrong too: it plays nothing.
+std::string LoadOrganForCommand();
 // Files the record; on an error its text, "NotFiled" and a key wait.
 void SaveConfiguration();
 

@@ -7,8 +7,6 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "config/config_file.h"
@@ -124,40 +122,16 @@ std::string InputBase(const std::string& path) {
 
 // A file of the working folder by its DOS name, or a path as given.
 bool ReadInput(const std::string& input, std::vector<uint8_t>& bytes, std::string& why) {
-  if (input.find('/') == std::string::npos) {
-    if (ReadFileBytes(input, bytes)) return true;
-    why = screen::IoErrorText(platform::TakeIoCode());
-    return false;
-  }
-  std::ifstream in(input, std::ios::binary);
-  if (!in) {
-    why = "File not found.";
-    return false;
-  }
-  bytes.assign(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) {
-    why = "Disc read error 100";
-    return false;
-  }
-  return true;
+  std::string path;
+  const int code = platform::ReadCommandLineFile(input, bytes, path);
+  if (code != 0) why = screen::IoErrorText(code);
+  return code == 0;
 }
 
 bool LoadOrgan() {
-  platform::DosFile file;
-  platform::OpenRead(file, config::kConfigFileName);
-  std::array<uint8_t, config::kConfigRecordSize> bytes{};
-  const size_t size = static_cast<size_t>(platform::FileSize(file));
-  const size_t got = platform::ReadBytes(file, bytes.data(), std::min(size, bytes.size()));
-  platform::Close(file);
-  if (const int code = platform::TakeIoCode()) {
-    std::fprintf(stderr, "tunewerk: %s: %s\n", config::kConfigFileName,
-                 screen::IoErrorText(code).c_str());
-    return false;
-  }
-  config::DecodeConfig(bytes.data(), got, config::gConfig);
-  config::CountConfiguration();
-  config::DeriveTables();
-  return true;
+  const std::string why = config::LoadOrganForCommand();
+  if (!why.empty()) std::fprintf(stderr, "tunewerk: %s\n", why.c_str());
+  return why.empty();
 }
 
 bool Fails(const std::string& input, const std::string& why) {

@@ -65,21 +65,7 @@ std::string IoText(int code) {
 
 // TUNEWERK.CON read and derived, the bar store reserved. Empty, or what is wrong.
 std::string LoadOrgan() {
-  platform::DosFile file;
-  platform::OpenRead(file, config::kConfigFileName);
-  if (int code = platform::TakeIoCode())
-    return std::string(config::kConfigFileName) + ": " + IoText(code) +
-           " (the organ configuration must be in the working folder)";
-  std::array<uint8_t, config::kConfigRecordSize> bytes{};
-  const size_t got = platform::ReadBytes(file, bytes.data(), bytes.size());
-  platform::TakeIoCode();  // a short file is taken as far as it goes
-  platform::Close(file);
-  platform::TakeIoCode();
-  config::DecodeConfig(bytes.data(), got, config::gConfig);
-  config::CountConfiguration();
-  config::DeriveTables();
-  if (config::gDerived.PortByteCount == 0)
-    return std::string(config::kConfigFileName) + " marks no note or control of the organ as used";
+  if (std::string why = config::LoadOrganForCommand(); !why.empty()) return why;
   editor::AllocateBars();
   if (editor::gBarStore.BarCapacity == 0) return "not enough memory for even one bar of music";
   return {};

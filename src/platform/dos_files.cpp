@@ -307,6 +307,24 @@ int ReadRegularFile(const std::string& path, long long maxBytes, std::vector<uin
   return code;
 }
 
+int ReadCommandLineFile(const std::string& input, std::vector<uint8_t>& bytes, std::string& path) {
+  bytes.clear();
+  path.clear();
+  if (input.find('/') != std::string::npos) {
+    path = input;
+    return ReadRegularFile(input, ReadLimitFor(input.substr(input.rfind('/') + 1)), bytes);
+  }
+  DosFile file;
+  OpenRead(file, input);
+  bytes.resize(static_cast<size_t>(std::max(FileSize(file), 0LL)));
+  ReadBytes(file, bytes.data(), bytes.size());
+  path = file.path;
+  Close(file);
+  const int code = TakeIoCode();
+  if (code != 0) bytes.clear();
+  return code;
+}
+
 void OpenRead(DosFile& file, std::string_view name) {
   Abandon(file);
   file.path.clear();

@@ -84,6 +84,11 @@ constexpr long long kMiB = 1024 * kKiB;
 // 8 (larger than maxBytes) or the DOS code of the read error.
 int ReadRegularFile(const std::string& path, long long maxBytes, std::vector<uint8_t>& bytes);
 
+// A file named on a command line: a DOS name of the working folder (or "A:"
+// and a name of drive A), or, with a '/' in it, a path as given, read with the
+// limit of its kind. 0 or the DOS code; path is where the file lies on disk.
+int ReadCommandLineFile(const std::string& input, std::vector<uint8_t>& bytes, std::string& path);
+
 // The temporary files of earlier runs that ended before they could put their
 // file in place (".tunewerk-" and six letters or digits): removed from the
 // working folder, unless a running program is still writing one.

@@ -104,21 +104,7 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
 std::string LoadOrgan() {
   config::ResetConfig();
   config::SetPrinterDefaults(config::gConfig);
-  platform::DosFile file;
-  platform::OpenRead(file, config::kConfigFileName);
-  if (int code = platform::TakeIoCode())
-    return std::string(config::kConfigFileName) + " cannot be read (" + screen::IoErrorText(code) +
-           "): start tunewerk in the folder of your organ";
-  std::array<uint8_t, config::kConfigRecordSize> bytes{};
-  const size_t got = platform::ReadBytes(file, bytes.data(), bytes.size());
-  platform::TakeIoCode();  // a short file is taken as far as it goes
-  platform::Close(file);
-  platform::TakeIoCode();
-  config::DecodeConfig(bytes.data(), got, config::gConfig);
-  config::CountConfiguration();
-  config::DeriveTables();
-  if (config::gDerived.UsedNotes + config::gDerived.UsedControls == 0)
-    return "the organ of TUNEWERK.CON has no keys; set it up with tunewerk setup";
+  if (std::string why = config::LoadOrganForCommand(); !why.empty()) return why;
   if (config::gConfig.KeyplateHoles < 1)
     return "the organ of TUNEWERK.CON has no keyplate holes; set its printer up with tunewerk "
            "setup";

@@ -8,8 +8,6 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "config/config_file.h"
@@ -92,38 +90,15 @@ bool Fails(const std::string& name, const std::string& why) {
 // A file of the working folder (or drive A) by its DOS name, or a path as
 // given; `path` is where it lies on disk.
 bool ReadInput(const std::string& input, std::vector<uint8_t>& bytes, std::string& path) {
-  bytes.clear();
-  if (input.find('/') == std::string::npos) {
-    platform::DosFile file;
-    platform::OpenRead(file, input);
-    bytes.resize(static_cast<size_t>(platform::FileSize(file)));
-    platform::ReadBytes(file, bytes.data(), bytes.size());
-    path = file.path;
-    platform::Close(file);
-    if (const int code = platform::TakeIoCode()) return Fails(input, screen::IoErrorText(code));
-    return true;
-  }
-  std::ifstream in(input, std::ios::binary);
-  if (!in) return Fails(input, "File not found.");
-  bytes.assign(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) return Fails(input, "Disc read error 100");
-  path = input;
+  const int code = platform::ReadCommandLineFile(input, bytes, path);
+  if (code != 0) return Fails(input, screen::IoErrorText(code));
   return true;
 }
 
 bool LoadOrgan() {
-  platform::DosFile file;
-  platform::OpenRead(file, config::kConfigFileName);
-  std::array<uint8_t, config::kConfigRecordSize> bytes{};
-  const size_t size = static_cast<size_t>(platform::FileSize(file));
-  const size_t got = platform::ReadBytes(file, bytes.data(), std::min(size, bytes.size()));
-  platform::Close(file);
-  if (const int code = platform::TakeIoCode())
-    return Fails(config::kConfigFileName, screen::IoErrorText(code));
-  config::DecodeConfig(bytes.data(), got, config::gConfig);
-  config::CountConfiguration();
-  config::DeriveTables();
-  return true;
+  const std::string why = config::LoadOrganForCommand();
+  if (!why.empty()) std::fprintf(stderr, "tunewerk: %s\n", why.c_str());
+  return why.empty();
 }
 
 int RoutedPositions(const KeyMap& otherMap, const RoutingTable& table) {

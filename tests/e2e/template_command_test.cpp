@@ -336,7 +336,7 @@ TEST(TemplateCommand, BadInputEndsWithAClearMessage) {
        tune,
        1,
        "the music file NOPE.exp cannot be read (File not found.)"},
-      {{"--template", "TUNE"}, false, tune, 1, "TUNEWERK.CON cannot be read (File not found.)"},
+      {{"--template", "TUNE"}, false, tune, 1, "TUNEWERK.CON: File not found."},
       {{"--template", "TUNE"},
        true,
        tune.substr(0, 385 + 47),
