@@ -61,6 +61,19 @@ void DrawLine(Coord x1, Coord y1, Coord x2, Coord y2, int colour) {
     Plot(x1, y1, colour);
     return;
   }
+  // The editor's grid is all straight lines: those are filled directly.
+  if (dy == 0) {
+    HorizontalSpan(x1, x2, y1, colour);
+    return;
+  }
+  if (dx == 0) {
+    if (x1 < 0 || x1 >= kWidth) return;
+    uint8_t* pixels = Video().pixels.data();
+    const Coord top = std::max<Coord>(std::min(y1, y2), 0);
+    const Coord bottom = std::min<Coord>(std::max(y1, y2), kHeight - 1);
+    for (Coord y = top; y <= bottom; ++y) pixels[y * kWidth + x1] = static_cast<uint8_t>(colour & 0x0F);
+    return;
+  }
   // Start, direction and screen size of the two axes.
   const Coord major0 = alongX ? x1 : y1, minor0 = alongX ? y1 : x1;
   const Coord majorStep = alongX ? sx : sy, minorStep = alongX ? sy : sx;
@@ -286,12 +299,17 @@ void PutImage(int x0, int y0, const Image& image, PutMode mode) {
   const Coord w = image.width, h = image.height, left = x0, top = y0;
   const Coord fromX = std::max<Coord>(0, -left), toX = std::min<Coord>(w, kWidth - left);
   const Coord fromY = std::max<Coord>(0, -top), toY = std::min<Coord>(h, kHeight - top);
-  for (Coord y = fromY; y < toY; ++y)
-    for (Coord x = fromX; x < toX; ++x) {
-      uint8_t& pixel = Video().pixels[(top + y) * kWidth + left + x];
-      const uint8_t value = image.pixels[y * w + x] & 0x0F;
-      pixel = mode == PutMode::Or ? static_cast<uint8_t>(pixel | value) : value;
+  uint8_t* screen = Video().pixels.data();
+  const uint8_t* source = image.pixels.data();
+  for (Coord y = fromY; y < toY; ++y) {
+    uint8_t* row = screen + (top + y) * kWidth + left;
+    const uint8_t* from = source + y * w;
+    if (mode == PutMode::Or) {
+      for (Coord x = fromX; x < toX; ++x) row[x] = static_cast<uint8_t>(row[x] | (from[x] & 0x0F));
+    } else {
+      for (Coord x = fromX; x < toX; ++x) row[x] = static_cast<uint8_t>(from[x] & 0x0F);
     }
+  }
   ++Video().changes;
 }
 
