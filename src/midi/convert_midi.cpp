@@ -1,6 +1,7 @@
 // The MIDI conversion on the text screen.
 #include "midi/convert_midi.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "config/derived.h"
@@ -98,12 +99,15 @@ void ShowFound(const MidiSong& song) {
 
 void ShowSummary(const ConversionResult& result) {
   const std::string warning = ColumnBytesWarning(result.ColumnBytes, config::gDerived.ColumnBytes);
-  screen::DrawBox(18, 16, 51, warning.empty() ? 21 : 22, kBoxColour);
+  // The box widens for a warning that would reach its right border.
+  constexpr int kWarningColumn = 20;
+  const int right = std::max<int>(51, kWarningColumn + static_cast<int>(warning.size()) + 1);
+  screen::DrawBox(18, 16, right, warning.empty() ? 21 : 22, kBoxColour);
   WriteNormal("MidiTicksTotal " + std::to_string(result.TicksTotal), 23, 17);
   WriteNormal("Tunewerk ColsTotal " + std::to_string(result.ColumnsTotal), 23, 18);
   WriteNormal("Tunewerk Bars  " + std::to_string(SummaryBars(result.ColumnsTotal)), 23, 19);
   screen::WriteAt("Done, press a key", 23, 20, kAlertColour);
-  if (!warning.empty()) screen::WriteAt(warning, 20, 21, kAlertColour);
+  if (!warning.empty()) screen::WriteAt(warning, kWarningColumn, 21, kAlertColour);
   screen::ReadKey();
 }
 

@@ -111,6 +111,35 @@ TEST(MidiConvert, MainMenuCWritesTheMusicFileAndListsItFirst) {
   EXPECT_TRUE(folder.Read("Midiconv.set") == settings);
 }
 
+// Column bytes of two digits on both sides: the summary box widens to hold
+// the line, its right border whole.
+TEST(MidiConvert, AColumnBytesLineOfTwoDigitsStaysInsideTheSummaryBox) {
+  TempFolder folder;
+  std::string organ = DemoConfig();
+  for (int i = 21; i <= 30; ++i) organ[i] = '\xFF';  // notes 0 to 79 and 4 controls: B 11
+  folder.Write("TUNEWERK.CON", organ);
+  std::string settings = SmallSettings();
+  settings[1 + 1] = 2;  // entries 1 to 100 in use: 13 bytes a column
+  settings[1 + 100] = 2;
+  folder.Write("Midiconv.set", settings);
+  folder.Write("waltz.mid", TwoTrackSong());
+  std::vector<std::string> script = ToNameField();
+  script.insert(script.end(), {"type waltz", "key Enter", "key Enter", "key Enter",
+                               DumpLine(folder, "summary.txt"), "key x"});
+  auto run = RunProgram(folder, script);
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  const Dump s = DumpAt(folder, "summary.txt");
+  EXPECT_EQ(s.Text(20, 21, 32), "Column bytes 13 but organ has 11");
+  EXPECT_EQ(s.Text(52, 21, 2), " ║");
+  EXPECT_EQ(s.Text(18, 16, 36), "╔" + [] {
+    std::string line;
+    for (int i = 0; i < 34; ++i) line += "═";
+    return line;
+  }() + "╗");
+  EXPECT_EQ(s.Text(53, 22, 1), "╝");
+  EXPECT_EQ(s.Text(53, 17, 1), "║");
+}
+
 TEST(MidiConvert, ASecondConversionStartsFromTheValuesOfTheFirst) {
   TempFolder folder;
   WithDemoOrgan(folder);
