@@ -68,6 +68,13 @@ struct ConversionResult {
   std::vector<uint8_t> Columns;  // leader, music and fill, after the header
 };
 
+// The ticks of one bar of the song: 4 quarter notes x numerator / denominator
+// at the header's division. 0 or less when no conversion can divide by it.
+int64_t TicksPerBarOf(const MidiSong& song);
+// True when the song's bar has ticks to convert by; otherwise the cause and
+// the byte of the file it lies at (the time signature, or the division).
+bool BarCanBeConverted(const MidiSong& song, std::string& cause, size_t& offset);
+
 // The music's length in bars to the nearest bar, a half bar counting up.
 int64_t SummaryBars(int64_t columnsTotal);
 

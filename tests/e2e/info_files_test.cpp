@@ -172,4 +172,50 @@ TEST(InfoFiles, OnlyFilesOfTheWorkingFolder) {
   }
 }
 
+// A MIDI file whose bar has no ticks is one that --convert refuses: --info
+// says so, and why, as a problem.
+struct BarCase {
+  const char* name;
+  int numerator;
+  int power;  // of the denominator
+  int code;
+  std::string err;
+};
+
+class InfoBars : public ::testing::TestWithParam<BarCase> {};
+
+TEST_P(InfoBars, ABarOfNoTicksCannotBeConverted) {
+  const BarCase& c = GetParam();
+  TrackBytes track;
+  track.TimeSignature(0, c.numerator, c.power).On(0, 60).On(96, 60, 0).End();
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("BAR.mid", MidiFileBytes(0, 96, {track}));
+  auto info = RunProgramRaw(folder, {"--info", "BAR.mid"});
+  EXPECT_EQ(info.exitCode, c.code) << info.err;
+  EXPECT_EQ(info.err, c.err);
+  if (c.code == 0) return;
+  // The numerator's byte: the header, the track's chunk header, delta and FF 58 04.
+  auto convert = RunProgramRaw(folder, {"--convert", "BAR.mid"});
+  EXPECT_EQ(convert.exitCode, 1);
+  EXPECT_NE(convert.err.find("failed to convert: bar of 0 ticks or less at byte 26"),
+            std::string::npos)
+      << convert.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TimeSignatures, InfoBars,
+    ::testing::Values(
+        BarCase{"FourFour", 4, 2, 0, ""},
+        BarCase{"DenominatorBeyondAnyNumber", 4, 40, 1,
+                "tunewerk: BAR.mid: cannot be converted: bar of 0 ticks or less at byte 26 "
+                "(time signature 4/0, 96 ticks a quarter note)\n"},
+        BarCase{"NumeratorZero", 0, 2, 1,
+                "tunewerk: BAR.mid: cannot be converted: bar of 0 ticks or less at byte 26 "
+                "(time signature 0/4, 96 ticks a quarter note)\n"},
+        BarCase{"DenominatorLargerThanTheBar", 1, 31, 1,
+                "tunewerk: BAR.mid: cannot be converted: bar of 0 ticks or less at byte 26 "
+                "(time signature 1/2147483648, 96 ticks a quarter note)\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
