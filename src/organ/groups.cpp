@@ -227,7 +227,10 @@ void PlayGroups() {
     for (int s = 0; s < kGroupSlots; ++s) {
       if (slots[s].empty()) continue;
       screen::WriteAt(slots[s], column(s), row(s), 4);
-      editor::gTuneName = files::BaseNameOf(slots[s]);
+      // A line that names no file goes to the play as it is, which says
+      // "Invalid file name" as it says a missing file's error.
+      const std::string name = files::BaseNameOf(slots[s]);
+      editor::gTuneName = name.empty() ? slots[s] : name;
       const uint8_t key = PlayTuneFile(true);
       screen::WriteAt(slots[s], column(s), row(s), 2);
       if (key == screen::kEsc) break;

@@ -252,4 +252,26 @@ TEST(PlayGroups, MissingTuneIsSaidAndTheGroupGoesOn) {
   EXPECT_EQ(PortBytes(folder), Record(10, 1) + Stop());
 }
 
+// A line that names no file is said as a missing file is, and the group goes
+// on with the next line.
+class GroupLinesThatAreNoName : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GroupLinesThatAreNoName, IsSaidAndTheGroupGoesOn) {
+  TempFolder folder;
+  WithTunes(folder, {"ALPHA"});
+  folder.Write("ODD.GRP", Lines({GetParam(), Item("ALPHA", "ASC")}));
+  auto run = RunProgram(folder,
+                        FromMenu({"key G", "key Enter", DumpLine(folder, "said.txt"), "key a"}),
+                        PortArgs(folder));
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  const Dump said = DumpAt(folder, "said.txt");
+  EXPECT_EQ(said.Text(2, 23, 17), "Invalid file name");
+  EXPECT_EQ(said.Text(9, 17, 23), "Press Esc to abort play");
+  EXPECT_EQ(PortBytes(folder), Record(10, 1) + Stop());
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayGroups, GroupLinesThatAreNoName,
+                         ::testing::Values("T*1     .ASC", std::string(12, '\xB0'), "AB CD   .ASC",
+                                           "        .ASC"));
+
 }  // namespace
