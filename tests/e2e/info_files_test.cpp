@@ -3,6 +3,8 @@
 // line with a non-zero exit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -160,16 +162,47 @@ TEST(InfoFiles, WithoutTheOrganTheBarsAndRecordsAreNotCounted) {
       << compressed.out;
 }
 
-TEST(InfoFiles, OnlyFilesOfTheWorkingFolder) {
+TEST(InfoFiles, ACommandLineOfOneFile) {
   TempFolder folder;
   Fill(folder);
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--info"}, {"--info", "../TUNE.exp"}, {"--info", "a", "b"}}) {
+       {std::vector<std::string>{"--info"}, {"--info", "a", "b"}}) {
     auto run = RunProgramRaw(folder, args);
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("tunewerk: "), std::string::npos);
   }
+}
+
+// --info only reads: a file in another folder, or one whose name is longer
+// than the program's own files have, is described all the same; .midi and
+// .kar are MIDI files.
+TEST(InfoFiles, AnyPathIsRead) {
+  TempFolder folder;
+  Fill(folder);
+  std::filesystem::create_directories(folder.root / "songs");
+  std::ofstream(folder.root / "songs" / "waltz.midi", std::ios::binary) << Song();
+  folder.Write("keep_on_rolling.mid", Song());
+  folder.Write("singalong.KAR", Song());
+  std::ofstream(folder.root / "SHOW.GRP", std::ios::binary) << "TUNE    .ASC\r\n";
+  const std::string song = "MIDI file, " + std::to_string(Song().size()) +
+                           " bytes\n  Format 1, 2 tracks, 480 ticks a quarter note\n";
+  for (const std::string& name : {std::string("../songs/waltz.midi"),
+                                  (folder.root / "songs" / "waltz.midi").string(),
+                                  std::string("keep_on_rolling.mid"), std::string("singalong.KAR")}) {
+    auto run = RunProgramRaw(folder, {"--info", name});
+    EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
+    EXPECT_EQ(run.out.substr(0, name.size() + 2 + song.size()), name + ": " + song) << name;
+  }
+  auto group = RunProgramRaw(folder, {"--info", "../SHOW.GRP"});
+  EXPECT_EQ(group.exitCode, 0) << group.err;
+  EXPECT_EQ(group.out,
+            "../SHOW.GRP: group, 14 bytes\n"
+            "  Tunes: 1, 1 of them found\n"
+            "     1  TUNE      found\n");
+  auto missing = RunProgramRaw(folder, {"--info", "../songs/none.mid"});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.err, "tunewerk: ../songs/none.mid: File not found.\n");
 }
 
 // A MIDI file whose bar has no ticks is one that --convert refuses: --info
