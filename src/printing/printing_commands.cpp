@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "config/config_file.h"
 #include "config/derived.h"
@@ -54,12 +55,23 @@ bool ParseWhole(const std::string& text, long& value) {
 // An empty message when the words make a request.
 std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
+    // An option's value follows it as the next word, or after '=' (--bars=1:16).
+    std::string arg = args[i];
+    std::optional<std::string> joined;
+    if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      joined = arg.substr(eq + 1);
+      arg.resize(eq);
+    }
     auto value = [&](std::string& into) {
+      if (joined) {
+        into = *joined;
+        return true;
+      }
       if (i + 1 >= args.size()) return false;
       into = args[++i];
       return true;
     };
+    if (joined && arg == "--no-pdf") return "--no-pdf takes no value";
     std::string text;
     if (arg == "--bars") {
       const size_t colon = value(text) ? text.find(':') : std::string::npos;
