@@ -72,6 +72,19 @@ std::string ChannelList(const std::bitset<16>& channels) {
   return text;
 }
 
+// What the reader passed over after the tracks the header declares.
+std::string IgnoredLine(const midi::MidiSong& song) {
+  std::string line = "Ignored after the " +
+                     Plural(song.DeclaredTracks, "track", "tracks") + " the header declares: ";
+  if (song.ChunksAfter > 0)
+    line += Plural(static_cast<long long>(song.ChunksAfter), "chunk", "chunks") + " (" +
+            Plural(static_cast<long long>(song.ChunkBytesAfter), "byte", "bytes") + ")";
+  if (song.ChunksAfter > 0 && song.BytesAfter > 0) line += " and ";
+  if (song.BytesAfter > 0)
+    line += Plural(static_cast<long long>(song.BytesAfter), "byte", "bytes") + " that are no chunk";
+  return line;
+}
+
 }  // namespace
 
 FileInfo DescribeMidiFile(const std::vector<uint8_t>& bytes) {
@@ -133,6 +146,7 @@ FileInfo DescribeMidiFile(const std::vector<uint8_t>& bytes) {
   length += ", " + midi::PlayTimeText(MicrosTo(song, song.EndTick)) + " at its tempo";
   info.Lines.push_back(length);
   info.Lines.push_back(TempoLine(song));
+  if (song.ChunksAfter > 0 || song.BytesAfter > 0) info.Lines.push_back(IgnoredLine(song));
   // Said as --convert and main menu C would refuse it.
   std::string cause;
   size_t offset = midi::kNoOffset;

@@ -252,3 +252,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Bytes after the tracks the header declares: --info says what it passed
+// over, and --convert makes of the file what it makes of the file without them.
+TEST(InfoFiles, WhatFollowsTheDeclaredTracksIsSaidAndLeftOut) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  std::string padded = Song();
+  padded.resize((Song().size() / 128 + 1) * 128, '\x1A');
+  const std::string twice = Song() + Song();
+  const size_t pad = padded.size() - Song().size();
+  struct Case {
+    const char* file;
+    std::string bytes;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"PADDED.mid", padded,
+       "  Ignored after the 2 tracks the header declares: " + std::to_string(pad) +
+           " bytes that are no chunk\n"},
+      {"TWICE.mid", twice,
+       "  Ignored after the 2 tracks the header declares: 3 chunks (" +
+           std::to_string(Song().size()) + " bytes)\n"},
+      {"BOTH.mid", twice + "\x1A\x1A",
+       "  Ignored after the 2 tracks the header declares: 3 chunks (" +
+           std::to_string(Song().size()) + " bytes) and 2 bytes that are no chunk\n"},
+  };
+  folder.Write("SONG.mid", Song());
+  std::string settings(249, '\0');
+  settings[0] = 1;
+  settings[1 + 68] = 1;  // MIDI 60
+  folder.Write("Midiconv.set", settings);
+  ASSERT_EQ(RunProgramRaw(folder, {"--convert", "SONG.mid"}).exitCode, 0);
+  for (const Case& c : cases) {
+    folder.Write(c.file, c.bytes);
+    auto info = RunProgramRaw(folder, {"--info", c.file});
+    EXPECT_EQ(info.exitCode, 0) << c.file << ": " << info.err;
+    EXPECT_NE(info.out.find("  Notes: 2 from C4 (60) to G4 (67)"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("  Length: 2880 ticks, 2 bars of 3/4"), std::string::npos) << info.out;
+    EXPECT_EQ(info.out.substr(info.out.size() - std::min(info.out.size(), c.line.size())), c.line)
+        << info.out;
+    auto convert = RunProgramRaw(folder, {"--convert", c.file});
+    EXPECT_EQ(convert.exitCode, 0) << c.file << ": " << convert.err;
+    const std::string music = std::string(c.file).substr(0, std::string(c.file).size() - 4) + ".exp";
+    EXPECT_TRUE(folder.Read(music) == folder.Read("SONG.exp")) << c.file;
+  }
+}
+
+}  // namespace
