@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "editor/bar_store.h"
 #include "editor/editing_screen.h"
@@ -15,6 +16,7 @@
 #include "files/file_names.h"
 #include "files/picker.h"
 #include "organ/compressed_file.h"
+#include "platform/dos_files.h"
 #include "platform/graphics.h"
 #include "screen/fields.h"
 #include "screen/text.h"
@@ -103,6 +105,18 @@ std::string AskNewTuneName() {
   }
 }
 
+// The tune name as the working folder spells its music file (the lists hold
+// names in upper case), so that the files made from it, TUNE.asc, TUNE.pdf
+// and TUNE.PRN, are spelled as the music file is. A name with no music file
+// yet stays as typed.
+std::string SpelledAsOnDisk(const std::string& name) {
+  const std::string file = files::TypedBaseName(name) + ".exp";
+  const std::vector<std::string> found = platform::FindFiles(file);
+  if (found.empty() || std::find(found.begin(), found.end(), file) != found.end())
+    return files::TypedBaseName(name);
+  return found.front().substr(0, found.front().size() - 4);
+}
+
 // A loaded header with values no dialog gives has been repaired; the user is
 // told before the editor opens.
 void ShowHeaderRepaired() {
@@ -129,6 +143,7 @@ void OpenTune() {
     ChooseKey();
     SetClockTicks();
   }
+  gTuneName = SpelledAsOnDisk(gTuneName);
   platform::ClearDevice();
   MakeGlyphs();
   EditTune();
