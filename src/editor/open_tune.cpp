@@ -13,6 +13,7 @@
 #include "editor/music_file.h"
 #include "editor/number_answer.h"
 #include "editor/tune_header.h"
+#include "files/file_list.h"
 #include "files/file_names.h"
 #include "files/picker.h"
 #include "organ/compressed_file.h"
@@ -105,6 +106,11 @@ std::string AskNewTuneName() {
   }
 }
 
+std::string UpperCase(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(screen::UpperCase(static_cast<uint8_t>(ch)));
+  return text;
+}
+
 // The tune name as the working folder spells its music file (the lists hold
 // names in upper case), so that the files made from it, TUNE.asc, TUNE.pdf
 // and TUNE.PRN, are spelled as the music file is. A name with no music file
@@ -148,6 +154,9 @@ void OpenTune() {
   MakeGlyphs();
   EditTune();
   SaveTune();
+  // A new tune that is now on disk heads the music list at once.
+  if (gSavedBarCount > 0 && !platform::FindFiles(gTuneName + ".exp").empty())
+    files::AddToListHead(files::kMusicList, files::ListItemOf(UpperCase(gTuneName) + ".EXP"));
   organ::SaveCompressed();  // offers nothing when the save wrote no bar
 }
 

@@ -9,6 +9,7 @@
 #include "config/derived.h"
 #include "editor/bar_store.h"
 #include "editor/tune_header.h"
+#include "files/file_list.h"
 #include "files/file_names.h"
 #include "organ/column_port.h"
 #include "organ/play_clock.h"
@@ -110,6 +111,10 @@ void SaveCompressed() {
     platform::Close(file);
     if (screen::CheckIo() != 0) return;
   }
+  // A new compressed file heads the list of P at once.
+  std::string item = editor::gTuneName + ".ASC";
+  for (char& ch : item) ch = static_cast<char>(screen::UpperCase(static_cast<uint8_t>(ch)));
+  files::AddToListHead(files::kCompressedList, files::ListItemOf(item));
 
   screen::WriteAt("Compressed file size hexadecimal & decimal", 19, 22, 7);
   const long long size = static_cast<long long>(records.size());

@@ -65,28 +65,10 @@ void DeleteIfEmpty(const std::string& fileName) {
   platform::TakeIoCode();
 }
 
-// A new group's file name goes into the group list at once, unless a line
-// of exactly that text is there; a list that cannot be read or written is
-// left as it is without a word.
+// A new group's file name (as typed, with .GRP) heads the group list at once,
+// unless the list names that group already.
 void AddToGroupList(const std::string& fileName) {
-  std::vector<std::string> lines;
-  {
-    platform::DosFile list;
-    platform::OpenRead(list, files::kGroupList);
-    if (platform::TakeIoCode() != 0) return;
-    for (std::string line; platform::ReadLine(list, line);) {
-      if (line == fileName) return;
-      lines.push_back(line);
-    }
-    platform::Close(list);
-    if (platform::TakeIoCode() != 0) return;
-  }
-  lines.push_back(fileName);
-  platform::DosFile list;
-  platform::Create(list, files::kGroupList);
-  for (const std::string& line : lines) platform::WriteLine(list, line);
-  platform::Close(list);
-  platform::TakeIoCode();
+  files::AddToListHead(files::kGroupList, fileName);
 }
 
 // Reads the group, applies the change and writes it again; false when a

@@ -86,7 +86,8 @@ TEST(MakeGroup, NewGroupNamedLikeAnExistingOneKeepsItsTunes) {
   ASSERT_EQ(run.exitCode, 3) << run.err;
   // BETA goes in at the content cursor, slot 1, before the tune that was there.
   EXPECT_EQ(folder.Read("SHOW.GRP"), Lines({Item("BETA", "ASC"), Item("ALPHA", "ASC")}));
-  EXPECT_EQ(folder.Read("TEMPDIRG"), Lines({Item("SHOW", "GRP"), "show.GRP"}));
+  // The list names that group already: it is not listed twice.
+  EXPECT_EQ(folder.Read("TEMPDIRG"), Lines({Item("SHOW", "GRP")}));
 }
 
 TEST(MakeGroup, BlankOrUnusableNameMakesNothing) {
@@ -273,5 +274,17 @@ TEST_P(GroupLinesThatAreNoName, IsSaidAndTheGroupGoesOn) {
 INSTANTIATE_TEST_SUITE_P(PlayGroups, GroupLinesThatAreNoName,
                          ::testing::Values("T*1     .ASC", std::string(12, '\xB0'), "AB CD   .ASC",
                                            "        .ASC"));
+
+// A new group heads the group lists of M and G at once.
+TEST(MakeGroup, ANewGroupHeadsTheGroupListAtOnce) {
+  TempFolder folder;
+  WithTunes(folder, {"ALPHA"});
+  folder.Write("OLD.GRP", Lines({Item("ALPHA", "ASC")}));
+  auto run = RunProgram(folder, FromMenu({"key M", "key Esc", "type new", "key Enter", "key I",
+                                          "key Esc", "key G", DumpLine(folder, "groups")}));
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(folder.Read("TEMPDIRG"), Lines({"new.GRP", Item("OLD", "GRP")}));
+  EXPECT_EQ(DumpAt(folder, "groups").Text(9, 6, 7), "new.GRP");
+}
 
 }  // namespace
