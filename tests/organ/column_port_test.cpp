@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "organ_fixture.h"
+#include "screen/text.h"
 
 using organtest::Bytes;
 
@@ -77,6 +78,34 @@ TEST_F(ColumnPortTest, KeyFramePosition29IsMiddleCAndControlsAreSilent) {
   EXPECT_EQ(layout.PortBytes, 1);
   const std::vector<int> expected = {62, 61, 60, 58, -1, -1, -1};
   for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(layout.Notes[k], expected[k]) << k;
+}
+
+}  // namespace
+
+namespace {
+
+// The virtual organ's word that it plays silently goes on the graphics
+// screen's bottom line once, where template printing says how it stands.
+TEST_F(ColumnPortTest, ASilentVirtualOrganSaysSoOnceOnTheBottomLine) {
+  Start({}, organtest::FirstNotes(8), false);
+  platform::NoteOrganSilence("no audio device");
+  organ::SendLeadIn();
+  const std::string said = "The virtual organ plays silently: no audio device";
+  EXPECT_EQ(testsupport::ScreenText(0, 29, 79), said + std::string(79 - said.size(), ' '));
+  EXPECT_EQ(testsupport::ScreenAttr(0, 29), 14);
+  screen::WriteAt(std::string(79, ' '), 0, 29, 0);
+  organ::SendStop();
+  EXPECT_EQ(testsupport::ScreenText(0, 29, 79), std::string(79, ' '));  // once
+  EXPECT_EQ(platform::TakeOrganNotice(), "");
+}
+
+TEST_F(ColumnPortTest, OnTheTextScreenTheNoticeIsNotWritten) {
+  Start({}, organtest::FirstNotes(8), false);
+  platform::RestoreCrtMode();
+  platform::NoteOrganSilence("no audio device");
+  organ::SendLeadIn();
+  EXPECT_EQ(testsupport::ScreenText(0, 24, 20), std::string(20, ' '));
+  EXPECT_EQ(platform::TakeOrganNotice(), "");
 }
 
 }  // namespace
