@@ -310,6 +310,45 @@ TEST(MidiConvert, ConvertCommandTakesEachExtensionOfAMidiFile) {
   }
 }
 
+// Where C and --convert differ: C fills the tune header held in memory, so
+// that a tune opened before with E leaves its all-bars clock ticks, and, for
+// a measure whose upper number is not 2, 3, 4 or 6, its bar divisions, in
+// the music file; --convert starts every file from a fresh header.
+TEST(MidiConvert, MainMenuCKeepsWhatTheTuneInMemoryHasAndConvertDoesNot) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  std::string settings = SmallSettings();
+  settings[0] = 1;
+  folder.Write("Midiconv.set", settings);
+  std::string old(385, '\0');
+  for (int i = 62; i < 382; ++i) old[i] = 7;
+  old[382] = 2;  // two beats
+  old[383] = 9;  // 9 given to all bars at once
+  old += std::string(288, '\0');
+  old[385] = 1;
+  folder.Write("OLD.exp", old);
+  TrackBytes track;
+  track.TimeSignature(0, 5, 2).On(0, 60).On(480, 60, 0).End();
+  folder.Write("five.mid", MidiFileBytes(0, 96, {track}));
+  auto run = RunProgram(folder, {"key x", "key x", "key E", "key Enter", "key Esc", "key Enter",
+                                 "key N", "key C", "key Enter", "type five", "key Enter",
+                                 "key Enter", "key Enter", DumpLine(folder, "done.txt"), "key x"});
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  ASSERT_EQ(DumpAt(folder, "done.txt").Text(23, 20, 17), "Done, press a key");
+  const std::string fromMenu = folder.Read("five.exp");
+  ASSERT_EQ(fromMenu.size(), 385u + 96);  // a bar of music and a bar of fill
+  EXPECT_EQ(fromMenu[382], 2);
+  EXPECT_EQ(fromMenu[383], 9);
+  auto command = RunProgramRaw(folder, {"--convert", "five.mid", "again"});
+  ASSERT_EQ(command.exitCode, 0) << command.err;
+  const std::string fromCommand = folder.Read("again.exp");
+  EXPECT_EQ(fromCommand[382], 1);
+  EXPECT_EQ(fromCommand[383], 0);
+  // Nothing else differs.
+  EXPECT_EQ(fromCommand.substr(0, 382), fromMenu.substr(0, 382));
+  EXPECT_EQ(fromCommand.substr(384), fromMenu.substr(384));
+}
+
 TEST(MidiConvert, ConvertCommandLinesThatCannotBeUsed) {
   struct Case {
     std::vector<std::string> args;
