@@ -260,9 +260,9 @@ int ConvertCommand(const std::vector<std::string>& args) {
   if (const auto code = Parse(args, line)) return *code;
   if (!LoadOrgan()) return 1;
   LoadMidiSettings();
-  const std::vector<std::string> names =
-      line.output.empty() ? OutputNames(line.inputs)
-                          : std::vector<std::string>{OutputBase(line.output)};
+  const std::vector<std::string> names = line.output.empty()
+                                             ? OutputNames(line.inputs)
+                                             : std::vector<std::string>{OutputBase(line.output)};
   bool allConverted = true;
   for (size_t i = 0; i < line.inputs.size(); ++i)
     if (!ConvertOne(line.inputs[i], names[i], line)) allConverted = false;

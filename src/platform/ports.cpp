@@ -158,7 +158,8 @@ void StartOrgan(const Options& o) {
 void NoteAudioLoss() {
   if (gOrgan.AudioLost && !gAudioLossSaid) {
     gAudioLossSaid = true;
-    std::fprintf(stderr, "tunewerk: the virtual organ's sound went away and cannot be opened again\n");
+    std::fprintf(stderr,
+                 "tunewerk: the virtual organ's sound went away and cannot be opened again\n");
     NoteOrganSilence("its sound went away and cannot be opened again");
   }
   if (!gOrgan.AudioLost) gAudioLossSaid = false;

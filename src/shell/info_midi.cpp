@@ -74,8 +74,8 @@ std::string ChannelList(const std::bitset<16>& channels) {
 
 // What the reader passed over after the tracks the header declares.
 std::string IgnoredLine(const midi::MidiSong& song) {
-  std::string line = "Ignored after the " +
-                     Plural(song.DeclaredTracks, "track", "tracks") + " the header declares: ";
+  std::string line = "Ignored after the " + Plural(song.DeclaredTracks, "track", "tracks") +
+                     " the header declares: ";
   if (song.ChunksAfter > 0)
     line += Plural(static_cast<long long>(song.ChunksAfter), "chunk", "chunks") + " (" +
             Plural(static_cast<long long>(song.ChunkBytesAfter), "byte", "bytes") + ")";

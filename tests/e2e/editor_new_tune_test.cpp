@@ -118,9 +118,8 @@ TEST(EditorNewTune, ANewTuneAndItsCompressedFileHeadTheirListsAtOnce) {
   folder.Write("OLD.asc", "");
   std::vector<std::string> script = StartEditing();
   Append(script, {"key Esc", "type fresh", "key Enter", "key Enter", "key Enter", "key Enter",
-                  "key Esc",
-                  ClickCell(0, kC5), "key Esc", "key Enter", "key Y", "key Y", "key N", "key E",
-                  DumpLine(folder, "music"), "key Esc", "key Enter", "key P",
+                  "key Esc", ClickCell(0, kC5), "key Esc", "key Enter", "key Y", "key Y", "key N",
+                  "key E", DumpLine(folder, "music"), "key Esc", "key Enter", "key P",
                   DumpLine(folder, "compressed")});
   auto run = RunProgram(folder, script);
   ASSERT_EQ(run.exitCode, 3) << run.err;

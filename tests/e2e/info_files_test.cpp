@@ -187,9 +187,9 @@ TEST(InfoFiles, AnyPathIsRead) {
   std::ofstream(folder.root / "SHOW.GRP", std::ios::binary) << "TUNE    .ASC\r\n";
   const std::string song = "MIDI file, " + std::to_string(Song().size()) +
                            " bytes\n  Format 1, 2 tracks, 480 ticks a quarter note\n";
-  for (const std::string& name : {std::string("../songs/waltz.midi"),
-                                  (folder.root / "songs" / "waltz.midi").string(),
-                                  std::string("keep_on_rolling.mid"), std::string("singalong.KAR")}) {
+  for (const std::string& name :
+       {std::string("../songs/waltz.midi"), (folder.root / "songs" / "waltz.midi").string(),
+        std::string("keep_on_rolling.mid"), std::string("singalong.KAR")}) {
     auto run = RunProgramRaw(folder, {"--info", name});
     EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
     EXPECT_EQ(run.out.substr(0, name.size() + 2 + song.size()), name + ": " + song) << name;
@@ -296,7 +296,8 @@ TEST(InfoFiles, WhatFollowsTheDeclaredTracksIsSaidAndLeftOut) {
         << info.out;
     auto convert = RunProgramRaw(folder, {"--convert", c.file});
     EXPECT_EQ(convert.exitCode, 0) << c.file << ": " << convert.err;
-    const std::string music = std::string(c.file).substr(0, std::string(c.file).size() - 4) + ".exp";
+    const std::string music =
+        std::string(c.file).substr(0, std::string(c.file).size() - 4) + ".exp";
     EXPECT_TRUE(folder.Read(music) == folder.Read("SONG.exp")) << c.file;
   }
 }

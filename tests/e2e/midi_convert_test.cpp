@@ -144,11 +144,12 @@ TEST(MidiConvert, AColumnBytesLineOfTwoDigitsStaysInsideTheSummaryBox) {
   const Dump s = DumpAt(folder, "summary.txt");
   EXPECT_EQ(s.Text(20, 21, 32), "Column bytes 13 but organ has 11");
   EXPECT_EQ(s.Text(52, 21, 2), " ║");
-  EXPECT_EQ(s.Text(18, 16, 36), "╔" + [] {
-    std::string line;
-    for (int i = 0; i < 34; ++i) line += "═";
-    return line;
-  }() + "╗");
+  EXPECT_EQ(
+      s.Text(18, 16, 36), "╔" + [] {
+        std::string line;
+        for (int i = 0; i < 34; ++i) line += "═";
+        return line;
+      }() + "╗");
   EXPECT_EQ(s.Text(53, 22, 1), "╝");
   EXPECT_EQ(s.Text(53, 17, 1), "║");
 }
@@ -259,9 +260,12 @@ TEST(MidiConvert, ConvertCommandNamesTheMusicFilesOfSeveralInputs) {
   std::filesystem::create_directories(folder.root / "songs");
   std::ofstream(folder.root / "songs" / "one.mid", std::ios::binary) << TwoTrackSong();
   const std::vector<std::pair<std::string, std::string>> inputs = {
-      {"keep_on_rolling.mid", "KEEPONRO"},       {"Keep-On-Rolling.midi", "KEEPON~2"},
-      {"waltz_of_the_flowers.KAR", "WALTZO~2"}, {"one.mid", "one"},
-      {"../songs/one.mid", "one~2"},             {"+++.mid", "TUNE"},
+      {"keep_on_rolling.mid", "KEEPONRO"},
+      {"Keep-On-Rolling.midi", "KEEPON~2"},
+      {"waltz_of_the_flowers.KAR", "WALTZO~2"},
+      {"one.mid", "one"},
+      {"../songs/one.mid", "one~2"},
+      {"+++.mid", "TUNE"},
   };
   std::vector<std::string> args = {"--convert"};
   for (const auto& [input, name] : inputs) {
@@ -273,7 +277,8 @@ TEST(MidiConvert, ConvertCommandNamesTheMusicFilesOfSeveralInputs) {
   std::string list;
   for (const auto& [input, name] : inputs) {
     EXPECT_NE(run.out.find("Converted " + input + " into " + name + ".exp\n"), std::string::npos)
-        << input << "\n" << run.out;
+        << input << "\n"
+        << run.out;
     EXPECT_TRUE(folder.Read(name + ".exp") == ExpectedMusicFileWithLeader(0)) << name;
     std::string upper = name;
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));

@@ -195,7 +195,8 @@ TEST(OpenTune, FilesMadeFromATuneFollowTheSpellingOfItsMusicFile) {
   auto run = RunProgram(folder, MenuThenE({"key Enter", "key Esc", "key Enter", "key Y", "key Y",
                                            DumpLine(folder, "play"), "key N"}));
   EXPECT_EQ(run.exitCode, 3) << run.err;
-  EXPECT_EQ(DumpAt(folder, "play").Text(19, 24, 45), "Play all tune using compressed file, (Y or N)");
+  EXPECT_EQ(DumpAt(folder, "play").Text(19, 24, 45),
+            "Play all tune using compressed file, (Y or N)");
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder.work))
     names.push_back(entry.path().filename().string());

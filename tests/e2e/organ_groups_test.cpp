@@ -261,9 +261,9 @@ TEST_P(GroupLinesThatAreNoName, IsSaidAndTheGroupGoesOn) {
   TempFolder folder;
   WithTunes(folder, {"ALPHA"});
   folder.Write("ODD.GRP", Lines({GetParam(), Item("ALPHA", "ASC")}));
-  auto run = RunProgram(folder,
-                        FromMenu({"key G", "key Enter", DumpLine(folder, "said.txt"), "key a"}),
-                        PortArgs(folder));
+  auto run =
+      RunProgram(folder, FromMenu({"key G", "key Enter", DumpLine(folder, "said.txt"), "key a"}),
+                 PortArgs(folder));
   ASSERT_EQ(run.exitCode, 3) << run.err;
   const Dump said = DumpAt(folder, "said.txt");
   EXPECT_EQ(said.Text(2, 23, 17), "Invalid file name");

@@ -128,8 +128,7 @@ struct MissingRootCase {
   int tones;
 };
 
-class MissingRootTest : public EditorTest,
-                        public ::testing::WithParamInterface<MissingRootCase> {};
+class MissingRootTest : public EditorTest, public ::testing::WithParamInterface<MissingRootCase> {};
 
 TEST_P(MissingRootTest, BeepsOnceForTheRoot) {
   const MissingRootCase& mc = GetParam();

@@ -253,8 +253,7 @@ TEST(MidiReader, WhatFollowsTheDeclaredTracksIsNotMusic) {
       {"an MTrk beyond the count", one + Chunk("MTrk", other.bytes), 1, 8 + other.bytes.size(), 0},
       {"a chunk, then padding", one + Chunk("XFIH", "ab") + std::string(5, '\x1A'), 1, 10, 5},
       {"a chunk that runs past the end", one + "MTrk" + Big(100, 4) + "abc", 0, 0, 11},
-      {"a chunk type that is not text", one + std::string("\x1A\x1A\x1A\x1A") + Big(0, 4), 0, 0,
-       8},
+      {"a chunk type that is not text", one + std::string("\x1A\x1A\x1A\x1A") + Big(0, 4), 0, 0, 8},
   };
   for (const Case& c : cases) {
     Read r = ReadBytes(c.file);

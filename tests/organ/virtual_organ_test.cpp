@@ -219,11 +219,11 @@ TEST_P(AudioLossTest, TheOutputIsCheckedAtTheStartOfEachPlay) {
   EXPECT_EQ(synth.events.size(), 12u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    VirtualOrgan, AudioLossTest,
-    ::testing::Values(LossCase{"OutputThere", true, true, 0, false, 0},
-                      LossCase{"OutputGoneAndOpenedAgain", false, true, 1, false, 1},
-                      LossCase{"OutputGoneForGood", false, false, 1, true, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(VirtualOrgan, AudioLossTest,
+                         ::testing::Values(LossCase{"OutputThere", true, true, 0, false, 0},
+                                           LossCase{"OutputGoneAndOpenedAgain", false, true, 1,
+                                                    false, 1},
+                                           LossCase{"OutputGoneForGood", false, false, 1, true, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -141,8 +141,8 @@ int ReopenAudio(void* synth, char* error, int errorSize) {
   return 0;
 }
 
-const TunewerkSynthApi kApi = {kSynthApiVersion, Open,       NoteOn, NoteOff,
-                               Close,            AudioAlive, ReopenAudio};
+const TunewerkSynthApi kApi = {kSynthApiVersion, Open,       NoteOn, NoteOff, Close,
+                               AudioAlive,       ReopenAudio};
 
 }  // namespace
 
