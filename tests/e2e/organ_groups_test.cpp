@@ -255,12 +255,17 @@ TEST(PlayGroups, MissingTuneIsSaidAndTheGroupGoesOn) {
 
 // A line that names no file is said as a missing file is, and the group goes
 // on with the next line.
-class GroupLinesThatAreNoName : public ::testing::TestWithParam<std::string> {};
+struct NoNameLine {
+  const char* name;
+  std::string line;
+};
+
+class GroupLinesThatAreNoName : public ::testing::TestWithParam<NoNameLine> {};
 
 TEST_P(GroupLinesThatAreNoName, IsSaidAndTheGroupGoesOn) {
   TempFolder folder;
   WithTunes(folder, {"ALPHA"});
-  folder.Write("ODD.GRP", Lines({GetParam(), Item("ALPHA", "ASC")}));
+  folder.Write("ODD.GRP", Lines({GetParam().line, Item("ALPHA", "ASC")}));
   auto run =
       RunProgram(folder, FromMenu({"key G", "key Enter", DumpLine(folder, "said.txt"), "key a"}),
                  PortArgs(folder));
@@ -272,8 +277,11 @@ TEST_P(GroupLinesThatAreNoName, IsSaidAndTheGroupGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayGroups, GroupLinesThatAreNoName,
-                         ::testing::Values("T*1     .ASC", std::string(12, '\xB0'), "AB CD   .ASC",
-                                           "        .ASC"));
+                         ::testing::Values(NoNameLine{"Wildcard", "T*1     .ASC"},
+                                           NoNameLine{"Placeholder", std::string(12, '\xB0')},
+                                           NoNameLine{"BlankInside", "AB CD   .ASC"},
+                                           NoNameLine{"BlankName", "        .ASC"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A new group heads the group lists of M and G at once.
 TEST(MakeGroup, ANewGroupHeadsTheGroupListAtOnce) {
