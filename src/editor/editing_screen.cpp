@@ -8,21 +8,21 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
-#include "editor/tune_header.h"
-#include "editor/work_bar.h"
 #include "screen/text.h"
+#include "tune/bar_store.h"
+#include "tune/key_names.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace editor {
+
+using namespace tune;
 
 Glyphs gGlyphs;
 
 void ResetEditingScreen() {
   gGlyphs = Glyphs{};
 }
-
-const std::array<std::string_view, 10> kKeyNames = {" C ", " F ", " Bf ", " Ef ", " Af ",
-                                                    " G ", " A ", " E ",  " D ",  " Gf "};
 
 namespace {
 

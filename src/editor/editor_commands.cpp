@@ -9,20 +9,22 @@
 
 #include "config/derived.h"
 #include "editor/bar_operations.h"
-#include "editor/bar_store.h"
 #include "editor/editing_screen.h"
 #include "editor/editor_state.h"
 #include "editor/note_entry.h"
 #include "editor/open_tune.h"
 #include "editor/top_strip.h"
-#include "editor/work_bar.h"
 #include "organ/column_port.h"
 #include "organ/play_bars.h"
 #include "printing/template_print.h"
 #include "screen/document_viewer.h"
 #include "screen/text.h"
+#include "tune/bar_store.h"
+#include "tune/work_bar.h"
 
 namespace editor {
+
+using namespace tune;
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/work_bar.h"
 #include "organ/column_port.h"
 #include "platform/cp437.h"
 #include "shell/file_info.h"
+#include "tune/work_bar.h"
 
 namespace shell {
 
@@ -53,9 +53,9 @@ Organ OrganOf(const std::vector<uint8_t>& bytes) {
   config::DecodeConfig(bytes.data(), bytes.size(), organ.Config);
   config::CountConfiguration(organ.Config.UsedKeyMap, organ.Derived);
   // Deriving clears the work bar, which belongs to the tune in hand, not to this organ.
-  const auto workBar = editor::gWorkBar;
+  const auto workBar = tune::gWorkBar;
   config::DeriveTables(organ.Derived);
-  editor::gWorkBar = workBar;
+  tune::gWorkBar = workBar;
   return organ;
 }
 

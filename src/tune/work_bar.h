@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace editor {
+namespace tune {
 
 constexpr int kBarColumns = 48;
 constexpr int kWorkBarColumns = 49;
@@ -16,4 +16,4 @@ extern std::array<Column, kWorkBarColumns> gWorkBar;
 
 void ClearWorkBar();
 
-}  // namespace editor
+}  // namespace tune
