@@ -46,7 +46,7 @@ void ExtendedCommand(uint8_t scan) {
   } else if (scan == screen::kRight) {
     GoToBar(kNextBar);
   } else if (scan == kScanAltL) {
-    printing::PrintTemplate();  // it redraws the editing screen itself
+    printing::PrintTemplate(RedrawEditingScreen);  // and redraws the editing screen with it
   } else if (scan == kScanAltT) {
     TidyColumns();
   } else if (scan >= screen::kF1 && scan <= screen::kF10) {

@@ -6,7 +6,6 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/editing_screen.h"
 #include "files/file_names.h"
 #include "organ/column_port.h"
 #include "platform/dos_files.h"
@@ -114,7 +113,11 @@ bool WriteTemplatePdf(int first, int last, const PdfSettings& settings, const st
   return platform::pdf::WritePdf(doc, path, error);
 }
 
-PrintEnd SendTemplate(TemplatePrinter& printer, int bars, bool withScreen, int& code) {
+PrintEnd SendTemplate(TemplatePrinter& printer, int bars, bool withScreen, int& code,
+                      ScreenRedraw redrawScreen) {
+  auto redraw = [redrawScreen] {
+    if (redrawScreen != nullptr) redrawScreen();
+  };
   const config::OrganConfig& c = config::gConfig;
   code = 0;
   if (const std::string init = InitBytes(c); !init.empty()) PrinterSend(printer, init);
@@ -128,7 +131,7 @@ PrintEnd SendTemplate(TemplatePrinter& printer, int bars, bool withScreen, int& 
     for (int col = 0; col < tune::kBarColumns; ++col) {
       const std::string cut = CutLineOf(tune::gWorkBar[col]);
       if (withScreen && screen::KeyPressed()) {
-        editor::RedrawEditingScreen();
+        redraw();
         return PrintEnd::kKeyPressed;
       }
       if (!SendLine(printer, cut, code)) return PrintEnd::kLineError;
@@ -138,7 +141,7 @@ PrintEnd SendTemplate(TemplatePrinter& printer, int bars, bool withScreen, int& 
       ++tune::gCurrentBar;
       tune::LoadWorkBar(tune::gCurrentBar);
     }
-    if (withScreen) editor::RedrawEditingScreen();
+    if (withScreen) redraw();
     if (printed >= last) break;
   }
   // With no next line to meet it, a failure of the last line is told here.
@@ -146,7 +149,7 @@ PrintEnd SendTemplate(TemplatePrinter& printer, int bars, bool withScreen, int& 
   return PrintEnd::kDone;
 }
 
-void PrintTemplate() {
+void PrintTemplate(ScreenRedraw redrawScreen) {
   screen::DrawBox(7, 13, 52, 19, 2);
   screen::WriteAt("SPACING FACTOR ALONG LENGTH OF PAPER ROLL", 9, 14, 2);
   screen::WriteAt("This controls speed at which music plays.", 9, 15, 2);
@@ -180,7 +183,7 @@ void PrintTemplate() {
   TemplatePrinter printer;
   OpenTemplatePrinter(printer, base);
   int code = 0;
-  const PrintEnd end = SendTemplate(printer, gBarsToPrint, true, code);
+  const PrintEnd end = SendTemplate(printer, gBarsToPrint, true, code, redrawScreen);
   const int closeCode = CloseTemplatePrinter(printer);
   if (end == PrintEnd::kLineError) {
     // The message stands over the screen as it is; the editor redraws later.
@@ -191,7 +194,7 @@ void PrintTemplate() {
   if (end == PrintEnd::kSettingsError || closeCode != 0) {
     platform::SetIoCode(end == PrintEnd::kSettingsError ? code : closeCode);
     screen::CheckIo();
-    editor::RedrawEditingScreen();
+    if (redrawScreen != nullptr) redrawScreen();
   }
   std::string where = printer.toFile ? "Template in " + printer.fileName
                                      : std::string("Template sent to the printer");

@@ -280,6 +280,26 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"key r", "key Enter", "key Enter", "key x"},
                       std::vector<std::string>{"key 0", "key Enter", "key Enter", "key x"}));
 
+// The print of a template (printing/) redraws the editing screen with the
+// redraw the editor hands it: the dialog is gone, the next bar is drawn, and
+// the message row below tells where the template went.
+TEST_F(EditorLoopTest, TemplatePrintReturnsWithTheEditingScreenRedrawn) {
+  testsupport::TempFolder folder;
+  config::SetPrinterDefaults(config::gConfig);
+  tune::gTuneName = "TUNE";
+  SetStoredBit(1, kColumn, kPosition);
+  StartScreen({"key Alt+L", "type 20", "key Enter", "type 1", "key Enter"});
+  platform::SetWorkingFolder(folder.work.string());
+  // A key waiting would stop the print: the script ends with the answers.
+  EXPECT_THROW(editor::EditTune(), platform::ScriptUsedUp);
+  platform::SetWorkingFolder(".");
+  EXPECT_EQ(tune::gCurrentBar, 2);
+  EXPECT_NE(ScreenText(0, 29, 20).find("Template in"), std::string::npos);
+  // The dialog's rows hold no text of it, and the top strip tells bar 2.
+  for (int row = 13; row <= 19; ++row) EXPECT_EQ(ScreenText(7, row, 46), std::string(46, ' '));
+  EXPECT_NE(ScreenText(0, 0, 80).find("Bar  2"), std::string::npos);
+}
+
 TEST_F(EditorLoopTest, DocumentOnTheTextScreenThenTheBarAgain) {
   testsupport::TempFolder folder;
   folder.Write("TUNEWERK.doc", "How to edit a tune\r\n");
