@@ -54,7 +54,7 @@ bool UseOrgan(Organ organ) {
 // Every position the organ has, in every column of the bar.
 void FillWorkBar() {
   for (int c = 0; c < tune::kBarColumns; ++c)
-    tune::gWorkBar[c] = tune::gWorkBar[tune::kLegendColumn];
+    tune::gWorkBar[c] = config::gDerived.UsedPositionMask;
 }
 
 // A bar as tunes have them: a melody note, a chord of three and a control in
@@ -85,8 +85,10 @@ void Redraw(benchmark::State& state, Organ organ, bool full = true) {
     editor::DrawNotes();
   }
   int glyphs = 0;
-  for (const auto& column : tune::gWorkBar)
-    for (uint8_t byte : column) glyphs += std::popcount(byte);
+  // The bar's columns and the legend column, which shows the used-position mask.
+  for (int c = 0; c < tune::kBarColumns; ++c)
+    for (uint8_t byte : tune::gWorkBar[c]) glyphs += std::popcount(byte);
+  for (uint8_t byte : config::gDerived.UsedPositionMask) glyphs += std::popcount(byte);
   state.counters["glyphs"] = glyphs;
 }
 
@@ -113,7 +115,7 @@ void Click(benchmark::State& state, int buttons) {
   }
   editor::gEditor.EntryMode = editor::kModeNatural;
   for (int c = 0; c < tune::kBarColumns; c += 2)
-    tune::gWorkBar[c] = tune::gWorkBar[tune::kLegendColumn];
+    tune::gWorkBar[c] = config::gDerived.UsedPositionMask;
   editor::RedrawEditingScreen();
   const int x = 36 + 12 * 21, step = 9;
   for (auto _ : state) {

@@ -20,6 +20,7 @@
 #include "platform/ports.h"
 #include "tune/bar_store.h"
 #include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ void FreshRun() {
   config::ResetDerived();
   tune::ResetBarStore();
   tune::ResetTuneHeader();
+  tune::ClearWorkBar();
   files::ResetPickers();
 }
 

@@ -227,7 +227,8 @@ void DrawNotes() {
   const auto& notation = key >= 5 && key <= 8 ? d.SharpNotation : d.FlatNotation;
   const int bits = 8 * d.ColumnBytes;
   for (int c = 0; c < kWorkBarColumns; ++c) {
-    const Column& column = gWorkBar[c];
+    // The legend column shows every position of the organ: the used-position mask.
+    const uint8_t* column = c == kLegendColumn ? d.UsedPositionMask.data() : gWorkBar[c].data();
     for (int p = 0; p < bits; ++p) {
       if (!((column[p / 8] >> (p % 8)) & 1)) continue;
       const config::Notation& n = notation[p];

@@ -7,7 +7,6 @@
 #include "organ/column_port.h"
 #include "platform/cp437.h"
 #include "shell/file_info.h"
-#include "tune/work_bar.h"
 
 namespace shell {
 
@@ -52,10 +51,7 @@ Organ OrganOf(const std::vector<uint8_t>& bytes) {
   organ.Known = true;
   config::DecodeConfig(bytes.data(), bytes.size(), organ.Config);
   config::CountConfiguration(organ.Config.UsedKeyMap, organ.Derived);
-  // Deriving clears the work bar, which belongs to the tune in hand, not to this organ.
-  const auto workBar = tune::gWorkBar;
   config::DeriveTables(organ.Derived);
-  tune::gWorkBar = workBar;
   return organ;
 }
 

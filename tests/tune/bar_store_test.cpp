@@ -47,8 +47,9 @@ TEST_F(BarStoreTest, ThirtyNotePositionsAndTenControlsMakeFiveColumnBytes) {
   EXPECT_EQ(tune::gBarStore.BlockSize, 240);
   EXPECT_EQ(tune::gBarStore.BarCapacity, 320);
   // Control 1 is column position 30 (byte 3, bit 6), control 10 position 39
-  // (byte 4, bit 7); the legend column has them as the organ's.
-  const auto& legend = tune::gWorkBar[tune::kLegendColumn];
+  // (byte 4, bit 7); the used-position mask, which the legend column shows,
+  // has them as the organ's.
+  const auto& legend = config::gDerived.UsedPositionMask;
   EXPECT_EQ(legend[3], 0x40 | 0x80 | 0x20);  // bit 5: note position 29
   EXPECT_EQ(legend[4], 0xFF);
   EXPECT_EQ(legend[5], 0);
