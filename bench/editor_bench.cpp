@@ -53,17 +53,14 @@ bool UseOrgan(Organ organ) {
 
 // Every position the organ has, in every column of the bar.
 void FillWorkBar() {
-  for (int c = 0; c < tune::kBarColumns; ++c)
-    tune::gWorkBar[c] = config::gDerived.UsedPositionMask;
+  for (int c = 0; c < tune::kBarColumns; ++c) tune::gWorkBar[c] = config::gDerived.UsedPositionMask;
 }
 
 // A bar as tunes have them: a melody note, a chord of three and a control in
 // every column.
 void TypicalWorkBar() {
   const int span = config::gDerived.NoteSpan;
-  auto set = [](int c, int p) {
-    tune::gWorkBar[c][p / 8] |= static_cast<uint8_t>(1u << (p % 8));
-  };
+  auto set = [](int c, int p) { tune::gWorkBar[c][p / 8] |= static_cast<uint8_t>(1u << (p % 8)); };
   for (int c = 0; c < tune::kBarColumns; ++c) {
     set(c, c % 12);
     for (int p : {span - 12, span - 8, span - 5}) set(c, p);

@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::Require(h.Title.size() <= tune::kTitleMax, "the title fits its field");
   fuzzing::Require(h.ConfigName.size() <= tune::kHeaderConfigNameMax, "the name fits its field");
   const int last = tune::LastUsedBar();
-  fuzzing::Require(last >= 0 && last <= tune::gBarStore.BarCapacity,
-                   "the last used bar is stored");
+  fuzzing::Require(last >= 0 && last <= tune::gBarStore.BarCapacity, "the last used bar is stored");
   if (last > 0) {
     tune::LoadWorkBar(last);
     tune::StoreWorkBar(last);

@@ -69,7 +69,7 @@ bool SendLine(TemplatePrinter& printer, const std::string& cut, int& code) {
 
 std::string TuneFileBase() {
   return files::IsTypedBaseName(tune::gTuneName) ? files::TypedBaseName(tune::gTuneName)
-                                                   : std::string("TEMPLATE");
+                                                 : std::string("TEMPLATE");
 }
 
 // The working folder's file of that name as the folder spells it, or the name.

@@ -31,9 +31,8 @@ TEST_F(OrganCommandsTest, CompressWritesTheFileOfTheCompressedSave) {
   ASSERT_FALSE(saved.empty());
 
   // The music file as the editor saves it.
-  std::string music(
-      reinterpret_cast<const char*>(tune::EncodeTuneHeader(tune::gTuneHeader).data()),
-      tune::kTuneHeaderSize);
+  std::string music(reinterpret_cast<const char*>(tune::EncodeTuneHeader(tune::gTuneHeader).data()),
+                    tune::kTuneHeaderSize);
   music.append(reinterpret_cast<const char*>(tune::StoredBar(1)),
                6 * 48 * static_cast<size_t>(B()));
   folder.Write("TUNE.exp", music);

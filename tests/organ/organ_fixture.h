@@ -82,8 +82,7 @@ class OrganTest : public ::testing::Test {
 
   // Sets column position p in column c of a stored bar.
   void SetNote(int bar, int column, int position) {
-    tune::StoredBar(bar)[column * B() + position / 8] |=
-        static_cast<uint8_t>(1 << (position % 8));
+    tune::StoredBar(bar)[column * B() + position / 8] |= static_cast<uint8_t>(1 << (position % 8));
   }
   // Neighbouring columns of the bar differ: column c sounds note position
   // c mod the note span.
