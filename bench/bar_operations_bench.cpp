@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "tune/bar_edits.h"
 #include "tune/bar_store.h"
+#include "tune/work_bar.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void FullStore(int columnBytes) {
   config::DeriveTables();
   tune::ResetBarStore();
   tune::AllocateBars();
+  tune::ClearWorkBar();
   for (size_t i = 0; i < tune::gBarStore.Bytes.size(); ++i)
     tune::gBarStore.Bytes[i] = static_cast<uint8_t>(i * 131);
 }

@@ -46,6 +46,7 @@ bool UseOrgan(Organ organ) {
   tune::ResetBarStore();
   tune::AllocateBars();
   tune::ResetTuneHeader();
+  tune::ClearWorkBar();
   editor::ResetEditorState();
   editor::MakeGlyphs();
   return true;

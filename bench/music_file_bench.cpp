@@ -16,6 +16,7 @@
 #include "tune/bar_store.h"
 #include "tune/music_file.h"
 #include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void FullStoreOfTheWidestOrgan() {
   config::DeriveTables();
   tune::ResetBarStore();
   tune::AllocateBars();
+  tune::ClearWorkBar();
   for (size_t i = 0; i < tune::gBarStore.Bytes.size(); ++i)
     tune::gBarStore.Bytes[i] = static_cast<uint8_t>(i * 131);
   tune::ResetTuneHeader();

@@ -24,6 +24,7 @@
 #include "platform/platform.h"
 #include "tune/bar_store.h"
 #include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void FullStore() {
   config::DeriveTables();
   tune::ResetBarStore();
   tune::AllocateBars();
+  tune::ClearWorkBar();
   tune::ResetTuneHeader();
   const int b = config::gDerived.ColumnBytes;
   for (int i = 0; i < tune::kMaxBars * 48; ++i)

@@ -15,6 +15,7 @@
 #include "printing/template_printer.h"
 #include "tune/bar_store.h"
 #include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void FullStore(bool widest) {
   config::DeriveTables();
   tune::ResetBarStore();
   tune::AllocateBars();
+  tune::ClearWorkBar();
   for (size_t i = 0; i < tune::gBarStore.Bytes.size(); ++i) {
     const uint8_t dense = static_cast<uint8_t>(i * 131);
     const uint8_t sparse = (i / 6) % 3 == 0 ? static_cast<uint8_t>(1u << (i % 8)) : 0;
