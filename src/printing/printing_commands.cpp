@@ -114,8 +114,8 @@ std::string LoadOrgan() {
   return "";
 }
 
-// Reads the music file through the editor's own loading, after checking what
-// would make it stop for a key.
+// Reads the music file through the loading the editor uses (tune::LoadTune), after checking
+// what would make it stop for a key.
 std::string LoadMusic(const std::string& tune) {
   const std::string name = tune + ".exp";
   platform::DosFile file;
