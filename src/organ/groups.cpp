@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "editor/tune_header.h"
 #include "files/file_list.h"
 #include "files/file_names.h"
 #include "files/picker.h"
@@ -13,6 +12,7 @@
 #include "platform/graphics.h"
 #include "screen/messages.h"
 #include "screen/text.h"
+#include "tune/tune_header.h"
 
 namespace organ {
 
@@ -212,7 +212,7 @@ void PlayGroups() {
       // A line that names no file goes to the play as it is, which says
       // "Invalid file name" as it says a missing file's error.
       const std::string name = files::BaseNameOf(slots[s]);
-      editor::gTuneName = name.empty() ? slots[s] : name;
+      tune::gTuneName = name.empty() ? slots[s] : name;
       const uint8_t key = PlayTuneFile(true);
       screen::WriteAt(slots[s], column(s), row(s), 2);
       if (key == screen::kEsc) break;
