@@ -380,6 +380,14 @@ sleep 0.3
 [ "$(notified_lines)" -eq 1 ] || fail "second start: a notification was sent"
 note "launcher: second start left the folder alone"
 
+# The installed program finds its modules in lib/tunewerk: the PDF module.
+(cd "$WORK" && ASAN_OPTIONS=detect_leaks=0 "$PREFIX_DIR/bin/tunewerk" --template ODETOJOY \
+  --printer "$TMP/template.prn" >"$TMP/template.out" 2>&1) ||
+  fail "the installed program's --template failed: $(head -c 400 "$TMP/template.out")"
+head -c 5 "$WORK/ODETOJOY.pdf" 2>/dev/null | grep -q '^%PDF-' ||
+  fail "the installed program wrote no PDF: $(head -c 400 "$TMP/template.out")"
+note "installed program: the PDF module found in lib/tunewerk"
+
 # TUNEWERK_DIR: an existing empty folder is used as it is; a new one is made
 # with its parents.
 mkdir "$TMP/empty"
