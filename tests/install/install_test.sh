@@ -137,6 +137,14 @@ for o in $options --organ-tick-ms --spreader --leader --fit --bars --pdf --impor
   --export-midi --info --paper --unit-across-mm --unit-along-mm --print-pdf; do
   grep -qE -- "(^|[^a-z-])$o([^a-z-]|\$)" "$TMP/man-body.txt" || fail "the manual page does not describe $o"
 done
+# What the page promises of --template and --paper, on lines of their own.
+LC_ALL=C.UTF-8 MANWIDTH=300 man -l "$PAGE" 2>/dev/null >"$TMP/man-wide.txt"
+grep -qE -- '^ +tunewerk --template TUNE \[--bars FIRST:COUNT\] \[--spacing N\] \[--pdf OUT\.pdf\] \[--no-pdf\] \[--printer PATH\]$' \
+  "$TMP/man-wide.txt" || fail "the SYNOPSIS of --template is not: $(grep -- 'tunewerk --template' "$TMP/man-wide.txt")"
+grep -A1 -E -- '^ +--paper SIZE$' "$TMP/man-wide.txt" | grep -q 'WIDTHxHEIGHT' ||
+  fail "the manual page does not give --paper's WIDTHxHEIGHT form"
+grep -A1 -E '^ +TUNE\.pdf$' "$TMP/man-wide.txt" | grep -q 'with or without --printer' ||
+  fail "FILES does not say that the PDF is written with --printer too"
 note "manual pages: render without warnings, tunewerk.1 describes $(echo "$options" | wc -w) options of --help and the commands' own"
 
 # --- The desktop entry ----------------------------------------------------
