@@ -33,6 +33,18 @@ run_make() {
     make -C "$SOURCE_DIR" --no-print-directory NO_BUILD=1 BUILD="$BUILD_DIR" "$@"
 }
 
+# --- Packages: building asks for none that only the tests need -------------
+build_recipe=$(run_make -n build)
+for p in libgtest-dev libbenchmark-dev xvfb xdotool imagemagick poppler-utils desktop-file-utils midicsv; do
+  grep -qw -- "$p" <<<"$build_recipe" && fail "make build would install the test-only package $p"
+  run_make -n bench-deps | grep -qw -- "$p" || fail "make bench-deps does not install $p"
+done
+for p in cmake libsdl2-dev libcairo2-dev libfluidsynth-dev; do
+  grep -qw -- "$p" <<<"$build_recipe" || fail "make build does not install the build package $p"
+done
+run_make -n test | grep -qw -- libgtest-dev || fail "make test does not install libgtest-dev"
+note "packages: make build asks only for the build's, make test for the tests' too"
+
 # --- make install DESTDIR=... PREFIX=/usr ---------------------------------
 STAGE=$TMP/stage
 run_make install DESTDIR="$STAGE" PREFIX=/usr >"$TMP/install.log" 2>&1 ||
