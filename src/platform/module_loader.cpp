@@ -38,7 +38,8 @@ std::string ExecutableFolder() {
 // text before its last slash.
 std::vector<std::string> ModuleCandidates(const std::string& folder, const std::string& fileName) {
   const std::string base = folder == "/" ? "" : folder;
-  const std::string parent = base.substr(0, base.rfind('/') == std::string::npos ? 0 : base.rfind('/'));
+  const size_t slash = base.rfind('/');
+  const std::string parent = slash == std::string::npos ? "" : base.substr(0, slash);
   return {base + "/" + fileName, parent + "/lib/tunewerk/" + fileName};
 }
 
