@@ -8,10 +8,12 @@
 #include "config/note_tables.h"
 #include "editor/editing_screen.h"
 #include "editor/editor_state.h"
-#include "editor/work_bar.h"
 #include "platform/sound.h"
+#include "tune/work_bar.h"
 
 namespace editor {
+
+using namespace tune;
 
 namespace {
 

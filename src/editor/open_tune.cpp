@@ -5,21 +5,24 @@
 #include <algorithm>
 #include <string>
 
-#include "editor/bar_store.h"
 #include "editor/editing_screen.h"
 #include "editor/editor_loop.h"
-#include "editor/header_repair.h"
-#include "editor/music_file.h"
 #include "editor/number_answer.h"
-#include "editor/tune_header.h"
 #include "files/file_names.h"
 #include "files/picker.h"
 #include "organ/compressed_file.h"
 #include "platform/graphics.h"
 #include "screen/fields.h"
 #include "screen/text.h"
+#include "tune/bar_store.h"
+#include "tune/header_repair.h"
+#include "tune/key_names.h"
+#include "tune/music_file.h"
+#include "tune/tune_header.h"
 
 namespace editor {
+
+using namespace tune;
 
 ClockTicksRange gClockTicksRange;
 

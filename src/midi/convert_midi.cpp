@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "config/derived.h"
-#include "editor/tune_header.h"
 #include "files/file_names.h"
 #include "midi/import_name.h"
 #include "midi/midi_file.h"
@@ -17,6 +16,7 @@
 #include "screen/fields.h"
 #include "screen/messages.h"
 #include "screen/text.h"
+#include "tune/tune_header.h"
 
 namespace midi {
 
@@ -126,14 +126,14 @@ void Convert() {
   platform::Create(music, name + ".exp");
   if (screen::CheckIo() != 0) return;
   ShowFound(song);
-  SetHeaderForSong(song, editor::gTuneHeader);
+  SetHeaderForSong(song, tune::gTuneHeader);
   ConversionResult result;
   const ConversionSetup setup{&gMidiSettings, gSpreader, gLeader, kMaxConvertedBars};
   if (!ConvertSong(song, setup, result)) {
     ShowFailure(result.Cause, result.Offset);
     return;
   }
-  const auto header = editor::EncodeTuneHeader(editor::gTuneHeader);
+  const auto header = tune::EncodeTuneHeader(tune::gTuneHeader);
   platform::WriteBytes(music, header.data(), header.size());
   platform::WriteBytes(music, result.Columns.data(), result.Columns.size());
   platform::Close(music);

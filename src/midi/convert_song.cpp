@@ -70,10 +70,10 @@ int64_t SummaryBars(int64_t columnsTotal) {
   return (columnsTotal + columnsTotal % kColumnsPerBar) / kColumnsPerBar;
 }
 
-void SetHeaderForSong(const MidiSong& song, editor::TuneHeader& header) {
+void SetHeaderForSong(const MidiSong& song, tune::TuneHeader& header) {
   header.Title = "No Name";
   header.ConfigName.clear();
-  header.ClockTicks.fill(editor::kDefaultClockTicks);
+  header.ClockTicks.fill(tune::kDefaultClockTicks);
   header.KeyIndex = FindKeySignature(song).KeyIndex;
   switch (song.Numerator) {
     case 3:

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/tune_header.h"
 #include "midi/midi_reader.h"
 #include "midi/midi_settings.h"
+#include "tune/tune_header.h"
 
 namespace midi {
 
@@ -73,7 +73,7 @@ int64_t SummaryBars(int64_t columnsTotal);
 
 // The tune header of a converted song: title, configuration name, clock
 // ticks, key index and bar divisions (the other fields kept).
-void SetHeaderForSong(const MidiSong& song, editor::TuneHeader& header);
+void SetHeaderForSong(const MidiSong& song, tune::TuneHeader& header);
 
 // Converts the song. True when it converted; otherwise the cause is set, or
 // it is empty when no note reached an organ note.

@@ -12,7 +12,6 @@
 #include "config/config_file.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/tune_header.h"
 #include "files/file_names.h"
 #include "midi/convert_midi.h"
 #include "midi/convert_song.h"
@@ -23,6 +22,7 @@
 #include "midi/range_fit.h"
 #include "platform/dos_files.h"
 #include "screen/messages.h"
+#include "tune/tune_header.h"
 
 namespace midi {
 
@@ -152,7 +152,7 @@ bool ConvertOne(const std::string& input, const std::string& output, const Comma
   if (!ReadMidi(bytes.data(), bytes.size(), song, error))
     return Fails(input, "failed to convert: " + FailureText(error.Cause, error.Offset));
 
-  editor::TuneHeader header;
+  tune::TuneHeader header;
   SetHeaderForSong(song, header);
   ConversionResult result;
   MidiSettings settings = gMidiSettings;  // a fit shifts this copy; the file stays
@@ -171,7 +171,7 @@ bool ConvertOne(const std::string& input, const std::string& output, const Comma
   const std::string musicFile = base + ".exp";
   platform::DosFile music;
   platform::Create(music, musicFile);
-  const auto headerBytes = editor::EncodeTuneHeader(header);
+  const auto headerBytes = tune::EncodeTuneHeader(header);
   platform::WriteBytes(music, headerBytes.data(), headerBytes.size());
   platform::WriteBytes(music, result.Columns.data(), result.Columns.size());
   platform::Close(music);

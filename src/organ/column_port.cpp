@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "config/derived.h"
-#include "editor/bar_store.h"
-#include "editor/work_bar.h"
 #include "platform/ports.h"
+#include "tune/bar_store.h"
+#include "tune/work_bar.h"
 
 namespace organ {
 
@@ -86,11 +86,11 @@ void SendPortByte(uint8_t value) {
 }
 
 void PlayBar(int bar) {
-  if (bar < 1 || bar > editor::kClockTicksEntries) return;
-  const uint8_t ticks = editor::ClockTicks(bar);
+  if (bar < 1 || bar > tune::kClockTicksEntries) return;
+  const uint8_t ticks = tune::ClockTicks(bar);
   const int n = config::gDerived.PortByteCount;
-  for (int c = 0; c < editor::kBarColumns; ++c) {
-    const PackedColumn packed = PackColumn(editor::gWorkBar[c]);
+  for (int c = 0; c < tune::kBarColumns; ++c) {
+    const PackedColumn packed = PackColumn(tune::gWorkBar[c]);
     SendPortByte(ticks);
     for (int j = 0; j < n; ++j) SendPortByte(packed.PortBytes[j]);
   }

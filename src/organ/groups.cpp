@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "editor/tune_header.h"
 #include "files/file_list.h"
 #include "files/file_names.h"
 #include "files/picker.h"
@@ -13,6 +12,7 @@
 #include "platform/graphics.h"
 #include "screen/messages.h"
 #include "screen/text.h"
+#include "tune/tune_header.h"
 
 namespace organ {
 
@@ -227,7 +227,7 @@ void PlayGroups() {
     for (int s = 0; s < kGroupSlots; ++s) {
       if (slots[s].empty()) continue;
       screen::WriteAt(slots[s], column(s), row(s), 4);
-      editor::gTuneName = files::BaseNameOf(slots[s]);
+      tune::gTuneName = files::BaseNameOf(slots[s]);
       const uint8_t key = PlayTuneFile(true);
       screen::WriteAt(slots[s], column(s), row(s), 2);
       if (key == screen::kEsc) break;

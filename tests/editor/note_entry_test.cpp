@@ -31,7 +31,7 @@ class EntryTest : public EditorTest, public ::testing::WithParamInterface<EntryC
 // C# at position 11 is missing; step 22 is the gap, 23 to 26 the controls.
 TEST_P(EntryTest, LeftClickOnAStep) {
   const EntryCase& ec = GetParam();
-  editor::gTuneHeader.KeyIndex = ec.keyIndex;
+  tune::gTuneHeader.KeyIndex = ec.keyIndex;
   RunEditor({std::string("key ") + ec.modeKey, Click(kColumn, ec.step)});
   EXPECT_EQ(StoredPositions(1, kColumn), ec.positions);
   ASSERT_EQ(Tones(), ec.tones);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/organ_config.h"
-#include "editor/work_bar.h"
+#include "tune/work_bar.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct Fixture {
     for (int p = 29; p <= 41; ++p) config::TogglePosition(c, p);
     config::CountConfiguration(c.UsedKeyMap, organ);
     config::DeriveTables(organ);
-    editor::ClearWorkBar();
+    tune::ClearWorkBar();
     for (int m = 48; m <= 60; ++m)
       map[midi::NoteMapEntryOf(m) - 1] = static_cast<uint8_t>(60 - m + 1);
   }

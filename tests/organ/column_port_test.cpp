@@ -17,7 +17,7 @@ TEST_F(ColumnPortTest, TwelveUsedPositionsFirstAndTwelfthOnTheWire) {
   ASSERT_EQ(N(), 2);
   SetNote(1, 0, 0);
   SetNote(1, 1, 11);
-  editor::LoadWorkBar(1);
+  tune::LoadWorkBar(1);
   organ::PlayBar(1);
   const std::string bytes = PortBytes();
   ASSERT_EQ(bytes.size(), 48u * 3);
@@ -29,8 +29,8 @@ TEST_F(ColumnPortTest, TwelveUsedPositionsFirstAndTwelfthOnTheWire) {
 TEST_F(ColumnPortTest, EightUsedPositionsGiveTwoBytesAColumn) {
   Start({}, organtest::FirstNotes(8));
   SetNote(1, 47, 7);
-  editor::ClockTicks(1) = 33;
-  editor::LoadWorkBar(1);
+  tune::ClockTicks(1) = 33;
+  tune::LoadWorkBar(1);
   organ::PlayBar(1);
   const std::string bytes = PortBytes();
   ASSERT_EQ(bytes.size(), 96u);
@@ -41,9 +41,9 @@ TEST_F(ColumnPortTest, EightUsedPositionsGiveTwoBytesAColumn) {
 TEST_F(ColumnPortTest, BarOnTenPortBytesIs528BytesWithItsTicksInFront) {
   Start({}, organtest::FirstNotes(80));
   ASSERT_EQ(N(), 10);
-  editor::ClockTicks(5) = 7;
-  editor::ClockTicks(6) = 99;  // another bar's ticks are not used
-  editor::LoadWorkBar(5);
+  tune::ClockTicks(5) = 7;
+  tune::ClockTicks(6) = 99;  // another bar's ticks are not used
+  tune::LoadWorkBar(5);
   organ::PlayBar(5);
   const std::string bytes = PortBytes();
   ASSERT_EQ(bytes.size(), 528u);
@@ -53,9 +53,9 @@ TEST_F(ColumnPortTest, BarOnTenPortBytesIs528BytesWithItsTicksInFront) {
 TEST_F(ColumnPortTest, PlaysTheWorkBarAsItStandsNotTheStoredBar) {
   Start({}, organtest::FirstNotes(8));
   SetNote(2, 0, 0);
-  editor::LoadWorkBar(2);
-  editor::gWorkBar[0][0] = 0x02;  // an edit not stored
-  editor::gWorkBar[editor::kLegendColumn][0] = 0xFF;
+  tune::LoadWorkBar(2);
+  tune::gWorkBar[0][0] = 0x02;  // an edit not stored
+  tune::gWorkBar[tune::kLegendColumn][0] = 0xFF;
   organ::PlayBar(2);
   const std::string bytes = PortBytes();
   ASSERT_EQ(bytes.size(), 96u);  // the legend column is never played
