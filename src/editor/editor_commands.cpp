@@ -14,6 +14,7 @@
 #include "editor/note_entry.h"
 #include "editor/open_tune.h"
 #include "editor/top_strip.h"
+#include "editor/undo_keys.h"
 #include "organ/column_port.h"
 #include "organ/play_bars.h"
 #include "printing/template_print.h"
@@ -48,23 +49,23 @@ void ExtendedCommand(uint8_t scan) {
   } else if (scan == kScanAltL) {
     printing::PrintTemplate(RedrawEditingScreen);  // and redraws the editing screen with it
   } else if (scan == kScanAltT) {
-    TidyColumns();
+    AsOneStep(ChangeReach::WorkBar, TidyColumns);
   } else if (scan >= screen::kF1 && scan <= screen::kF10) {
-    ChordKey(scan, gPointer.X, gPointer.Step);
+    AsOneStep(ChangeReach::WorkBar, [scan] { ChordKey(scan, gPointer.X, gPointer.Step); });
   }
 }
 
 void CharacterCommand(uint8_t key) {
   switch (key) {
     case 'T':
-      SetClockTicks();
+      AsOneStep(ChangeReach::WholeTune, SetClockTicks);
       RedrawEditingScreen();
       break;
     case '0':
       OnStoredBars(organ::PlayRange);
       break;
     case 'C':
-      OnStoredBars(CopyBars);
+      AsOneStep(ChangeReach::WholeTune, [] { OnStoredBars(CopyBars); });
       break;
     case 'D':
       screen::ShowDocument("TUNEWERK.doc", true);
@@ -74,14 +75,14 @@ void CharacterCommand(uint8_t key) {
       organ::RepeatCurrentBar();  // the work bar as it stands, unsaved edits included
       break;
     case 'R':
-      OnStoredBars(BulkSetControls);
+      AsOneStep(ChangeReach::WholeTune, [] { OnStoredBars(BulkSetControls); });
       break;
     case 'X':
-      ChooseKey();
+      AsOneStep(ChangeReach::WholeTune, ChooseKey);
       RedrawEditingScreen();
       break;
     case 'M':
-      OnStoredBars(TransposeAll);
+      AsOneStep(ChangeReach::WholeTune, [] { OnStoredBars(TransposeAll); });
       break;
     case '*':
       ShowColumnNumbers(gPointer.X);
@@ -98,6 +99,12 @@ void CharacterCommand(uint8_t key) {
       break;
     case 'F':
       SetEntryMode(kModeFlat);
+      break;
+    case kCtrlZ:
+      UndoKey();
+      break;
+    case kCtrlY:
+      RedoKey();
       break;
     default:
       if (key >= '1' && key <= '9') {
