@@ -46,17 +46,17 @@ void WidestOrganFullStore(bool roomAtTheEdges) {
 }
 
 // A transpose as the editor makes it: one step of the history.
-void TransposeStep(int n, bool hint = true) {
+void TransposeStep(int n) {
   tune::BeginChange(tune::ChangeReach::WholeTune);
   tune::StoreWorkBar(tune::gCurrentBar);
   tune::TransposeNotes(n);
-  if (hint) tune::NoteTranspose(n);
+  tune::NoteTranspose(n);
   tune::LoadWorkBar(tune::gCurrentBar);
   tune::EndChange();
 }
 
-// Arg 1: nothing falls off, the step keeps n alone; arg 0: notes fall off,
-// the step keeps the bars it changed.
+// Arg 1: nothing falls off, the step keeps n alone; arg 0: notes fall off in
+// every bar, the step keeps n and every bar.
 void BM_UndoWholeTuneTranspose(benchmark::State& state) {
   WidestOrganFullStore(state.range(0) == 1);
   TransposeStep(3);
@@ -119,13 +119,12 @@ void BM_Memory200CellEdits(benchmark::State& state) {
 BENCHMARK(BM_Memory200CellEdits)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 200 transposes of the whole tune, down and up by turns. Arg 1: nothing falls
-// off, each step keeps n alone. Arg 0: the worst case, every step keeping the
-// 320 bars it changed (as a transpose does that loses a note in every bar).
+// off, each step keeps n alone. Arg 0: every byte in use, so that the first
+// transposes lose notes in every bar and keep those bars.
 void BM_Memory200WholeTuneTransposes(benchmark::State& state) {
-  const bool lossless = state.range(0) == 1;
   for (auto _ : state) {
-    WidestOrganFullStore(lossless);
-    for (int i = 0; i < kSteps; ++i) TransposeStep(i % 2 ? -3 : 3, lossless);
+    WidestOrganFullStore(state.range(0) == 1);
+    for (int i = 0; i < kSteps; ++i) TransposeStep(i % 2 ? -3 : 3);
   }
   ReportHistory(state);
 }

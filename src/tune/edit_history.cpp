@@ -54,19 +54,73 @@ bool SameHeader(const TuneHeader& a, const TuneHeader& b) {
          a.KeyIndex == b.KeyIndex;
 }
 
-// A patch of the bytes from the first to the last that differ, as before.
+// A run carries up to two equal bytes in a row rather than start another: a
+// run's head costs three.
+constexpr int kRunGapMax = 3;
+constexpr int kRunMax = 255;
+
+// A patch of the runs of bytes that differ between before and now, holding
+// those from before.
 void AddPatch(EditStep& step, int bar, const uint8_t* before, const uint8_t* now) {
   const int size = gBarStore.BlockSize;
-  int first = 0;
-  while (first < size && before[first] == now[first]) ++first;
-  if (first == size) return;
-  int last = size - 1;
-  while (before[last] == now[last]) --last;
   BarPatch patch;
   patch.Bar = static_cast<int16_t>(bar);
-  patch.Offset = static_cast<uint16_t>(first);
-  patch.Bytes.assign(before + first, before + last + 1);
+  int at = 0;
+  while (at < size) {
+    if (before[at] == now[at]) {
+      ++at;
+      continue;
+    }
+    // The run ends before three equal bytes in a row, or at its most.
+    int end = at + 1, last = at;
+    while (end < size && end - at < kRunMax && end - last <= kRunGapMax) {
+      if (before[end] != now[end]) last = end;
+      ++end;
+    }
+    const int length = last - at + 1;
+    patch.Runs.push_back(static_cast<uint8_t>(at & 0xFF));
+    patch.Runs.push_back(static_cast<uint8_t>(at >> 8));
+    patch.Runs.push_back(static_cast<uint8_t>(length));
+    patch.Runs.insert(patch.Runs.end(), before + at, before + at + length);
+    at = last + 1;
+  }
+  if (patch.Runs.empty()) return;
+  patch.Runs.shrink_to_fit();
   step.Patches.push_back(std::move(patch));
+}
+
+// Calls use(bytes of the run, bytes of the bar, length) for every run.
+template <typename Use>
+void ForEachRun(BarPatch& patch, Use use) {
+  uint8_t* bar = StoredBar(patch.Bar);
+  for (size_t i = 0; i + 3 <= patch.Runs.size();) {
+    const int offset = patch.Runs[i] | patch.Runs[i + 1] << 8;
+    const int length = patch.Runs[i + 2];
+    use(&patch.Runs[i + 3], bar + offset, length);
+    i += 3 + static_cast<size_t>(length);
+  }
+}
+
+// A transpose is made again by itself and turned back by its opposite, but
+// for the notes that fell off the note span: the step keeps n and the bars
+// that lost notes (their bytes from before, where the opposite differs).
+// Kept only when the change was exactly the transpose of the tune before it.
+void KeepAsTranspose(EditStep& step, const std::vector<uint8_t>& now) {
+  const int n = gPending.Transposed;
+  const int bars = gBarStore.BarCapacity;
+  std::vector<uint8_t> scratch = gPending.Bars;
+  TransposeBarNotes(scratch.data(), bars, n);
+  if (scratch != now) return;
+  scratch = now;
+  TransposeBarNotes(scratch.data(), bars, -n);
+  EditStep transpose;
+  transpose.Bar = step.Bar;
+  transpose.Transposed = static_cast<int8_t>(n);
+  for (int bar = 1; bar <= bars; ++bar) {
+    const size_t at = static_cast<size_t>(bar - 1) * gBarStore.BlockSize;
+    AddPatch(transpose, bar, gPending.Bars.data() + at, scratch.data() + at);
+  }
+  step = std::move(transpose);
 }
 
 void ReleasePending() {
@@ -94,10 +148,15 @@ void KeepWithinBounds() {
 // Undo (direction -1) or redo (+1) of a step on the store and the header; the
 // work bar has been stored into the current bar.
 void ApplyStep(EditStep& step, int direction) {
-  if (step.Transposed != 0)
+  if (step.Transposed != 0) {
     TransposeBarNotes(gBarStore.Bytes.data(), gBarStore.BarCapacity, direction * step.Transposed);
+    if (direction < 0)
+      for (BarPatch& patch : step.Patches)
+        ForEachRun(patch, [](uint8_t* run, uint8_t* bar, int n) { std::copy_n(run, n, bar); });
+    return;
+  }
   for (BarPatch& patch : step.Patches)
-    std::swap_ranges(patch.Bytes.begin(), patch.Bytes.end(), StoredBar(patch.Bar) + patch.Offset);
+    ForEachRun(patch, [](uint8_t* run, uint8_t* bar, int n) { std::swap_ranges(run, run + n, bar); });
   if (step.Header) std::swap(*step.Header, gTuneHeader);
 }
 
@@ -151,15 +210,8 @@ void EndChange() {
     }
     if (!SameHeader(gPending.Header, gTuneHeader))
       step.Header = std::make_unique<TuneHeader>(gPending.Header);
-    // Its opposite turns a transpose back exactly unless a note fell off the
-    // note span: then the changed bars are kept instead.
-    if (gPending.Transposed != 0 && !step.Header && !step.Patches.empty()) {
-      TransposeBarNotes(now.data(), gBarStore.BarCapacity, -gPending.Transposed);
-      if (now == gPending.Bars) {
-        step.Patches.clear();
-        step.Transposed = static_cast<int8_t>(gPending.Transposed);
-      }
-    }
+    if (gPending.Transposed != 0 && !step.Header && !step.Patches.empty())
+      KeepAsTranspose(step, now);
   }
   ReleasePending();
   if (step.Patches.empty() && !step.Header && step.Transposed == 0) return;
@@ -203,7 +255,7 @@ bool Redo() {
 
 size_t StepBytes(const EditStep& step) {
   size_t bytes = sizeof(EditStep) + step.Patches.capacity() * sizeof(BarPatch);
-  for (const BarPatch& patch : step.Patches) bytes += patch.Bytes.capacity();
+  for (const BarPatch& patch : step.Patches) bytes += patch.Runs.capacity();
   if (step.Header)
     bytes += sizeof(TuneHeader) + step.Header->Title.capacity() + step.Header->ConfigName.capacity();
   return bytes;

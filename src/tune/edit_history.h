@@ -22,21 +22,23 @@ constexpr size_t kHistoryStepsMin = 200;
 constexpr size_t kHistoryStepsMax = 1000;
 constexpr size_t kHistoryBytesBudget = size_t{4} << 20;
 
-// The bytes of one bar from Offset on that the change touched, as the tune
-// does not hold them now: the bytes from before the change while the step is
-// done, those from after it while it is undone. Undo and redo swap them with
-// the bar's.
+// The bytes of one bar that a change touched, as the tune does not hold them
+// now: those from before the change while the step is done, those from after
+// it while it is undone; undo and redo swap them with the bar's. In a
+// transpose they are the bytes from before that its opposite does not give
+// back, put in after it. Held as runs, each its offset in the bar (2 bytes,
+// low first), its length (1 byte, 1 to 255) and its bytes.
 struct BarPatch {
   int16_t Bar = 1;  // 1 to the bar capacity
-  uint16_t Offset = 0;
-  std::vector<uint8_t> Bytes;
+  std::vector<uint8_t> Runs;
 };
 
 struct EditStep {
   int16_t Bar = 1;  // the current bar when the change was made
   std::vector<BarPatch> Patches;
-  // A whole-tune transpose that its opposite turns back exactly (no note fell
-  // off) keeps only its n; the patches are then empty.
+  // A whole-tune transpose keeps its n and the bars in which notes fell off
+  // the note span (none when nothing fell off): it is made again by itself
+  // and turned back by its opposite and those bars.
   int8_t Transposed = 0;
   std::unique_ptr<TuneHeader> Header;  // the header as the tune does not hold it now, or none
 };

@@ -88,8 +88,7 @@ TEST_F(EditHistoryTest, ACellEditKeepsTheOneByteItChanged) {
   const tune::EditStep& step = tune::gEditHistory.Steps[0];
   ASSERT_EQ(step.Patches.size(), 1u);
   EXPECT_EQ(step.Patches[0].Bar, 1);
-  EXPECT_EQ(step.Patches[0].Offset, 62);
-  EXPECT_EQ(step.Patches[0].Bytes, std::vector<uint8_t>{0});
+  EXPECT_EQ(step.Patches[0].Runs, (std::vector<uint8_t>{62, 0, 1, 0}));  // at 62, 1 byte: 0
   EXPECT_FALSE(step.Header);
   EXPECT_EQ(tune::StoredBar(1)[62], 0) << "the store waits for the next store, as before";
 }
@@ -135,6 +134,28 @@ TEST_F(EditHistoryTest, UndoGoesBackToTheBarOfTheChangeAndKeepsTheWorkBarsEdits)
   EXPECT_EQ(tune::gCurrentBar, 7);
   EXPECT_EQ(tune::gWorkBar[6][0], 0x40);
   EXPECT_EQ(tune::StoredBar(3)[5 * 6], 0x20);
+}
+
+// Bytes that differ three or more bytes apart are runs of their own; up to
+// two equal bytes between them are carried in one run.
+TEST_F(EditHistoryTest, TheChangedBytesOfABarAreKeptAsRuns) {
+  for (int c : {0, 1, 30}) SetWorkBit(c, 8);  // bytes 1, 7 and 181
+  SetWorkBit(47, 0);                           // byte 282
+  SetWorkBit(47, 24);                          // byte 285
+  const TuneState after = [] {
+    tune::BeginChange(ChangeReach::WorkBar);
+    tune::ClearWorkBar();
+    tune::EndChange();
+    return Now();
+  }();
+  ASSERT_EQ(tune::gEditHistory.Steps.size(), 1u);
+  EXPECT_EQ(tune::gEditHistory.Steps[0].Patches[0].Runs,
+            (std::vector<uint8_t>{1, 0, 1, 1, 7, 0, 1, 1, 181, 0, 1, 1, 26, 1, 4, 1, 0, 0, 1}));
+  ASSERT_TRUE(tune::Undo());
+  EXPECT_EQ(tune::gWorkBar[30][1], 1);
+  EXPECT_EQ(tune::gWorkBar[47][3], 1);
+  ASSERT_TRUE(tune::Redo());
+  EXPECT_EQ(Now(), after);
 }
 
 TEST_F(EditHistoryTest, AChangeOfNothingIsNoStep) {
@@ -214,8 +235,9 @@ TEST_F(EditHistoryTest, ATransposeThatLosesNothingKeepsOnlyItsN) {
   EXPECT_EQ(Now(), after);
 }
 
-TEST_F(EditHistoryTest, ATransposeThatLosesANoteKeepsTheBarsItChanged) {
+TEST_F(EditHistoryTest, ATransposeThatLosesNotesKeepsTheBarsThatLostThem) {
   SetStoredBit(2, 0, 36);  // the lowest note: +1 pushes it off
+  SetStoredBit(2, 0, 37);  // a control beside it: it stays
   SetStoredBit(9, 5, 10);
   const TuneState before = Now();
   tune::BeginChange(ChangeReach::WholeTune);
@@ -226,12 +248,33 @@ TEST_F(EditHistoryTest, ATransposeThatLosesANoteKeepsTheBarsItChanged) {
   tune::EndChange();
   const TuneState after = Now();
   ASSERT_EQ(tune::gEditHistory.Steps.size(), 1u);
-  EXPECT_EQ(tune::gEditHistory.Steps[0].Transposed, 0);
-  EXPECT_EQ(tune::gEditHistory.Steps[0].Patches.size(), 2u);
+  const tune::EditStep& step = tune::gEditHistory.Steps[0];
+  EXPECT_EQ(step.Transposed, 1);
+  ASSERT_EQ(step.Patches.size(), 1u);
+  EXPECT_EQ(step.Patches[0].Bar, 2);
+  // Column 0, byte 4 (positions 32 to 39): the note and the control.
+  EXPECT_EQ(step.Patches[0].Runs, (std::vector<uint8_t>{4, 0, 1, 0x30}));
   ASSERT_TRUE(tune::Undo());
   EXPECT_EQ(Now(), before);
   ASSERT_TRUE(tune::Redo());
   EXPECT_EQ(Now(), after);
+}
+
+TEST_F(EditHistoryTest, AChangeThatIsNotJustTheTransposeKeepsItsBars) {
+  SetStoredBit(4, 0, 10);
+  const TuneState before = Now();
+  tune::BeginChange(ChangeReach::WholeTune);
+  tune::StoreWorkBar(tune::gCurrentBar);
+  tune::TransposeNotes(2);
+  tune::NoteTranspose(2);
+  SetStoredBit(5, 0, 1);  // something more than the transpose
+  tune::LoadWorkBar(tune::gCurrentBar);
+  tune::EndChange();
+  ASSERT_EQ(tune::gEditHistory.Steps.size(), 1u);
+  EXPECT_EQ(tune::gEditHistory.Steps[0].Transposed, 0);
+  EXPECT_EQ(tune::gEditHistory.Steps[0].Patches.size(), 2u);
+  ASSERT_TRUE(tune::Undo());
+  EXPECT_EQ(Now(), before);
 }
 
 struct HeaderCase {
@@ -288,15 +331,13 @@ TEST_F(EditHistoryTest, SmallStepsAreKeptUpToTheirMostAndTheOldestGoFirst) {
 }
 
 TEST_F(EditHistoryTest, LargeStepsOverTheBudgetStillKeepTheLeastNumber) {
-  // Every step changes every bar of the store: 320 x 288 bytes.
-  std::mt19937 random(7);
+  // Every step changes every byte of the store: 320 x 288 bytes.
   TuneState first;
   for (size_t i = 0; i < tune::kHistoryStepsMin + 20; ++i) {
     if (i == 20) first = Now();
     tune::BeginChange(ChangeReach::WholeTune);
     tune::StoreWorkBar(tune::gCurrentBar);
-    for (int bar = 1; bar <= tune::kMaxBars; ++bar)
-      for (int at : {0, 48 * 6 - 1}) tune::StoredBar(bar)[at] ^= static_cast<uint8_t>(random() | 1);
+    for (uint8_t& byte : tune::gBarStore.Bytes) byte ^= static_cast<uint8_t>(i + 1);
     tune::LoadWorkBar(tune::gCurrentBar);
     tune::EndChange();
   }
