@@ -100,8 +100,8 @@ BENCHMARK(BM_RecordWholeTuneTranspose)->Unit(benchmark::kMicrosecond);
 void ReportHistory(benchmark::State& state) {
   state.counters["steps"] = static_cast<double>(tune::gEditHistory.Steps.size());
   state.counters["history_bytes"] = static_cast<double>(tune::gEditHistory.Bytes);
-  state.counters["bytes_per_step"] =
-      static_cast<double>(tune::gEditHistory.Bytes) / static_cast<double>(tune::gEditHistory.Steps.size());
+  state.counters["bytes_per_step"] = static_cast<double>(tune::gEditHistory.Bytes) /
+                                     static_cast<double>(tune::gEditHistory.Steps.size());
 }
 
 // 200 clicks, each on one cell of the current bar.
@@ -128,6 +128,10 @@ void BM_Memory200WholeTuneTransposes(benchmark::State& state) {
   }
   ReportHistory(state);
 }
-BENCHMARK(BM_Memory200WholeTuneTransposes)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memory200WholeTuneTransposes)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -44,7 +44,8 @@ void CopyTuneBar(int bar, uint8_t* to) {
 std::vector<uint8_t> WholeTune() {
   std::vector<uint8_t> bars = gBarStore.Bytes;
   if (gCurrentBar >= 1 && gCurrentBar <= gBarStore.BarCapacity)
-    CopyTuneBar(gCurrentBar, bars.data() + static_cast<size_t>(gCurrentBar - 1) * gBarStore.BlockSize);
+    CopyTuneBar(gCurrentBar,
+                bars.data() + static_cast<size_t>(gCurrentBar - 1) * gBarStore.BlockSize);
   return bars;
 }
 
@@ -156,12 +157,19 @@ void ApplyStep(EditStep& step, int direction) {
     return;
   }
   for (BarPatch& patch : step.Patches)
-    ForEachRun(patch, [](uint8_t* run, uint8_t* bar, int n) { std::swap_ranges(run, run + n, bar); });
+    ForEachRun(patch,
+               [](uint8_t* run, uint8_t* bar, int n) { std::swap_ranges(run, run + n, bar); });
   if (step.Header) std::swap(*step.Header, gTuneHeader);
 }
 
 bool StoreReady() {
   return gBarStore.BarCapacity >= 1 && gCurrentBar >= 1 && gCurrentBar <= gBarStore.BarCapacity;
+}
+
+// The steps were made on the store as it is.
+bool StepsFitStore() {
+  return StoreReady() && gEditHistory.BarCapacity == gBarStore.BarCapacity &&
+         gEditHistory.BlockSize == gBarStore.BlockSize;
 }
 
 }  // namespace
@@ -216,7 +224,10 @@ void EndChange() {
   ReleasePending();
   if (step.Patches.empty() && !step.Header && step.Transposed == 0) return;
   step.Patches.shrink_to_fit();
+  if (!StepsFitStore()) ClearEditHistory();
   DropUndoneSteps();
+  gEditHistory.BarCapacity = gBarStore.BarCapacity;
+  gEditHistory.BlockSize = gBarStore.BlockSize;
   gEditHistory.Bytes += StepBytes(step);
   gEditHistory.Steps.push_back(std::move(step));
   gEditHistory.Done = gEditHistory.Steps.size();
@@ -224,11 +235,11 @@ void EndChange() {
 }
 
 bool CanUndo() {
-  return gEditHistory.Done > 0 && StoreReady();
+  return gEditHistory.Done > 0 && StepsFitStore();
 }
 
 bool CanRedo() {
-  return gEditHistory.Done < gEditHistory.Steps.size() && StoreReady();
+  return gEditHistory.Done < gEditHistory.Steps.size() && StepsFitStore();
 }
 
 bool Undo() {
@@ -257,7 +268,8 @@ size_t StepBytes(const EditStep& step) {
   size_t bytes = sizeof(EditStep) + step.Patches.capacity() * sizeof(BarPatch);
   for (const BarPatch& patch : step.Patches) bytes += patch.Runs.capacity();
   if (step.Header)
-    bytes += sizeof(TuneHeader) + step.Header->Title.capacity() + step.Header->ConfigName.capacity();
+    bytes +=
+        sizeof(TuneHeader) + step.Header->Title.capacity() + step.Header->ConfigName.capacity();
   return bytes;
 }
 

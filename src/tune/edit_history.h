@@ -47,6 +47,9 @@ struct EditHistory {
   std::deque<EditStep> Steps;  // the oldest first
   size_t Done = 0;             // steps 0 to Done - 1 are done, the rest undone
   size_t Bytes = 0;            // held by the steps, as StepBytes counts them
+  // The store the steps were made on: they apply to no other.
+  int16_t BarCapacity = 0;
+  int BlockSize = 0;
 };
 
 extern EditHistory gEditHistory;

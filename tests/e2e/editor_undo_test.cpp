@@ -115,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         UndoCase{"ClickACell", {}, {ClickCell(5, kA4)}, 1},
         UndoCase{"ClearACell", {"key Right"}, {ClickCell(0, kG5, "right")}, 2},
         UndoCase{"ToggleACell", {}, {ClickCell(3, kC4, "middle")}, 1},
-        UndoCase{"ClickOverSixteenColumns", {ChooseNoteLength(16)}, {ClickCell(40, ControlStep(4))}, 1},
+        UndoCase{
+            "ClickOverSixteenColumns", {ChooseNoteLength(16)}, {ClickCell(40, ControlStep(4))}, 1},
         UndoCase{"ChordKey",
                  {"key Right", "key Right"},
                  {"move " + std::to_string(CellX(6)) + " " + std::to_string(CellY(kC4)), "key F5"},
@@ -134,10 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"key Right", "key Right", "key Right"},
                  {"key M", "type 5", "key Enter"},
                  4},
-        UndoCase{"BulkSet",
-                 {},
-                 {"key R", "type 1", "key Enter", "type 8", "key Enter", "key Enter"},
-                 1},
+        UndoCase{
+            "BulkSet", {}, {"key R", "type 1", "key Enter", "type 8", "key Enter", "key Enter"}, 1},
         UndoCase{"ClockTicksOfAllBars", {}, {"key T", "type 12", "key Enter", "key A"}, 1},
         UndoCase{"ClockTicksOfSomeBars",
                  {"key Right"},
@@ -152,13 +151,13 @@ TEST(EditorUndo, NothingToUndoOrRedoBeepsAndANewChangeDropsTheRedo) {
   CopyDemoFolder(folder);
   const std::string opened = folder.Read(kDemoTune);
   std::vector<std::string> script = StartEditing();
-  Append(script, {"key Enter", PointAway(), DumpLine(folder, "opened"), "key Ctrl+Z",
-                  DumpLine(folder, "nothingToUndo"), "key Ctrl+Y",
-                  DumpLine(folder, "nothingToRedo"),
-                  // A4 in column 5, C4 in column 7; the C4 undone, F4 in column 9.
-                  ClickCell(5, kA4), ClickCell(7, kC4), "key Ctrl+Z", ClickCell(9, kF4),
-                  DumpLine(folder, "changed"), "key Ctrl+Y", DumpLine(folder, "redoDropped"),
-                  "key Esc", "key Enter", "key Y"});
+  Append(script,
+         {"key Enter", PointAway(), DumpLine(folder, "opened"), "key Ctrl+Z",
+          DumpLine(folder, "nothingToUndo"), "key Ctrl+Y", DumpLine(folder, "nothingToRedo"),
+          // A4 in column 5, C4 in column 7; the C4 undone, F4 in column 9.
+          ClickCell(5, kA4), ClickCell(7, kC4), "key Ctrl+Z", ClickCell(9, kF4),
+          DumpLine(folder, "changed"), "key Ctrl+Y", DumpLine(folder, "redoDropped"), "key Esc",
+          "key Enter", "key Y"});
   Append(script, NoCompressedThenQuit());
   auto run = RunProgram(folder, script);
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -232,9 +231,9 @@ std::vector<std::string> RandomSession(uint32_t seed, int actions) {
           Append(lines, {"key T", number(1, 100), "key Enter", "key A"});
         } else {
           const int first = 1 + below(300);
-          Append(lines, {"key T", number(1, 100), "key Enter", "key S",
-                         "type " + std::to_string(first), "key Enter",
-                         "type " + std::to_string(first + below(20)), "key Enter"});
+          Append(lines,
+                 {"key T", number(1, 100), "key Enter", "key S", "type " + std::to_string(first),
+                  "key Enter", "type " + std::to_string(first + below(20)), "key Enter"});
         }
         break;
       case 9:
@@ -264,8 +263,9 @@ TEST(EditorUndo, ALongRandomSessionUndoneGivesBackTheOpenedFileAndRedoneTheEdite
   const Session redo = EditDemoTune(redone);
   for (const Session* s : {&opened, &edited, &undo, &redo})
     ASSERT_EQ(s->run.exitCode, 0) << s->run.err;
-  EXPECT_EQ(FirstDifference(opened.file, TempFolder::ReadPath(SourcePath("examples/demo/ODETOJOY.exp"))),
-            "");
+  EXPECT_EQ(
+      FirstDifference(opened.file, TempFolder::ReadPath(SourcePath("examples/demo/ODETOJOY.exp"))),
+      "");
   ASSERT_TRUE(edited.file != opened.file);
   EXPECT_EQ(FirstDifference(undo.file, opened.file), "");
   EXPECT_EQ(FirstDifference(redo.file, edited.file), "");

@@ -67,8 +67,9 @@ TEST(Script, PointerButtonsDumpsAndPort) {
 
 TEST(Script, LinesThatCannotBeReadAreNamed) {
   for (const char* bad :
-       {"key", "key Enterr", "key Alt+1", "key Ctrl+1", "key Ctrl+z", "key Ctrl+", "type", "move 1", "move a b", "press sideways",
-        "click 1 2", "wait-port many", "dump", "jump 3", "key ☃", "type ab\xC3", "key \xE2\x82",
+       {"key", "key Enterr", "key Alt+1", "key Ctrl+1", "key Ctrl+z", "key Ctrl+", "type", "move 1",
+        "move a b", "press sideways", "click 1 2", "wait-port many", "dump", "jump 3", "key ☃",
+        "type ab\xC3", "key \xE2\x82",
         // Numbers too large for their use.
         "move 99999999999999999999 1", "move 32768 0", "move 4294967296 0",
         "click 1 99999999999999999999 left", "wait-port 99999999999999999999",

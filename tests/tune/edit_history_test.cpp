@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "config/derived.h"
@@ -140,8 +142,8 @@ TEST_F(EditHistoryTest, UndoGoesBackToTheBarOfTheChangeAndKeepsTheWorkBarsEdits)
 // two equal bytes between them are carried in one run.
 TEST_F(EditHistoryTest, TheChangedBytesOfABarAreKeptAsRuns) {
   for (int c : {0, 1, 30}) SetWorkBit(c, 8);  // bytes 1, 7 and 181
-  SetWorkBit(47, 0);                           // byte 282
-  SetWorkBit(47, 24);                          // byte 285
+  SetWorkBit(47, 0);                          // byte 282
+  SetWorkBit(47, 24);                         // byte 285
   const TuneState after = [] {
     tune::BeginChange(ChangeReach::WorkBar);
     tune::ClearWorkBar();
@@ -309,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    h.ClockTicks.fill(12);
                                    h.AllBarsTicks = 12;
                                  }},
-                      HeaderCase{"ClockTicksOfBar300", [](tune::TuneHeader& h) { h.ClockTicks[299] = 99; }},
+                      HeaderCase{"ClockTicksOfBar300",
+                                 [](tune::TuneHeader& h) { h.ClockTicks[299] = 99; }},
                       HeaderCase{"Key", [](tune::TuneHeader& h) { h.KeyIndex = 9; }},
                       HeaderCase{"BarDivisions", [](tune::TuneHeader& h) { h.BarDivisions = 3; }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -346,6 +349,23 @@ TEST_F(EditHistoryTest, LargeStepsOverTheBudgetStillKeepTheLeastNumber) {
   while (tune::Undo()) {
   }
   EXPECT_EQ(Now(), first);
+}
+
+TEST_F(EditHistoryTest, StepsApplyOnlyToTheStoreTheyWereMadeOn) {
+  tune::gCurrentBar = 300;
+  tune::BeginChange(ChangeReach::WorkBar);
+  SetWorkBit(1, 1);
+  tune::EndChange();
+  platform::MutableOptions().freeMemory = 10 * 288;  // a store of 10 bars
+  tune::AllocateBars();
+  tune::gCurrentBar = 1;
+  EXPECT_FALSE(tune::CanUndo());
+  EXPECT_FALSE(tune::Undo());
+  tune::BeginChange(ChangeReach::WorkBar);
+  SetWorkBit(2, 2);
+  tune::EndChange();
+  EXPECT_EQ(tune::gEditHistory.Steps.size(), 1u) << "the old steps are gone";
+  EXPECT_TRUE(tune::Undo());
 }
 
 TEST_F(EditHistoryTest, ClearingForgetsEveryStep) {
