@@ -49,23 +49,23 @@ void ExtendedCommand(uint8_t scan) {
   } else if (scan == kScanAltL) {
     printing::PrintTemplate(RedrawEditingScreen);  // and redraws the editing screen with it
   } else if (scan == kScanAltT) {
-    AsOneStep(ChangeReach::WorkBar, TidyColumns);
+    TidyColumns();
   } else if (scan >= screen::kF1 && scan <= screen::kF10) {
-    AsOneStep(ChangeReach::WorkBar, [scan] { ChordKey(scan, gPointer.X, gPointer.Step); });
+    ChordKey(scan, gPointer.X, gPointer.Step);
   }
 }
 
 void CharacterCommand(uint8_t key) {
   switch (key) {
     case 'T':
-      AsOneStep(ChangeReach::WholeTune, SetClockTicks);
+      SetClockTicks();
       RedrawEditingScreen();
       break;
     case '0':
       OnStoredBars(organ::PlayRange);
       break;
     case 'C':
-      AsOneStep(ChangeReach::WholeTune, [] { OnStoredBars(CopyBars); });
+      OnStoredBars(CopyBars);
       break;
     case 'D':
       screen::ShowDocument("TUNEWERK.doc", true);
@@ -75,14 +75,14 @@ void CharacterCommand(uint8_t key) {
       organ::RepeatCurrentBar();  // the work bar as it stands, unsaved edits included
       break;
     case 'R':
-      AsOneStep(ChangeReach::WholeTune, [] { OnStoredBars(BulkSetControls); });
+      OnStoredBars(BulkSetControls);
       break;
     case 'X':
-      AsOneStep(ChangeReach::WholeTune, ChooseKey);
+      ChooseKey();
       RedrawEditingScreen();
       break;
     case 'M':
-      AsOneStep(ChangeReach::WholeTune, [] { OnStoredBars(TransposeAll); });
+      OnStoredBars(TransposeAll);
       break;
     case '*':
       ShowColumnNumbers(gPointer.X);
@@ -99,12 +99,6 @@ void CharacterCommand(uint8_t key) {
       break;
     case 'F':
       SetEntryMode(kModeFlat);
-      break;
-    case kCtrlZ:
-      UndoKey();
-      break;
-    case kCtrlY:
-      RedoKey();
       break;
     default:
       if (key >= '1' && key <= '9') {
@@ -139,12 +133,17 @@ void EditorCommand() {
   if (extended) key = screen::ReadKey();
   SetLastKey(key);
   gEditor.LastKeyExtended = extended;
+  // Whatever a command changes of the tune is one step of the undo history.
   if (extended)
-    ExtendedCommand(key);
+    AsOneStep(ChangeReach::WholeTune, [key] { ExtendedCommand(key); });
   else if (key == screen::kEsc)
     return;  // the loop ends
+  else if (key == kCtrlZ)
+    UndoKey();
+  else if (key == kCtrlY)
+    RedoKey();
   else
-    CharacterCommand(key);
+    AsOneStep(ChangeReach::WholeTune, [key] { CharacterCommand(key); });
   FlushKeys();
 }
 

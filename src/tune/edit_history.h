@@ -53,8 +53,8 @@ struct EditHistory {
 };
 
 extern EditHistory gEditHistory;
-// No steps and no change in the making: when a tune is opened and when the
-// editor is left.
+// No steps and no change in the making: when the editor starts and when it
+// is left.
 void ClearEditHistory();
 
 // What a change may reach: only the work bar (a click, a chord, tidying), or
