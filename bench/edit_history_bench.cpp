@@ -97,6 +97,18 @@ void BM_RecordWholeTuneTranspose(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordWholeTuneTranspose)->Unit(benchmark::kMicrosecond);
 
+// What every key command of the editor costs beside its work: the tune
+// noted before it and compared after it, when it changed nothing.
+void BM_KeyCommandThatChangesNothing(benchmark::State& state) {
+  WidestOrganFullStore(true);
+  for (auto _ : state) {
+    tune::BeginChange(tune::ChangeReach::WholeTune);
+    tune::EndChange();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_KeyCommandThatChangesNothing)->Unit(benchmark::kMicrosecond);
+
 void ReportHistory(benchmark::State& state) {
   state.counters["steps"] = static_cast<double>(tune::gEditHistory.Steps.size());
   state.counters["history_bytes"] = static_cast<double>(tune::gEditHistory.Bytes);

@@ -64,6 +64,7 @@ constexpr int kRunMax = 255;
 // those from before.
 void AddPatch(EditStep& step, int bar, const uint8_t* before, const uint8_t* now) {
   const int size = gBarStore.BlockSize;
+  if (std::memcmp(before, now, size) == 0) return;  // most bars: at once
   BarPatch patch;
   patch.Bar = static_cast<int16_t>(bar);
   int at = 0;
