@@ -146,4 +146,24 @@ BENCHMARK(BM_Memory200WholeTuneTransposes)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The most 200 steps can hold: each a copy of bars 1 to 319 one bar on, on a
+// store with every byte in use, so that every step keeps 319 whole bars.
+void BM_Memory200CopiesOfTheWholeTune(benchmark::State& state) {
+  for (auto _ : state) {
+    WidestOrganFullStore(false);
+    for (int i = 0; i < kSteps; ++i) {
+      tune::BeginChange(tune::ChangeReach::WholeTune);
+      tune::StoreWorkBar(tune::gCurrentBar);
+      if (i % 2)
+        tune::CopyBarRun(2, 320, 1);
+      else
+        tune::CopyBarRun(1, 319, 2);
+      tune::LoadWorkBar(tune::gCurrentBar);
+      tune::EndChange();
+    }
+  }
+  ReportHistory(state);
+}
+BENCHMARK(BM_Memory200CopiesOfTheWholeTune)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
