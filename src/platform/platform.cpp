@@ -65,6 +65,11 @@ const char* kUsage =
     "  --import OTHER.CON MUSIC.exp [OUT] [--auto-fill]\n"
     "                              another organ's music file rewritten for this organ\n"
     "  --export-midi TUNE [OUT.mid]  a music file as a Standard MIDI File\n"
+    "  --cut TUNE [--bars FIRST:COUNT] [--svg OUT.svg] [--dxf OUT.dxf] [--bed WxH]\n"
+    "                              the book as laser and CNC cut files, true to scale\n"
+    "  --check TUNE [--bars FIRST:COUNT] [--geometry]\n"
+    "                              holes, gaps and slots the card cannot take (exit 1)\n"
+    "  --repair TUNE [OUT.exp]     the gaps mended by shortening the earlier hole\n"
     "  --info FILE                 what a music, compressed, configuration, MIDI or\n"
     "                              group file holds, and whether it is damaged\n";
 
@@ -258,7 +263,7 @@ Options& MutableOptions() {
 }
 bool IsCommand(const std::string& arg) {
   for (const char* name : {"--convert", "--compress", "--play", "--template", "--export-midi",
-                           "--info", "--import"})
+                           "--info", "--import", "--cut", "--check", "--repair"})
     if (arg == name) return true;
   return false;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "book/book_commands.h"
 #include "midi/midi_commands.h"
 #include "midi/midi_export.h"
 #include "organ/organ_commands.h"
@@ -26,6 +27,9 @@ int RunCommand() {
   if (o.command == "--import") return transfer::ImportCommand(args);
   if (o.command == "--export-midi") return midi::ExportMidiCommand(args);
   if (o.command == "--info") return InfoCommand(args);
+  if (o.command == "--cut") return book::CutCommand(args);
+  if (o.command == "--check") return book::CheckCommand(args);
+  if (o.command == "--repair") return book::RepairCommand(args);
   std::fprintf(stderr, "tunewerk: %s is not built yet\n", o.command.c_str());
   return 2;
 }

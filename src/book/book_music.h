@@ -1,0 +1,47 @@
+// The music as the book holds it: for every column of the bars to cut, which
+// tracks have a hole (the template line the printer would get), and the
+// clock ticks of each bar; the names of the tracks; and the way back from a
+// track to the bits of the bar store, for the repair.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "config/derived.h"
+#include "config/organ_config.h"
+#include "config/organ_profile.h"
+
+namespace book {
+
+constexpr int kBarColumns = 48;
+
+struct BookMusic {
+  int FirstBar = 1;
+  // Column j (0 from the first bar's column 0): Holes[j][t - 1] for track t,
+  // '0' a hole, as printing::CutLine has it (the right-hand mark left off).
+  std::vector<std::string> Holes;
+  std::vector<int> BarTicks;  // the clock ticks of each bar, from FirstBar on
+
+  int Columns() const { return static_cast<int>(Holes.size()); }
+  bool On(int column, int track) const {
+    const std::string& line = Holes[column];
+    return track >= 1 && track <= static_cast<int>(line.size()) && line[track - 1] == '0';
+  }
+};
+
+// Bars first to last of the bar store, for the working folder's organ.
+BookMusic StoredMusic(int first, int last);
+
+// The name of every track (index t, 1 to tracks; [0] empty): the note name
+// with its octave ("C4") or the control's name, from the first key placed on it.
+std::vector<std::string> TrackNames(const config::OrganConfig& config,
+                                    const config::DerivedConfig& derived,
+                                    const config::OrganProfile& profile, int tracks);
+
+// "C4", "F#5": a MIDI note's name, middle C (60) being C4.
+std::string MidiNoteName(int midiNote);
+
+// Clears, in the bar store, every key placed on the track in the column
+// (counted as in BookMusic from bar first).
+void ClearTrackCell(int first, int column, int track);
+
+}  // namespace book
