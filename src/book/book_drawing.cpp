@@ -156,6 +156,7 @@ bool SplitForBed(const Drawing& whole, const Geometry& g, const BookLayout& layo
     double best = -1;
     for (double f : folds)
       if (f > from + 1 && f <= reach + 1e-9) best = std::max(best, f);
+    if (best < 0 && clear(reach)) best = reach;
     if (best < 0)
       for (double p : places)
         if (p > from + 1 && p <= reach + 1e-9) best = std::max(best, p);

@@ -60,7 +60,7 @@ struct Case {
   std::vector<int> on;
   std::vector<SlotWant> slots;
   std::vector<std::string> findings;
-  std::vector<int> cleared;          // columns the repair leaves out
+  std::vector<int> cleared;  // columns the repair leaves out
   std::vector<std::string> unmended;
 };
 
