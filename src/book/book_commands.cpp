@@ -8,6 +8,7 @@
 
 #include "book/book_check.h"
 #include "book/book_drawing.h"
+#include "book/book_in_force.h"
 #include "book/book_music.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
@@ -167,11 +168,6 @@ bool BarsOf(const Request& r, int& first, int& last) {
   return true;
 }
 
-int UsedKeys() {
-  return std::min(config::gDerived.UsedNotes + config::gDerived.UsedControls,
-                  config::kColumnPositions);
-}
-
 std::string TitleOf() {
   return platform::Utf8Of(editor::gTuneHeader.Title.empty() ? editor::gTuneName
                                                             : editor::gTuneHeader.Title);
@@ -190,17 +186,6 @@ bool Save(const std::string& name, const std::vector<uint8_t>& bytes, std::strin
   return true;
 }
 
-bool WriteCut(const platform::cut::Drawing& drawing, platform::cut::Format format,
-              const std::string& name, size_t& size, std::string& error) {
-  std::vector<uint8_t> bytes;
-  if (!platform::cut::MakeCutFile(drawing, format, bytes, error)) {
-    error = name + ": " + error;
-    return false;
-  }
-  size = bytes.size();
-  return Save(name, bytes, error);
-}
-
 // The name of a new file beside the tune, as the folder spells it when it is there.
 std::string BesideTune(const std::string& tune, const std::string& ending) {
   const std::vector<std::string> found = platform::FindFiles(tune + ending);
@@ -208,32 +193,6 @@ std::string BesideTune(const std::string& tune, const std::string& ending) {
 }
 
 }  // namespace
-
-Geometry GeometryInForce() {
-  printing::PdfSettings settings;
-  std::string ignored;
-  printing::PdfSettingsFromOptions(platform::GetOptions(), settings, ignored);
-  ConfigUnits units;
-  units.UnitAcrossMm = settings.unitAcrossMm;
-  units.UnitAlongMm = settings.unitAlongMm;
-  units.SheetLengthMm = std::max(settings.paperWidthMm, settings.paperHeightMm);
-  units.TickMs = platform::GetOptions().organTickMs;
-  return ResolveGeometry(config::gProfile.Book, config::gConfig, UsedKeys(), units);
-}
-
-std::vector<std::string> GeometryInForceLines() {
-  return GeometryLines(GeometryInForce());
-}
-
-bool WriteCutSvg(int first, int last, const std::string& title, const std::string& name,
-                 std::string& error) {
-  const Geometry g = GeometryInForce();
-  const BookMusic music = StoredMusic(first, last);
-  CutInput input{platform::Utf8Of(title),
-                 TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks)};
-  size_t size = 0;
-  return WriteCut(BuildCutDrawing(g, music, input), platform::cut::Format::Svg, name, size, error);
-}
 
 int CutCommand(const std::vector<std::string>& args) {
   Request r;
@@ -269,7 +228,7 @@ int CutCommand(const std::vector<std::string>& args) {
   const BookLayout layout = LayOut(g, music);
   for (const auto& [name, format] : outputs) {
     size_t size = 0;
-    if (!WriteCut(drawing, format, name, size, error)) return Fail(1, error);
+    if (!WriteCutFile(drawing, format, name, size, error)) return Fail(1, error);
     std::printf("%s: bars %d to %d, %s mm long (%d %s of %s mm)%s, %zu bytes\n", name.c_str(),
                 first, last, Millimetres(layout.length).c_str(), layout.pages,
                 layout.pages == 1 ? "page" : "pages", Millimetres(g.PageLength.Value).c_str(),
@@ -319,21 +278,14 @@ int RepairCommand(const std::vector<std::string>& args) {
   if (bars < 0) return 2;
   const std::string in = r.tune + ".exp";
   const std::string out = r.out.empty() ? in : r.out;
-  const Geometry g = GeometryInForce();
-  const BookMusic music = StoredMusic(1, std::max(bars, 1));
-  const std::vector<std::string> names =
-      TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks);
-  const RepairPlan plan = PlanRepair(g, music);
-  for (const Cell& cell : plan.Clear) ClearTrackCell(1, cell.Column, cell.Track);
-  for (const Finding& f : plan.Unmended)
-    std::fprintf(stderr,
-                 "tunewerk: not mended: %s: the hole before it cannot be shortened "
-                 "and keep the least hole length of %s mm\n",
-                 FindingText(f, g, music, names).c_str(), Millimetres(g.MinHole.Value).c_str());
+  const RepairSummary summary =
+      RepairBars(editor::StoredBar(1), bars, editor::gTuneHeader.ClockTicks.data());
+  for (const std::string& text : summary.Unmended)
+    std::fprintf(stderr, "tunewerk: not mended: %s\n", text.c_str());
 
   // The file's own bytes with its bars replaced: the header and any bars
   // past the bar store stay exactly as they were.
-  if (!plan.Clear.empty() || Lower(out) != Lower(in)) {
+  if (summary.ColumnsCleared > 0 || Lower(out) != Lower(in)) {
     std::vector<uint8_t> bytes;
     platform::DosFile file;
     platform::OpenRead(file, in);
@@ -346,9 +298,9 @@ int RepairCommand(const std::vector<std::string>& args) {
     if (!Save(out, bytes, error)) return Fail(2, error);
   }
   std::printf("%s: %d %s mended (%d columns of holes shortened), %zu not mended\n", out.c_str(),
-              plan.Mended, plan.Mended == 1 ? "gap" : "gaps", static_cast<int>(plan.Clear.size()),
-              plan.Unmended.size());
-  return plan.Unmended.empty() ? 0 : 1;
+              summary.Mended, summary.Mended == 1 ? "gap" : "gaps", summary.ColumnsCleared,
+              summary.Unmended.size());
+  return summary.Unmended.empty() ? 0 : 1;
 }
 
 }  // namespace book

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "book/book_geometry.h"
-
 namespace book {
 
 // The words after the command; each returns the exit code: --cut 0 done, 1 a
@@ -16,16 +14,5 @@ namespace book {
 int CutCommand(const std::vector<std::string>& args);
 int CheckCommand(const std::vector<std::string>& args);
 int RepairCommand(const std::vector<std::string>& args);
-
-// The geometry in force for the organ of gConfig and gDerived with the
-// book of config::gProfile, at the units of the command line's options.
-Geometry GeometryInForce();
-// GeometryInForce as text lines, every figure with where it came from.
-std::vector<std::string> GeometryInForceLines();
-
-// The SVG cut file of bars first to last of the bar store, written to the
-// working folder's file name (through the safe save). False with a message.
-bool WriteCutSvg(int first, int last, const std::string& title, const std::string& name,
-                 std::string& error);
 
 }  // namespace book

@@ -27,13 +27,18 @@ std::vector<int> KeyColumnPositions(const config::DerivedConfig& d) {
 }  // namespace
 
 BookMusic StoredMusic(int first, int last) {
+  return MusicOfBars(editor::StoredBar(first), last - first + 1,
+                     editor::gTuneHeader.ClockTicks.data() + first - 1, first);
+}
+
+BookMusic MusicOfBars(const uint8_t* bars, int barCount, const uint8_t* clockTicks, int firstBar) {
   BookMusic music;
-  music.FirstBar = first;
+  music.FirstBar = firstBar;
   const int b = config::gDerived.ColumnBytes;
   const int keys = UsedKeys();
-  for (int bar = first; bar <= last; ++bar) {
-    music.BarTicks.push_back(editor::ClockTicks(bar));
-    const uint8_t* stored = editor::StoredBar(bar);
+  for (int bar = 0; bar < barCount; ++bar) {
+    music.BarTicks.push_back(clockTicks[bar]);
+    const uint8_t* stored = bars + bar * kBarColumns * b;
     for (int c = 0; c < kBarColumns; ++c) {
       organ::ColumnBytes column{};
       std::copy_n(stored + c * b, b, column.begin());
@@ -73,11 +78,10 @@ std::vector<std::string> TrackNames(const config::OrganConfig& config,
   return names;
 }
 
-void ClearTrackCell(int first, int column, int track) {
+void ClearTrackCell(uint8_t* bars, int column, int track) {
   const config::DerivedConfig& d = config::gDerived;
   const std::vector<int> positions = KeyColumnPositions(d);
-  uint8_t* bytes =
-      editor::StoredBar(first + column / kBarColumns) + (column % kBarColumns) * d.ColumnBytes;
+  uint8_t* bytes = bars + column * d.ColumnBytes;
   for (size_t n = 1; n <= positions.size(); ++n) {
     if (config::gConfig.KeyPositions[n - 1] != track) continue;
     const int cp = positions[n - 1];

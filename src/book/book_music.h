@@ -3,6 +3,7 @@
 // clock ticks of each bar; the names of the tracks; and the way back from a
 // track to the bits of the bar store, for the repair.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct BookMusic {
 
 // Bars first to last of the bar store, for the working folder's organ.
 BookMusic StoredMusic(int first, int last);
+// barCount bars laid out as the bar store and a music file hold them (48
+// columns of B bytes each), with the clock ticks of each bar.
+BookMusic MusicOfBars(const uint8_t* bars, int barCount, const uint8_t* clockTicks, int firstBar);
 
 // The name of every track (index t, 1 to tracks; [0] empty): the note name
 // with its octave ("C4") or the control's name, from the first key placed on it.
@@ -40,8 +44,8 @@ std::vector<std::string> TrackNames(const config::OrganConfig& config,
 // "C4", "F#5": a MIDI note's name, middle C (60) being C4.
 std::string MidiNoteName(int midiNote);
 
-// Clears, in the bar store, every key placed on the track in the column
-// (counted as in BookMusic from bar first).
-void ClearTrackCell(int first, int column, int track);
+// Clears every key placed on the track in the column of bars laid out as
+// MusicOfBars takes them (column counted from their first).
+void ClearTrackCell(uint8_t* bars, int column, int track);
 
 }  // namespace book

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <optional>
 
+#include "book/book_in_force.h"
 #include "config/config_file.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
+#include "config/organ_profile.h"
 #include "editor/tune_header.h"
 #include "files/file_names.h"
 #include "midi/convert_midi.h"
@@ -33,7 +35,8 @@ struct CommandLine {
   std::string output;  // empty: each input's base name
   int spreader = kDefaultSpreader;
   int leader = 0;
-  bool fit = false;  // --fit: the note map transposed to the organ's range
+  bool fit = false;     // --fit: the note map transposed to the organ's range
+  bool repair = false;  // --repair: the book's gaps mended in the music written
 };
 
 bool EndsWithMid(const std::string& name) {
@@ -53,7 +56,7 @@ bool ParseNumber(const std::string& text, int least, int greatest, int& value) {
 int Usage(const std::string& why) {
   std::fprintf(stderr,
                "tunewerk: %s\nUsage: tunewerk --convert IN.mid... [OUT] [--spreader N] "
-               "[--leader N] [--fit]\n",
+               "[--leader N] [--fit] [--repair]\n",
                why.c_str());
   return 2;
 }
@@ -69,6 +72,10 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& line
     }
     if (arg == "--fit") {
       line.fit = true;
+      continue;
+    }
+    if (arg == "--repair") {
+      line.repair = true;
       continue;
     }
     std::string value;
@@ -169,6 +176,22 @@ bool ConvertOne(const std::string& input, const std::string& output, const Comma
     return Fails(input, "failed to convert: " + FailureText(result.Cause, result.Offset));
   }
   const std::string musicFile = base + ".exp";
+  if (line.repair) {
+    const size_t barBytes = 48 * result.ColumnBytes;
+    if (result.ColumnBytes != config::gDerived.ColumnBytes || barBytes == 0)
+      return Fails(input, "not converted: --repair needs columns of the organ's " +
+                              std::to_string(config::gDerived.ColumnBytes) +
+                              " bytes (Midiconv.set gives " + std::to_string(result.ColumnBytes) +
+                              ")");
+    const book::RepairSummary summary =
+        book::RepairBars(result.Columns.data(), static_cast<int>(result.Columns.size() / barBytes),
+                         header.ClockTicks.data());
+    for (const std::string& text : summary.Unmended)
+      std::fprintf(stderr, "tunewerk: %s: not mended: %s\n", musicFile.c_str(), text.c_str());
+    std::printf("Repaired %d %s of the book (%d columns of holes shortened), %zu not mended\n",
+                summary.Mended, summary.Mended == 1 ? "gap" : "gaps", summary.ColumnsCleared,
+                summary.Unmended.size());
+  }
   platform::DosFile music;
   platform::Create(music, musicFile);
   const auto headerBytes = editor::EncodeTuneHeader(header);
@@ -202,6 +225,9 @@ int ConvertCommand(const std::vector<std::string>& args) {
   CommandLine line;
   if (const auto code = Parse(args, line)) return *code;
   if (!LoadOrgan()) return 1;
+  if (line.repair)
+    for (const config::ProfileProblem& problem : config::LoadOrganProfile())
+      std::fprintf(stderr, "tunewerk: %s\n", config::ProblemText(problem).c_str());
   LoadMidiSettings();
   bool allConverted = true;
   for (const std::string& input : line.inputs)

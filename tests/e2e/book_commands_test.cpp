@@ -227,3 +227,30 @@ TEST(BookCommands, TheCutModulesAreLoadedOnlyForTheirFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BookCommands, ConvertRepairWritesTheMendedMusicAsRepairWould) {
+  TempFolder folder;
+  for (const char* name : {"TUNEWERK.CON", "Midiconv.set", "daisy.mid"})
+    folder.Write(name, TempFolder::ReadPath(SourcePath(std::string("examples/demo/") + name)));
+  // Gaps of 12 mm: many of the waltz's repeated notes come closer.
+  folder.Write("TUNEWERK.INI", "[book]\nmin-gap = 12\n");
+  auto run = RunProgramRaw(folder, {"--convert", "daisy.mid", "PLAIN"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  run = RunProgramRaw(folder, {"--check", "PLAIN"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("a gap of"), std::string::npos);
+  run = RunProgramRaw(folder, {"--convert", "daisy.mid", "MENDED", "--repair"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Repaired 34 gaps of the book (68 columns of holes shortened), 0 not "
+                         "mended\n"),
+            std::string::npos)
+      << run.out;
+  run = RunProgramRaw(folder, {"--check", "MENDED"});
+  EXPECT_EQ(run.out.find("a gap of"), std::string::npos) << run.out;
+  ASSERT_EQ(RunProgramRaw(folder, {"--repair", "PLAIN"}).exitCode, 0);
+  EXPECT_EQ(folder.Read("PLAIN.exp"), folder.Read("MENDED.exp"));
+}
+
+}  // namespace
