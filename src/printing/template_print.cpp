@@ -4,8 +4,12 @@
 
 #include <algorithm>
 
+#include "book/book_check.h"
+#include "book/book_in_force.h"
+#include "book/book_music.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
+#include "config/organ_profile.h"
 #include "editor/bar_store.h"
 #include "editor/editing_screen.h"
 #include "editor/tune_header.h"
@@ -110,6 +114,18 @@ bool WriteTemplatePdf(int first, int last, const PdfSettings& settings, const st
   input.firstBar = first;
   input.title = editor::gTuneHeader.Title.empty() ? editor::gTuneName : editor::gTuneHeader.Title;
   input.organName = config::gConfig.ConfigName;
+  // What the punch-maker needs besides: the tracks' names and the gaps that
+  // the book's card cannot take.
+  const book::Geometry geometry = book::GeometryInForce();
+  const book::BookMusic music = book::StoredMusic(first, last);
+  input.trackNames =
+      book::TrackNames(config::gConfig, config::gDerived, config::gProfile, geometry.Tracks);
+  for (const book::Finding& f : book::CheckBook(geometry, music)) {
+    if (f.Kind != book::FindingKind::ShortGap) continue;
+    int end = f.Column;
+    while (end < music.Columns() && !music.On(end, f.Track)) ++end;
+    input.shortGaps.push_back({f.Track, f.Column, end});
+  }
   const platform::pdf::Document doc = BuildPdfTemplate(input, config::gConfig, settings);
   return platform::pdf::WritePdf(doc, path, error);
 }
