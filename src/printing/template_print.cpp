@@ -78,8 +78,8 @@ std::string TuneFileBase() {
 }
 
 // The working folder's file of that name as the folder spells it, or the name.
-std::string PdfFileName(const std::string& base) {
-  const std::string name = base + ".pdf";
+std::string FileNameBeside(const std::string& base, const char* extension) {
+  const std::string name = base + extension;
   const std::vector<std::string> found = platform::FindFiles(name);
   return found.empty() ? name : found.front();
 }
@@ -181,7 +181,7 @@ void PrintTemplate() {
   std::string pdfNote;
   PdfSettings settings;
   std::string error;
-  const std::string pdfName = PdfFileName(base);
+  const std::string pdfName = FileNameBeside(base, ".pdf");
   screen::WriteAt(Fit("Writing " + pdfName + " ..."), 0, kMessageRow, kMessageAttr);
   if (PdfSettingsFromOptions(platform::GetOptions(), settings, error) &&
       WriteTemplatePdf(first, last, settings, platform::WorkingFolder() + "/" + pdfName, error)) {
@@ -192,6 +192,14 @@ void PrintTemplate() {
   } else {
     pdfNote = "; no PDF: " + error;
   }
+  // The cut file for a laser or CNC cutter, of the same bars.
+  const std::string svgName = FileNameBeside(base, ".svg");
+  const std::string title =
+      editor::gTuneHeader.Title.empty() ? editor::gTuneName : editor::gTuneHeader.Title;
+  if (book::WriteCutSvg(first, last, title, svgName, error))
+    pdfNote += " and " + svgName;
+  else
+    pdfNote += "; no SVG: " + error;
 
   TemplatePrinter printer;
   OpenTemplatePrinter(printer, base);

@@ -142,6 +142,17 @@ TEST_F(PrintTemplateTest, TwoBarsFromBarFiveAndTheCurrentBarMovesOn) {
   EXPECT_TRUE(folder.Exists("TUNE.pdf"));
 }
 
+TEST_F(PrintTemplateTest, TheCutFileForALaserGoesBesideThePdf) {
+  Start(Answers("20", "2"), 5);
+  printing::PrintTemplate();
+  EXPECT_EQ(ScreenText(0, 29, 65),
+            "Template sent to the printer, full size in TUNE.pdf and TUNE.svg ");
+  const std::string svg = folder.Read("TUNE.svg");
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  // Two bars of 48 columns of 2.35 mm, with 30 mm of lead: one page of A4's 297 mm.
+  EXPECT_NE(svg.find("width=\"297mm\""), std::string::npos) << svg.substr(0, 300);
+}
+
 TEST_F(PrintTemplateTest, BarsPastTheStoreAreNeverPrinted) {
   Start(Answers("20", "5"), 318);
   ASSERT_EQ(editor::gBarStore.BarCapacity, 320);
