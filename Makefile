@@ -7,7 +7,7 @@ SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 DEPS := build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark-dev \
         libx11-dev console-setup-linux xvfb xdotool x11-utils imagemagick python3 \
         libcairo2-dev poppler-utils libfluidsynth-dev libasound2-dev timgm6mb-soundfont \
-        libinih-dev
+        libinih-dev libdxflib-dev python3-ezdxf
 
 # The fuzz harnesses (fuzz/) are built apart with clang; make test never runs them.
 FUZZ_BUILD ?= build-fuzz
