@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "book/book_drawing.h"
-#include "book/book_in_force.h"
-#include "book/book_music.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "config/organ_profile.h"
-#include "editor/bar_store.h"
-#include "editor/tune_header.h"
 #include "platform/cut/cut_writer.h"
 #include "platform/platform.h"
+#include "printing/book_drawing.h"
+#include "printing/book_in_force.h"
+#include "printing/book_music.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
 
 namespace {
 
@@ -42,16 +42,16 @@ void FullStoreFor(bool wide) {
   }
   config::CountConfiguration();
   config::DeriveTables();
-  editor::ResetBarStore();
-  editor::AllocateBars();
-  editor::ResetTuneHeader();
-  editor::gTuneHeader.Title = "Bench";
+  tune::ResetBarStore();
+  tune::AllocateBars();
+  tune::ResetTuneHeader();
+  tune::gTuneHeader.Title = "Bench";
   // Wide: every byte a mix of on and off keys; demo: notes held three or
   // four columns, a few at a time, as a tune has them.
   const int b = config::gDerived.ColumnBytes;
-  for (size_t i = 0; i < editor::gBarStore.Bytes.size(); ++i) {
+  for (size_t i = 0; i < tune::gBarStore.Bytes.size(); ++i) {
     const size_t column = i / b, byte = i % b;
-    editor::gBarStore.Bytes[i] =
+    tune::gBarStore.Bytes[i] =
         wide ? static_cast<uint8_t>(((column / 3) * 131 + byte * 17) & 0x55)
              : ((column / 4 + byte) % 5 == 0 ? static_cast<uint8_t>(1u << ((column / 4) % 8)) : 0);
   }
@@ -59,14 +59,14 @@ void FullStoreFor(bool wide) {
 
 void CutFile(benchmark::State& state, platform::cut::Format format) {
   FullStoreFor(state.range(0) != 0);
-  const book::Geometry g = book::GeometryInForce();
-  const book::BookMusic music = book::StoredMusic(1, editor::gBarStore.BarCapacity);
-  const book::CutInput input{
-      "Bench", book::TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks)};
+  const printing::BookGeometry g = printing::BookGeometryInForce();
+  const printing::BookMusic music = printing::StoredMusic(1, tune::gBarStore.BarCapacity);
+  const printing::CutInput input{
+      "Bench", printing::TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks)};
   std::vector<uint8_t> bytes;
   size_t holes = 0;
   for (auto _ : state) {
-    const platform::cut::Drawing drawing = book::BuildCutDrawing(g, music, input);
+    const platform::cut::Drawing drawing = printing::BuildCutDrawing(g, music, input);
     holes = drawing.paths.size();
     std::string error;
     if (!platform::cut::MakeCutFile(drawing, format, bytes, error))
