@@ -4,9 +4,6 @@
 
 #include <algorithm>
 
-#include "printing/book_check.h"
-#include "printing/book_in_force.h"
-#include "printing/book_music.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "config/organ_profile.h"
@@ -15,6 +12,9 @@
 #include "platform/dos_files.h"
 #include "platform/pdf/pdf_writer.h"
 #include "platform/platform.h"
+#include "printing/book_check.h"
+#include "printing/book_in_force.h"
+#include "printing/book_music.h"
 #include "printing/template_lines.h"
 #include "screen/fields.h"
 #include "screen/messages.h"
