@@ -208,6 +208,8 @@ int CutCommand(const std::vector<std::string>& args) {
   const BookGeometry g = BookGeometryInForce();
   if (g.Tracks < 1)
     return Fail(2, "the organ of TUNEWERK.CON places no key on the keyplate (KeyPositions)");
+  for (const std::string& problem : BookGeometryProblems(g))
+    std::fprintf(stderr, "tunewerk: the book: %s\n", problem.c_str());
   const BookMusic music = StoredMusic(first, last);
   const CutInput input{TitleOf(),
                        TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks)};
@@ -255,15 +257,17 @@ int CheckCommand(const std::vector<std::string>& args) {
   const BookMusic music = StoredMusic(first, last);
   const std::vector<std::string> names =
       TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks);
+  const std::vector<std::string> problems = BookGeometryProblems(g);
+  for (const std::string& problem : problems) std::printf("the book: %s\n", problem.c_str());
   const std::vector<Finding> findings = CheckBook(g, music);
   for (const Finding& f : findings) std::printf("%s\n", FindingText(f, g, music, names).c_str());
+  const size_t found = findings.size() + problems.size();
   std::printf("%s.exp, bars %d to %d: %s\n", r.tune.c_str(), first, last,
-              findings.empty()
-                  ? "the book needs nothing"
-                  : (std::to_string(findings.size()) +
-                     (findings.size() == 1 ? " place needs care" : " places need care"))
-                        .c_str());
-  return findings.empty() ? 0 : 1;
+              found == 0 ? "the book needs nothing"
+                         : (std::to_string(found) +
+                            (found == 1 ? " place needs care" : " places need care"))
+                               .c_str());
+  return found == 0 ? 0 : 1;
 }
 
 int RepairCommand(const std::vector<std::string>& args) {

@@ -135,4 +135,25 @@ std::vector<std::string> BookGeometryLines(const BookGeometry& g) {
   return lines;
 }
 
+std::vector<std::string> BookGeometryProblems(const BookGeometry& g) {
+  std::vector<std::string> problems;
+  if (g.Tracks < 1) return problems;
+  const double half = g.HoleWidth.Value / 2;
+  if (g.TrackY[1] - half < -1e-9 || g.TrackY[g.Tracks] + half > g.Width.Value + 1e-9)
+    problems.push_back("the holes of tracks 1 to " + std::to_string(g.Tracks) + " reach from " +
+                       Millimetres(g.TrackY[1] - half) + " to " +
+                       Millimetres(g.TrackY[g.Tracks] + half) + " mm, past the book's width of " +
+                       Millimetres(g.Width.Value) + " mm");
+  for (int t = 2; t <= g.Tracks; ++t) {
+    if (g.TrackY[t] - g.TrackY[t - 1] < g.HoleWidth.Value - 1e-9) {
+      problems.push_back("the holes of tracks " + std::to_string(t - 1) + " and " +
+                         std::to_string(t) + " touch: the hole width " +
+                         Millimetres(g.HoleWidth.Value) + " mm is more than their distance of " +
+                         Millimetres(g.TrackY[t] - g.TrackY[t - 1]) + " mm");
+      break;
+    }
+  }
+  return problems;
+}
+
 }  // namespace printing

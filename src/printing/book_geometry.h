@@ -62,6 +62,10 @@ double ColumnLengthOf(const BookGeometry& geometry, int clockTicks);
 // --info TUNEWERK.INI and --check.
 std::vector<std::string> BookGeometryLines(const BookGeometry& geometry);
 
+// What of the figures cannot make a book: holes that reach past its edges,
+// holes of neighbouring tracks that touch. Empty when all is well.
+std::vector<std::string> BookGeometryProblems(const BookGeometry& geometry);
+
 // "12.5" (at most 3 decimals, no trailing zeros).
 std::string Millimetres(double value);
 

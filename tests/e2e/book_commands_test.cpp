@@ -108,6 +108,15 @@ TEST(BookCommands, CheckNamesEveryPlaceWithItsBarColumnAndTrack) {
             "TUNE.exp, bars 1 to 1: 1 place needs care\n");
   EXPECT_EQ(run.err,
             "tunewerk: TUNEWERK.INI line 8: [book] is given twice: its keys are ignored\n");
+
+  // Figures that make no book are a place of their own.
+  folder.Write("TUNEWERK.INI", "[book]\nfirst-track = 5\ntrack-pitch = 5\nwidth = 12\n");
+  run = RunProgramRaw(folder, {"--check", "TUNE"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out.find("the book: the holes of tracks 1 to 5 reach from 3.333 to 26.667 mm, "
+                         "past the book's width of 12 mm\n"),
+            0u)
+      << run.out;
 }
 
 TEST(BookCommands, RepairShortensTheEarlierHoleAndChangesNothingElse) {

@@ -88,3 +88,31 @@ TEST(BookGeometry, TheProfilesFiguresSayTheirLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BookGeometry, FiguresThatCannotMakeABookAreNamed) {
+  config::OrganProfile profile;
+  ASSERT_TRUE(config::ReadOrganProfile("[book]\nwidth = 20\nfirst-track = 2\ntrack-pitch = 5\n"
+                                       "hole-width = 5.5\n",
+                                       0, profile)
+                  .empty());
+  config::OrganConfig c;
+  config::SetPrinterDefaults(c);
+  c.KeyplateHoles = 5;
+  const printing::BookGeometry g =
+      printing::ResolveBookGeometry(profile.Book, c, 5, printing::BookUnits{});
+  const std::vector<std::string> want = {
+      "the holes of tracks 1 to 5 reach from -0.75 to 24.75 mm, past the book's width of 20 mm",
+      "the holes of tracks 1 and 2 touch: the hole width 5.5 mm is more than their distance of "
+      "5 mm"};
+  EXPECT_EQ(printing::BookGeometryProblems(g), want);
+  profile.Book.Width.Value = 30;
+  profile.Book.FirstTrack.Value = 5;
+  profile.Book.HoleWidth.Value = 3;
+  EXPECT_TRUE(printing::BookGeometryProblems(
+                  printing::ResolveBookGeometry(profile.Book, c, 5, printing::BookUnits{}))
+                  .empty());
+}
+
+}  // namespace
