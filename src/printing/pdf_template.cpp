@@ -319,7 +319,10 @@ Document BuildPdfTemplate(const PdfTemplateInput& input, const config::OrganConf
       const double w = settings.paperWidthMm, h = settings.paperHeightMm;
       // The label and the scales, inside the printable area, in its bands.
       const double foot = h - m - kFooterMm, side = w - m - kSideBandMm;
-      page.sheetTexts.push_back({m, foot + 3.5, 2, label, false});
+      // As large as the band lets a long title be (letters about 0.55 as wide as high).
+      const double labelSize =
+          std::min(2.0, (side - m) / (0.55 * std::max<size_t>(label.size(), 1)));
+      page.sheetTexts.push_back({m, foot + 3.5, labelSize, label, false});
       // Scales across and along, to check that the sheet was printed at full size.
       const double sx = side - 50, sy = foot + 8.5;
       page.sheetLines.push_back({sx, sy, sx + 50, sy, 0.2, false});

@@ -308,7 +308,10 @@ TEST(PdfTemplate, TheSmallestPaperHoldsTheLabelsAndScales) {
   PdfSettings settings;
   std::string error;
   ASSERT_TRUE(printing::PdfSettingsFromOptions(options, settings, error)) << error;
-  const Document doc = BuildPdfTemplate(Staircase(2), SmallOrgan(), settings);
+  PdfTemplateInput input = Staircase(20);
+  input.title = "The Last Waltz of the Summer Fair, Bands";  // 40 characters, the most
+  const Document doc = BuildPdfTemplate(input, SmallOrgan(), settings);
+  ASSERT_GE(doc.pages.size(), 10u);
   for (const Page& page : doc.pages) {
     // The longest label: about 0.55 of the letters' height a letter.
     const auto& label = page.sheetTexts[0];
