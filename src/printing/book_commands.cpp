@@ -28,6 +28,10 @@ namespace printing {
 
 namespace {
 
+constexpr const char* kNoKeyplate =
+    "the organ of TUNEWERK.CON has no keyplate holes, so its book has no tracks; set its "
+    "printer up with tunewerk setup";
+
 int Fail(int code, const std::string& text) {
   std::fprintf(stderr, "tunewerk: %s\n", text.c_str());
   return code;
@@ -206,8 +210,7 @@ int CutCommand(const std::vector<std::string>& args) {
   int first = 1, last = 1;
   if (!BarsOf(r, first, last)) return 2;
   const BookGeometry g = BookGeometryInForce();
-  if (g.Tracks < 1)
-    return Fail(2, "the organ of TUNEWERK.CON places no key on the keyplate (KeyPositions)");
+  if (g.Tracks < 1) return Fail(2, kNoKeyplate);
   for (const std::string& problem : BookGeometryProblems(g))
     std::fprintf(stderr, "tunewerk: the book: %s\n", problem.c_str());
   const BookMusic music = StoredMusic(first, last);
@@ -252,6 +255,7 @@ int CheckCommand(const std::vector<std::string>& args) {
   int first = 1, last = 1;
   if (!BarsOf(r, first, last)) return 2;
   const BookGeometry g = BookGeometryInForce();
+  if (g.Tracks < 1) return Fail(2, kNoKeyplate);
   if (r.geometry)
     for (const std::string& line : BookGeometryLines(g)) std::printf("%s\n", line.c_str());
   const BookMusic music = StoredMusic(first, last);

@@ -65,7 +65,7 @@ bool WriteCutSvg(int first, int last, const std::string& title, const std::strin
                  std::string& error) {
   const BookGeometry g = BookGeometryInForce();
   if (g.Tracks < 1) {
-    error = "the organ places no key on the keyplate";
+    error = "the organ has no keyplate holes, so its book has no tracks";
     return false;
   }
   const BookMusic music = StoredMusic(first, last);

@@ -204,6 +204,7 @@ TEST(BookCommands, BadInputEndsWithAClearMessage) {
        2,
        "must be a file name of the working folder that ends in .exp"},
       {{"--repair", "TUNE", "A.exp", "B.exp"}, 2, "--repair takes one tune, not also B.exp"},
+      {{"--cut", "TUNE", "--paper", "a5"}, 2, "--paper a5 is not"},
   };
   for (const Case& k : cases) {
     TempFolder folder;
@@ -215,6 +216,21 @@ TEST(BookCommands, BadInputEndsWithAClearMessage) {
     EXPECT_EQ(folder.Read("TUNE.exp"), before);
     EXPECT_FALSE(folder.Exists("BOOK.dxf") || folder.Exists("OUT.asc") || folder.Exists("A.exp"));
   }
+}
+
+TEST(BookCommands, AnOrganWithoutKeyplateHolesHasNoBook) {
+  TempFolder folder;
+  WithTune(folder, kFaulty);
+  std::string organ = SmallOrgan();
+  organ[46] = organ[47] = 0;
+  folder.Write("TUNEWERK.CON", organ);
+  for (const char* command : {"--cut", "--check"}) {
+    auto run = RunProgramRaw(folder, {command, "TUNE"});
+    EXPECT_EQ(run.exitCode, 2) << command;
+    EXPECT_NE(run.err.find("has no keyplate holes, so its book has no tracks"), std::string::npos)
+        << run.err;
+  }
+  EXPECT_FALSE(folder.Exists("TUNE.svg"));
 }
 
 TEST(BookCommands, TheCutModulesAreLoadedOnlyForTheirFiles) {
