@@ -12,6 +12,7 @@
 #include "config/config_file.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
+#include "config/organ_profile.h"
 #include "files/file_names.h"
 #include "midi/convert_midi.h"
 #include "midi/convert_song.h"
@@ -33,7 +34,8 @@ struct CommandLine {
   std::string output;  // empty: each input's base name
   int spreader = kDefaultSpreader;
   int leader = 0;
-  bool fit = false;  // --fit: the note map transposed to the organ's range
+  bool fit = false;     // --fit: the note map transposed to the organ's range
+  bool repair = false;  // --repair: the book's gaps mended in the music written
 };
 
 // The extension of a MIDI file, as it is written (".mid", ".midi", ".kar"
@@ -56,7 +58,7 @@ bool ParseNumber(const std::string& text, int least, int greatest, int& value) {
 int Usage(const std::string& why) {
   std::fprintf(stderr,
                "tunewerk: %s\nUsage: tunewerk --convert IN.mid... [OUT] [--spreader N] "
-               "[--leader N] [--fit]\n",
+               "[--leader N] [--fit] [--repair]\n",
                why.c_str());
   return 2;
 }
@@ -72,6 +74,10 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& line
     }
     if (arg == "--fit") {
       line.fit = true;
+      continue;
+    }
+    if (arg == "--repair") {
+      line.repair = true;
       continue;
     }
     std::string value;
@@ -198,7 +204,8 @@ bool Fails(const std::string& input, const std::string& why) {
   return false;
 }
 
-bool ConvertOne(const std::string& input, const std::string& base, const CommandLine& line) {
+bool ConvertOne(const std::string& input, const std::string& base, const CommandLine& line,
+                MusicMender mender) {
   if (!files::IsTypedBaseName(base))
     return Fails(input, base + " is no name for a music file (1 to 8 letters or digits)");
   std::vector<uint8_t> bytes;
@@ -226,6 +233,20 @@ bool ConvertOne(const std::string& input, const std::string& base, const Command
     return Fails(input, "failed to convert: " + FailureText(result.Cause, result.Offset));
   }
   const std::string musicFile = base + ".exp";
+  if (line.repair) {
+    const size_t barBytes = 48 * result.ColumnBytes;
+    if (result.ColumnBytes != config::gDerived.ColumnBytes || barBytes == 0)
+      return Fails(input, "not converted: --repair needs columns of the organ's " +
+                              std::to_string(config::gDerived.ColumnBytes) +
+                              " bytes (Midiconv.set gives " + std::to_string(result.ColumnBytes) +
+                              ")");
+    const MendReport report =
+        mender(result.Columns.data(), static_cast<int>(result.Columns.size() / barBytes),
+               header.ClockTicks.data());
+    for (const std::string& text : report.NotDone)
+      std::fprintf(stderr, "tunewerk: %s: %s\n", musicFile.c_str(), text.c_str());
+    for (const std::string& text : report.Done) std::printf("%s\n", text.c_str());
+  }
   platform::DosFile music;
   platform::Create(music, musicFile);
   const auto headerBytes = tune::EncodeTuneHeader(header);
@@ -255,17 +276,21 @@ bool ConvertOne(const std::string& input, const std::string& base, const Command
 
 }  // namespace
 
-int ConvertCommand(const std::vector<std::string>& args) {
+int ConvertCommand(const std::vector<std::string>& args, MusicMender mender) {
   CommandLine line;
   if (const auto code = Parse(args, line)) return *code;
+  if (line.repair && !mender) return Usage("--repair is not known here");
   if (!LoadOrgan()) return 1;
+  if (line.repair)
+    for (const config::ProfileProblem& problem : config::LoadOrganProfile())
+      std::fprintf(stderr, "tunewerk: %s\n", config::ProblemText(problem).c_str());
   LoadMidiSettings();
   const std::vector<std::string> names = line.output.empty()
                                              ? OutputNames(line.inputs)
                                              : std::vector<std::string>{OutputBase(line.output)};
   bool allConverted = true;
   for (size_t i = 0; i < line.inputs.size(); ++i)
-    if (!ConvertOne(line.inputs[i], names[i], line)) allConverted = false;
+    if (!ConvertOne(line.inputs[i], names[i], line, mender)) allConverted = false;
   std::fflush(stdout);
   return allConverted ? 0 : 1;
 }

@@ -59,14 +59,19 @@ const char* kUsage =
     "Commands without the screens (they never open a window):\n"
     "  --compress TUNE [OUT.asc]   the compressed tune file of a music file\n"
     "  --play FILE                 a music file or compressed file to the organ port\n"
-    "  --convert IN.mid... [OUT] [--spreader N] [--leader N] [--fit]\n"
+    "  --convert IN.mid... [OUT] [--spreader N] [--leader N] [--fit] [--repair]\n"
     "                              MIDI files into music files (--fit: transposed to\n"
-    "                              the organ's range)\n"
+    "                              the organ's range; --repair: the book's gaps mended)\n"
     "  --template TUNE [--bars FIRST:COUNT] [--pdf OUT.pdf] [--no-pdf] [--spacing N]\n"
     "                              the punching template of a music file\n"
     "  --import OTHER.CON MUSIC.exp [OUT] [--auto-fill]\n"
     "                              another organ's music file rewritten for this organ\n"
     "  --export-midi TUNE [OUT.mid]  a music file as a Standard MIDI File\n"
+    "  --cut TUNE [--bars FIRST:COUNT] [--svg OUT.svg] [--dxf OUT.dxf] [--bed WxH]\n"
+    "                              the book as laser and CNC cut files, true to scale\n"
+    "  --check TUNE [--bars FIRST:COUNT] [--geometry]\n"
+    "                              holes, gaps and slots the card cannot take (exit 1)\n"
+    "  --repair TUNE [OUT.exp]     the gaps mended by shortening the earlier hole\n"
     "  --info FILE                 what a music, compressed, configuration, MIDI or\n"
     "                              group file holds, and whether it is damaged\n";
 
@@ -258,7 +263,7 @@ Options& MutableOptions() {
 }
 bool IsCommand(const std::string& arg) {
   for (const char* name : {"--convert", "--compress", "--play", "--template", "--export-midi",
-                           "--info", "--import"})
+                           "--info", "--import", "--cut", "--check", "--repair"})
     if (arg == name) return true;
   return false;
 }

@@ -52,7 +52,7 @@ bool ParsePaper(std::string text, double& width, double& height) {
   const size_t x = text.find('x');
   if (x == std::string::npos) return false;
   return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
-         width >= 60 && height >= 60 && width <= 5000 && height <= 5000;
+         width >= kLeastPaperMm && height >= kLeastPaperMm && width <= 5000 && height <= 5000;
 }
 
 bool Intersects(double x, double y, double w, double h, const Rect& window) {
@@ -88,6 +88,27 @@ bool ClipLine(Line& line, const Rect& window) {
   return true;
 }
 
+// A track's head: its number over its name, as wide as a track allows.
+void AddTrackHead(std::vector<Text>& texts, double x, double y, double pitch, int track,
+                  const std::string& name) {
+  const double size = std::clamp(pitch * 0.42, 1.0, 2.0);
+  const double charWidth = 0.55 * size;  // about, for sans-serif digits and letters
+  const std::string number = std::to_string(track);
+  texts.push_back({x + charWidth * number.size() / 2, y - size * 1.1, size, number, true});
+  if (name.empty()) return;
+  // Whole characters of the UTF-8 name, as many as fit the pitch.
+  const size_t most = static_cast<size_t>(std::max(1.0, pitch * 0.95 / charWidth));
+  std::string cut;
+  size_t count = 0;
+  for (size_t i = 0; i < name.size() && count < most; ++count) {
+    size_t n = 1;
+    while (i + n < name.size() && (static_cast<unsigned char>(name[i + n]) & 0xC0) == 0x80) ++n;
+    cut += name.substr(i, n);
+    i += n;
+  }
+  texts.push_back({x + charWidth * count / 2, y, size, cut, true});
+}
+
 std::string Number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
@@ -100,7 +121,8 @@ bool PdfSettingsFromOptions(const platform::Options& options, PdfSettings& setti
                             std::string& error) {
   if (!ParsePaper(options.paper, settings.paperWidthMm, settings.paperHeightMm)) {
     error = "--paper " + options.paper +
-            " is not a4, letter, a3 or WIDTHxHEIGHT in millimetres (at least 60x60)";
+            " is not a4, letter, a3 or WIDTHxHEIGHT in millimetres (at least 150x150, for the "
+            "labels and scales beside the template)";
     return false;
   }
   const struct {
@@ -170,15 +192,29 @@ Document BuildPdfTemplate(const PdfTemplateInput& input, const config::OrganConf
   double longest = 0;
   for (const Rect& hole : holes) longest = std::max(longest, hole.h);
   std::vector<Line> lines = {{0, 0, 0, length, 0.3, false}, {xr, 0, xr, length, 0.3, false}};
+  // Light guide lines between the tracks, to follow a track far from its
+  // head; they keep off the tracks' middles, where the holes are punched.
+  for (int i = 1; i + 1 < len; ++i) {
+    const double x = (g.holeX(i) + g.holeX(i + 1)) / 2;
+    lines.push_back({x, 0, x, length, 0.05, false});
+  }
+  // The gaps too short for the card: a bar beside the gap and a mark.
   std::vector<Text> texts;
+  for (const PdfTemplateInput::Gap& gap : input.shortGaps) {
+    if (gap.track < 1 || gap.track >= len) continue;
+    const double x = g.holeX(gap.track) + g.holeWidth / 2 + 0.8;
+    const double from = gap.firstColumn * g.columnLength, to = gap.endColumn * g.columnLength;
+    lines.push_back({x, from - 1, x, to + 1, 0.4, false});
+    texts.push_back({x + 0.5, (from + to) / 2 + 1, 2.5, "!", false});
+  }
   const int bars = (columns + kBarColumns - 1) / kBarColumns;
   for (int b = 0; b <= bars; ++b) {
     const double y = std::min(b * kBarColumns, columns) * g.columnLength;
     lines.push_back({0, y, xr, y, 0.15, false});
     if (b < bars) texts.push_back({-1.5, y + 2.8, 2.5, std::to_string(input.firstBar + b), true});
   }
-  texts.push_back({0, -10, 4.5, title, false});
-  texts.push_back({0, -4, 2.5,
+  texts.push_back({0, -11.5, 4.5, title, false});
+  texts.push_back({0, -6.5, 2.5,
                    "Organ: " + platform::Utf8Of(input.organName) + "    bars " +
                        std::to_string(input.firstBar) + " to " +
                        std::to_string(input.firstBar + bars - 1) + "    spacing factor " +
@@ -191,7 +227,8 @@ Document BuildPdfTemplate(const PdfTemplateInput& input, const config::OrganConf
   const double x0 = -kLabelRoomMm, x1 = xr + kRightRoomMm;
   const double y0 = -kHeadMm, y1 = length + kTailMm;
   const double m = kSheetMarginMm;
-  const double pw = settings.paperWidthMm - 2 * m, ph = settings.paperHeightMm - 2 * m;
+  const double pw = settings.paperWidthMm - 2 * m - kSideBandMm;
+  const double ph = settings.paperHeightMm - 2 * m - kFooterMm;
   PdfPlan plan;
   plan.rotated = x1 - x0 > pw && ph > pw;
   const double acrossSpan = plan.rotated ? ph : pw;
@@ -252,6 +289,25 @@ Document BuildPdfTemplate(const PdfTemplateInput& input, const config::OrganConf
         if (ClipLine(line, window)) page.lines.push_back(line);
       for (const Text& text : texts)
         if (Intersects(text.x - 40, text.y - 6, 400, 8, window)) page.texts.push_back(text);
+      // Every sheet names its tracks at its head (the first above the first
+      // column), and a strip away from the bar numbers has them at its edge.
+      const double headY = r == 0 ? -0.6 : window.y + 4.5;
+      const double pitch = len > 2 ? g.holeX(2) - g.holeX(1) : g.holeWidth * 1.5;
+      for (int i = 1; i < len; ++i) {
+        const double x = g.holeX(i);
+        if (x < window.x + 1 || x > window.x + window.w - 1) continue;
+        const std::string name =
+            i < static_cast<int>(input.trackNames.size()) ? input.trackNames[i] : std::string();
+        AddTrackHead(page.texts, x, headY, pitch, i, name);
+      }
+      if (a > 0) {
+        for (int b = 0; b < bars; ++b) {
+          const double y = b * kBarColumns * g.columnLength;
+          if (y >= window.y && y + 3 <= window.y + window.h)
+            page.texts.push_back(
+                {window.x + 0.5, y + 2.8, 2.5, std::to_string(input.firstBar + b), false});
+        }
+      }
 
       const int sheet = a * plan.pieces + r + 1;
       std::string label =
@@ -261,13 +317,35 @@ Document BuildPdfTemplate(const PdfTemplateInput& input, const config::OrganConf
       label += "    piece " + std::to_string(r + 1) + " of " + std::to_string(plan.pieces) +
                "    print at 100 % (actual size)";
       const double w = settings.paperWidthMm, h = settings.paperHeightMm;
-      page.sheetTexts.push_back({m, h - 3.5, 2.5, label, false});
-      // A scale to check that the sheet was printed at full size.
-      const double sx = w - m - 50, sy = h - 7;
+      // The label and the scales, inside the printable area, in its bands.
+      const double foot = h - m - kFooterMm, side = w - m - kSideBandMm;
+      // As large as the band lets a long title be (letters about 0.55 as wide as high).
+      const double labelSize =
+          std::min(2.0, (side - m) / (0.55 * std::max<size_t>(label.size(), 1)));
+      page.sheetTexts.push_back({m, foot + 3.5, labelSize, label, false});
+      // Scales across and along, to check that the sheet was printed at full size.
+      const double sx = side - 50, sy = foot + 8.5;
       page.sheetLines.push_back({sx, sy, sx + 50, sy, 0.2, false});
       for (int t = 0; t <= 5; ++t)
         page.sheetLines.push_back({sx + 10 * t, sy - 1, sx + 10 * t, sy, 0.2, false});
       page.sheetTexts.push_back({sx - 1, sy, 2.2, Number(50) + " mm", true});
+      const double vx = side + 5, vy = foot - 1;
+      page.sheetLines.push_back({vx, vy - 50, vx, vy, 0.2, false});
+      for (int t = 0; t <= 5; ++t)
+        page.sheetLines.push_back({vx - 1, vy - 10 * t, vx, vy - 10 * t, 0.2, false});
+      page.sheetTexts.push_back({side + 1, vy - 51.5, 2, Number(50) + " mm", false});
+      // The paper goes into the organ head first: the arrow points to the head.
+      const double ax = side + 3.5, ay = m + 7;
+      if (plan.rotated) {
+        page.sheetLines.push_back({ax - 3, ay, ax + 3, ay, 0.3, false});
+        page.sheetLines.push_back({ax - 3, ay, ax - 1.5, ay - 1.2, 0.3, false});
+        page.sheetLines.push_back({ax - 3, ay, ax - 1.5, ay + 1.2, 0.3, false});
+      } else {
+        page.sheetLines.push_back({ax, ay - 5, ax, ay + 5, 0.3, false});
+        page.sheetLines.push_back({ax, ay - 5, ax - 1.2, ay - 3.5, 0.3, false});
+        page.sheetLines.push_back({ax, ay - 5, ax + 1.2, ay - 3.5, 0.3, false});
+      }
+      page.sheetTexts.push_back({side + 0.8, ay + 9, 1.8, "feed", false});
       doc.pages.push_back(std::move(page));
     }
   }

@@ -31,6 +31,15 @@ struct PdfTemplateInput {
   int firstBar = 1;
   std::string title;
   std::string organName;
+  // For the punch-maker: the name of every track (index = character of the
+  // line, 1-based; UTF-8; empty: the number alone), and the gaps of card
+  // too short for the book, each from its first column (counted from the
+  // first line) up to the next hole's.
+  std::vector<std::string> trackNames;
+  struct Gap {
+    int track = 0, firstColumn = 0, endColumn = 0;
+  };
+  std::vector<Gap> shortGaps;
 };
 
 // Sizes on paper, in millimetres, from the configuration and the settings.
@@ -55,6 +64,13 @@ struct PdfPlan {
 
 constexpr double kSheetMarginMm = 10;  // printers cannot print to the edge
 constexpr double kOverlapMm = 10;      // shown on both sheets of a join
+// Inside the printable area, kept from the template: a band at the foot of
+// every sheet for its label and the scale across, and one at its right for
+// the scale along and the arrow of travel.
+constexpr double kFooterMm = 10;
+constexpr double kSideBandMm = 7;
+// The least paper on which the labels and scales fit beside some template.
+constexpr double kLeastPaperMm = 150;
 
 platform::pdf::Document BuildPdfTemplate(const PdfTemplateInput& input,
                                          const config::OrganConfig& config,

@@ -6,11 +6,15 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
+#include "config/organ_profile.h"
 #include "files/file_names.h"
 #include "organ/column_port.h"
 #include "platform/dos_files.h"
 #include "platform/pdf/pdf_writer.h"
 #include "platform/platform.h"
+#include "printing/book_check.h"
+#include "printing/book_in_force.h"
+#include "printing/book_music.h"
 #include "printing/template_lines.h"
 #include "screen/fields.h"
 #include "screen/messages.h"
@@ -73,8 +77,8 @@ std::string TuneFileBase() {
 }
 
 // The working folder's file of that name as the folder spells it, or the name.
-std::string PdfFileName(const std::string& base) {
-  const std::string name = base + ".pdf";
+std::string FileNameBeside(const std::string& base, const char* extension) {
+  const std::string name = base + extension;
   const std::vector<std::string> found = platform::FindFiles(name);
   return found.empty() ? name : found.front();
 }
@@ -109,6 +113,18 @@ bool WriteTemplatePdf(int first, int last, const PdfSettings& settings, const st
   input.firstBar = first;
   input.title = tune::gTuneHeader.Title.empty() ? tune::gTuneName : tune::gTuneHeader.Title;
   input.organName = config::gConfig.ConfigName;
+  // What the punch-maker needs besides: the tracks' names and the gaps that
+  // the book's card cannot take.
+  const printing::BookGeometry geometry = printing::BookGeometryInForce();
+  const printing::BookMusic music = printing::StoredMusic(first, last);
+  input.trackNames =
+      printing::TrackNames(config::gConfig, config::gDerived, config::gProfile, geometry.Tracks);
+  for (const printing::Finding& f : printing::CheckBook(geometry, music)) {
+    if (f.Kind != printing::FindingKind::ShortGap) continue;
+    int end = f.Column;
+    while (end < music.Columns() && !music.On(end, f.Track)) ++end;
+    input.shortGaps.push_back({f.Track, f.Column, end});
+  }
   const platform::pdf::Document doc = BuildPdfTemplate(input, config::gConfig, settings);
   return platform::pdf::WritePdf(doc, path, error);
 }
@@ -168,7 +184,7 @@ void PrintTemplate(ScreenRedraw redrawScreen) {
   std::string pdfNote;
   PdfSettings settings;
   std::string error;
-  const std::string pdfName = PdfFileName(base);
+  const std::string pdfName = FileNameBeside(base, ".pdf");
   screen::WriteAt(Fit("Writing " + pdfName + " ..."), 0, kMessageRow, kMessageAttr);
   if (PdfSettingsFromOptions(platform::GetOptions(), settings, error) &&
       WriteTemplatePdf(first, last, settings, platform::WorkingFolder() + "/" + pdfName, error)) {
@@ -179,6 +195,14 @@ void PrintTemplate(ScreenRedraw redrawScreen) {
   } else {
     pdfNote = "; no PDF: " + error;
   }
+  // The cut file for a laser or CNC cutter, of the same bars.
+  const std::string svgName = FileNameBeside(base, ".svg");
+  const std::string title =
+      tune::gTuneHeader.Title.empty() ? tune::gTuneName : tune::gTuneHeader.Title;
+  if (printing::WriteCutSvg(first, last, title, svgName, error))
+    pdfNote += " and " + svgName;
+  else
+    pdfNote += "; no SVG: " + error;
 
   TemplatePrinter printer;
   OpenTemplatePrinter(printer, base);

@@ -225,3 +225,99 @@ TEST(PdfTemplate, AWideTemplateIsTurnedAndTiledInStrips) {
 }
 
 }  // namespace
+
+namespace {
+
+bool InsidePrintable(const Document& doc, double x, double y) {
+  const double m = printing::kSheetMarginMm;
+  return x >= m - 1e-9 && x <= doc.widthMm - m + 1e-9 && y >= m - 1e-9 &&
+         y <= doc.heightMm - m + 1e-9;
+}
+
+bool HasText(const std::vector<platform::pdf::Text>& texts, const std::string& s) {
+  return std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.utf8 == s; });
+}
+
+TEST(PdfTemplate, ForThePunchMakerEverySheetNamesItsTracksAndKeepsItsLabelsPrintable) {
+  // The demo organ's width on A4: turned, in two strips, several pieces.
+  config::OrganConfig c = SmallOrgan();
+  c.KeyplateHoles = 41;
+  c.HoleWidthFactor = 800;
+  c.LeftMarginMark = 10;
+  c.RightMarginMark = 10;
+  PdfTemplateInput input = Staircase(4);
+  for (auto& line : input.lines) line = std::string(41, ' ') + ".";
+  input.trackNames.assign(42, "");
+  input.trackNames[1] = "C7";
+  input.trackNames[41] = "Drum";
+  input.shortGaps.push_back({3, 10, 11});
+  PdfPlan plan;
+  const Document doc = BuildPdfTemplate(input, c, PdfSettings{}, &plan);
+  ASSERT_TRUE(plan.rotated);
+  ASSERT_EQ(plan.strips, 2);
+  ASSERT_GE(plan.pieces, 2);
+  for (int a = 0; a < plan.strips; ++a) {
+    for (int r = 0; r < plan.pieces; ++r) {
+      const Page& page = doc.pages[a * plan.pieces + r];
+      // The heads of the tracks this strip shows: track 1 on the first, 41 on the second.
+      EXPECT_TRUE(HasText(page.texts, a == 0 ? "C7" : "Drum")) << a << " " << r;
+      EXPECT_TRUE(HasText(page.texts, a == 0 ? "1" : "41")) << a << " " << r;
+      // Labels and scales in the printable area, never in the 10 mm margin.
+      for (const auto& t : page.sheetTexts) EXPECT_TRUE(InsidePrintable(doc, t.x, t.y)) << t.utf8;
+      for (const auto& l : page.sheetLines) {
+        EXPECT_TRUE(InsidePrintable(doc, l.x1, l.y1));
+        EXPECT_TRUE(InsidePrintable(doc, l.x2, l.y2));
+      }
+      EXPECT_TRUE(HasText(page.sheetTexts, "feed"));
+      // and the template's own drawing stays clear of them
+      EXPECT_LE(page.clip.x + page.clip.w,
+                doc.widthMm - printing::kSheetMarginMm - printing::kSideBandMm + 1e-9);
+      EXPECT_LE(page.clip.y + page.clip.h,
+                doc.heightMm - printing::kSheetMarginMm - printing::kFooterMm + 1e-9);
+    }
+    // The bar numbers on every strip: bar 1 on its first piece.
+    EXPECT_TRUE(HasText(doc.pages[a * plan.pieces].texts, "1")) << a;
+  }
+  // Two scales: across (horizontal) and along (vertical), 50 mm each.
+  const Page& first = doc.pages[0];
+  int across = 0, along = 0;
+  for (const auto& l : first.sheetLines) {
+    across += l.y1 == l.y2 && std::abs(l.x2 - l.x1 - 50) < 1e-9;
+    along += l.x1 == l.x2 && std::abs(std::abs(l.y2 - l.y1) - 50) < 1e-9;
+  }
+  EXPECT_EQ(across, 1);
+  EXPECT_EQ(along, 1);
+  // The gap too short is marked beside track 3 between columns 10 and 11.
+  bool marked = false;
+  for (const auto& l : first.lines)
+    marked |= l.x1 == l.x2 && l.width == 0.4 && std::abs(l.y1 - (10 * kColumn - 1)) < 1e-9;
+  EXPECT_TRUE(marked);
+}
+
+TEST(PdfTemplate, TheSmallestPaperHoldsTheLabelsAndScales) {
+  for (const char* paper : {"149x300", "300x149"}) {
+    platform::Options options;
+    options.paper = paper;
+    PdfSettings settings;
+    std::string error;
+    EXPECT_FALSE(printing::PdfSettingsFromOptions(options, settings, error)) << paper;
+    EXPECT_NE(error.find("at least 150x150"), std::string::npos) << error;
+  }
+  platform::Options options;
+  options.paper = "150x150";
+  PdfSettings settings;
+  std::string error;
+  ASSERT_TRUE(printing::PdfSettingsFromOptions(options, settings, error)) << error;
+  PdfTemplateInput input = Staircase(20);
+  input.title = "The Last Waltz of the Summer Fair, Bands";  // 40 characters, the most
+  const Document doc = BuildPdfTemplate(input, SmallOrgan(), settings);
+  ASSERT_GE(doc.pages.size(), 10u);
+  for (const Page& page : doc.pages) {
+    // The longest label: about 0.55 of the letters' height a letter.
+    const auto& label = page.sheetTexts[0];
+    EXPECT_LE(label.x + label.utf8.size() * 0.55 * label.size,
+              doc.widthMm - printing::kSheetMarginMm - printing::kSideBandMm);
+  }
+}
+
+}  // namespace

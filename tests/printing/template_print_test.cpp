@@ -118,8 +118,8 @@ std::vector<std::string> Answers(const std::string& spacing, const std::string& 
   return {"type " + spacing, "key Enter", "type " + bars, "key Enter"};
 }
 
-// Row `row` of a screen dump (UTF-8, so texts are found, not counted) written while the dialog was up: the editor's
-// redraw clears the dialog once the template is printed.
+// Row `row` of a screen dump (UTF-8, so texts are found, not counted) written while the dialog was
+// up: the editor's redraw clears the dialog once the template is printed.
 std::string DumpRow(const std::string& dump, int row) {
   size_t at = 0;
   for (int r = 0; r <= row; ++r) at = dump.find('\n', at) + 1;
@@ -136,10 +136,23 @@ TEST_F(PrintTemplateTest, TwoBarsFromBarFiveAndTheCurrentBarMovesOn) {
   EXPECT_EQ(tune::gWorkBar[0][0], 1 << KeyOf(7, 0));
   EXPECT_EQ(printing::gBarsToPrint, 2);
   const std::string dialog = folder.Read("dialog.txt");
-  EXPECT_NE(DumpRow(dialog, 14).find(" SPACING FACTOR ALONG LENGTH OF PAPER ROLL"), std::string::npos);
-  EXPECT_NE(DumpRow(dialog, 17).find(" How many bars, starting from current bar?"), std::string::npos);
+  EXPECT_NE(DumpRow(dialog, 14).find(" SPACING FACTOR ALONG LENGTH OF PAPER ROLL"),
+            std::string::npos);
+  EXPECT_NE(DumpRow(dialog, 17).find(" How many bars, starting from current bar?"),
+            std::string::npos);
   EXPECT_EQ(ScreenText(0, 29, 51), "Template sent to the printer, full size in TUNE.pdf");
   EXPECT_TRUE(folder.Exists("TUNE.pdf"));
+}
+
+TEST_F(PrintTemplateTest, TheCutFileForALaserGoesBesideThePdf) {
+  Start(Answers("20", "2"), 5);
+  printing::PrintTemplate();
+  EXPECT_EQ(ScreenText(0, 29, 65),
+            "Template sent to the printer, full size in TUNE.pdf and TUNE.svg ");
+  const std::string svg = folder.Read("TUNE.svg");
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  // Two bars of 48 columns of 2.35 mm, with 30 mm of lead: one page of A4's 297 mm.
+  EXPECT_NE(svg.find("width=\"297mm\""), std::string::npos) << svg.substr(0, 300);
 }
 
 TEST_F(PrintTemplateTest, BarsPastTheStoreAreNeverPrinted) {

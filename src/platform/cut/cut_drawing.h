@@ -1,0 +1,52 @@
+// A cut file's drawing at true scale, in millimetres, as laser and CNC
+// software take it: paths and circles to cut or score, and texts to
+// engrave, each in its layer. X runs to the right and Y down the sheet, from
+// its top left corner; the writers turn it into SVG or DXF.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::cut {
+
+enum class Layer : uint8_t { Cut, Fold, Text };
+constexpr const char* kLayerNames[] = {"CUT", "FOLD", "TEXT"};
+
+// A corner of a path. A bulge other than 0 makes the way to the next corner
+// an arc: tan of a quarter of its angle, positive turning from X towards Y
+// (clockwise as the sheet is seen), as DXF polylines hold it.
+struct Vertex {
+  double x = 0, y = 0;
+  double bulge = 0;
+};
+
+struct Path {
+  Layer layer = Layer::Cut;
+  bool closed = true;
+  std::vector<Vertex> points;
+};
+
+struct Circle {
+  Layer layer = Layer::Cut;
+  double x = 0, y = 0, r = 0;
+};
+
+// UTF-8, from the left end of its baseline, turned by angle degrees
+// anticlockwise as the sheet is seen.
+struct Text {
+  Layer layer = Layer::Text;
+  double x = 0, y = 0;
+  double size = 3;  // height of the letters
+  double angle = 0;
+  std::string utf8;
+};
+
+struct Drawing {
+  double widthMm = 0, heightMm = 0;
+  std::string title;  // UTF-8
+  std::vector<Path> paths;
+  std::vector<Circle> circles;
+  std::vector<Text> texts;
+};
+
+}  // namespace platform::cut

@@ -1,0 +1,314 @@
+// --cut, --check and --repair: the book of a music file of the working folder.
+#include "printing/book_commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "config/derived.h"
+#include "config/organ_config.h"
+#include "config/organ_profile.h"
+#include "files/file_names.h"
+#include "organ/organ_commands.h"
+#include "platform/cp437.h"
+#include "platform/cut/cut_writer.h"
+#include "platform/dos_files.h"
+#include "platform/platform.h"
+#include "printing/book_check.h"
+#include "printing/book_drawing.h"
+#include "printing/book_in_force.h"
+#include "printing/book_music.h"
+#include "printing/pdf_template.h"
+#include "screen/messages.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
+
+namespace printing {
+
+namespace {
+
+constexpr const char* kNoKeyplate =
+    "the organ of TUNEWERK.CON has no keyplate holes, so its book has no tracks; set its "
+    "printer up with tunewerk setup";
+
+int Fail(int code, const std::string& text) {
+  std::fprintf(stderr, "tunewerk: %s\n", text.c_str());
+  return code;
+}
+
+std::string Lower(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+bool EndsWith(const std::string& name, const std::string& ending) {
+  return name.size() > ending.size() && Lower(name.substr(name.size() - ending.size())) == ending;
+}
+
+bool ParseWhole(const std::string& text, long& value) {
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  value = std::strtol(text.c_str(), nullptr, 10);
+  return true;
+}
+
+bool ParseBed(const std::string& text, Bed& bed) {
+  const size_t x = Lower(text).find('x');
+  if (x == std::string::npos) return false;
+  auto number = [](const std::string& s, double& v) {
+    if (s.empty() || s.size() > 12 || s.find_first_not_of("0123456789.") != std::string::npos)
+      return false;
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && v >= 10 && v <= 100000;
+  };
+  return number(text.substr(0, x), bed.widthMm) && number(text.substr(x + 1), bed.heightMm);
+}
+
+struct Request {
+  std::string command;  // "--cut", "--check", "--repair"
+  std::string tune;     // base name as the folder spells it
+  std::string out;      // --repair's OUT
+  bool hasBars = false;
+  long first = 1, count = 1;
+  std::string svg, dxf;
+  bool hasBed = false;
+  Bed bed;
+  bool geometry = false;
+};
+
+std::string Usage(const std::string& command) {
+  if (command == "--cut")
+    return "usage: tunewerk --cut TUNE [--bars FIRST:COUNT] [--svg OUT.svg] [--dxf OUT.dxf] "
+           "[--bed WxH]";
+  if (command == "--check") return "usage: tunewerk --check TUNE [--bars FIRST:COUNT] [--geometry]";
+  return "usage: tunewerk --repair TUNE [OUT.exp]";
+}
+
+// An empty message when the words make a request.
+std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
+  const bool cut = r.command == "--cut", check = r.command == "--check";
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    bool hasValue = false;
+    if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasValue = true;
+    }
+    auto take = [&]() {
+      if (hasValue) return !value.empty();
+      if (i + 1 >= args.size()) return false;
+      value = args[++i];
+      return !value.empty();
+    };
+    if (arg == "--bars" && (cut || check)) {
+      const size_t colon = take() ? value.find(':') : std::string::npos;
+      if (colon == std::string::npos || !ParseWhole(value.substr(0, colon), r.first) ||
+          !ParseWhole(value.substr(colon + 1), r.count) || r.first < 1 || r.count < 1)
+        return "--bars needs FIRST:COUNT, two whole numbers from 1 (for example --bars 1:16)";
+      r.hasBars = true;
+    } else if ((arg == "--svg" || arg == "--dxf") && cut) {
+      const std::string ending = arg == "--svg" ? ".svg" : ".dxf";
+      if (!take() || !EndsWith(value, ending) || !files::IsDosName(value))
+        return arg + " needs a file name of the working folder that ends in " + ending +
+               " (8 characters, dot, 3)";
+      (arg == "--svg" ? r.svg : r.dxf) = value;
+    } else if (arg == "--bed" && cut) {
+      if (!take() || !ParseBed(value, r.bed))
+        return "--bed needs WIDTHxHEIGHT, the cutter's bed in millimetres (each 10 to 100000)";
+      r.hasBed = true;
+    } else if (arg == "--geometry" && check && !hasValue) {
+      r.geometry = true;
+    } else if (arg.rfind("--", 0) == 0) {
+      return r.command + " does not know the option " + args[i];
+    } else if (r.tune.empty()) {
+      r.tune = arg;
+    } else if (r.command == "--repair" && r.out.empty()) {
+      r.out = arg;
+    } else {
+      return r.command + " takes one tune, not also " + arg;
+    }
+  }
+  if (r.tune.empty()) return r.command + " needs the name of a tune";
+  if (EndsWith(r.tune, ".exp")) r.tune.resize(r.tune.size() - 4);
+  if (!files::IsTypedBaseName(r.tune))
+    return "the tune " + r.tune +
+           " is not a name of 1 to 8 letters, digits or signs of a file in the working folder";
+  r.tune = files::TypedBaseName(r.tune);
+  const std::vector<std::string> found = platform::FindFiles(r.tune + ".exp");
+  if (!found.empty()) r.tune = found.front().substr(0, found.front().size() - 4);
+  if (!r.out.empty() && (!EndsWith(r.out, ".exp") || !files::IsDosName(r.out)))
+    return "the repaired music file " + r.out +
+           " must be a file name of the working folder that ends in .exp";
+  return "";
+}
+
+// The organ, its profile and the tune. The profile's problems go to standard
+// error and the defaults stand for them. The bars read, or -1 after a message.
+int LoadTune(const Request& r) {
+  if (std::string why = organ::LoadOrgan(); !why.empty()) {
+    Fail(2, why);
+    return -1;
+  }
+  for (const config::ProfileProblem& problem : config::LoadOrganProfile())
+    std::fprintf(stderr, "tunewerk: %s\n", config::ProblemText(problem).c_str());
+  return organ::LoadMusicFile(r.tune + ".exp");
+}
+
+// The bars to work on: --bars, else the whole tune. False after a message.
+bool BarsOf(const Request& r, int& first, int& last) {
+  const int capacity = tune::gBarStore.BarCapacity;
+  if (r.first > capacity) {
+    Fail(2, "the first bar " + std::to_string(r.first) + " is past the last bar " +
+                std::to_string(capacity) + " the bar store holds");
+    return false;
+  }
+  first = r.hasBars ? static_cast<int>(r.first) : 1;
+  const long count = r.hasBars ? r.count : std::max(tune::LastUsedBar(), 1);
+  last = static_cast<int>(std::min<long>(first + count - 1, capacity));
+  return true;
+}
+
+std::string TitleOf() {
+  return platform::Utf8Of(tune::gTuneHeader.Title.empty() ? tune::gTuneName
+                                                          : tune::gTuneHeader.Title);
+}
+
+// A file of the working folder written through the safe save.
+bool Save(const std::string& name, const std::vector<uint8_t>& bytes, std::string& error) {
+  platform::DosFile file;
+  platform::Create(file, name);
+  platform::WriteBytes(file, bytes.data(), bytes.size());
+  platform::Close(file);
+  if (int code = platform::TakeIoCode()) {
+    error = name + ": " + screen::IoErrorText(code);
+    return false;
+  }
+  return true;
+}
+
+// The name of a new file beside the tune, as the folder spells it when it is there.
+std::string BesideTune(const std::string& tune, const std::string& ending) {
+  const std::vector<std::string> found = platform::FindFiles(tune + ending);
+  return found.empty() ? tune + ending : found.front();
+}
+
+}  // namespace
+
+int CutCommand(const std::vector<std::string>& args) {
+  Request r;
+  r.command = "--cut";
+  if (std::string error = ParseRequest(args, r); !error.empty())
+    return Fail(2, error + "\n" + Usage(r.command));
+  std::string error;
+  if (printing::PdfSettings s; !printing::PdfSettingsFromOptions(platform::GetOptions(), s, error))
+    return Fail(2, error);
+  if (LoadTune(r) < 0) return 2;
+  int first = 1, last = 1;
+  if (!BarsOf(r, first, last)) return 2;
+  const BookGeometry g = BookGeometryInForce();
+  if (g.Tracks < 1) return Fail(2, kNoKeyplate);
+  for (const std::string& problem : BookGeometryProblems(g))
+    std::fprintf(stderr, "tunewerk: the book: %s\n", problem.c_str());
+  const BookMusic music = StoredMusic(first, last);
+  const CutInput input{TitleOf(),
+                       TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks)};
+  platform::cut::Drawing drawing = BuildCutDrawing(g, music, input);
+  int pieces = 1;
+  if (r.hasBed) {
+    platform::cut::Drawing split;
+    if (!SplitForBed(drawing, g, LayOut(g, music), r.bed, split, pieces, error))
+      return Fail(2, error);
+    drawing = std::move(split);
+  }
+  std::vector<std::pair<std::string, platform::cut::Format>> outputs;
+  if (!r.svg.empty()) outputs.push_back({r.svg, platform::cut::Format::Svg});
+  if (!r.dxf.empty()) outputs.push_back({r.dxf, platform::cut::Format::Dxf});
+  if (outputs.empty())
+    outputs = {{BesideTune(r.tune, ".svg"), platform::cut::Format::Svg},
+               {BesideTune(r.tune, ".dxf"), platform::cut::Format::Dxf}};
+  const BookLayout layout = LayOut(g, music);
+  for (const auto& [name, format] : outputs) {
+    size_t size = 0;
+    if (!WriteCutFile(drawing, format, name, size, error)) return Fail(1, error);
+    std::printf("%s: bars %d to %d, %s mm long (%d %s of %s mm)%s, %zu bytes\n", name.c_str(),
+                first, last, Millimetres(layout.length).c_str(), layout.pages,
+                layout.pages == 1 ? "page" : "pages", Millimetres(g.PageLength.Value).c_str(),
+                r.hasBed ? (" in " + std::to_string(pieces) + " pieces for the bed").c_str() : "",
+                size);
+  }
+  return 0;
+}
+
+int CheckCommand(const std::vector<std::string>& args) {
+  Request r;
+  r.command = "--check";
+  if (std::string error = ParseRequest(args, r); !error.empty())
+    return Fail(2, error + "\n" + Usage(r.command));
+  std::string error;
+  if (printing::PdfSettings s; !printing::PdfSettingsFromOptions(platform::GetOptions(), s, error))
+    return Fail(2, error);
+  if (LoadTune(r) < 0) return 2;
+  int first = 1, last = 1;
+  if (!BarsOf(r, first, last)) return 2;
+  const BookGeometry g = BookGeometryInForce();
+  if (g.Tracks < 1) return Fail(2, kNoKeyplate);
+  if (r.geometry)
+    for (const std::string& line : BookGeometryLines(g)) std::printf("%s\n", line.c_str());
+  const BookMusic music = StoredMusic(first, last);
+  const std::vector<std::string> names =
+      TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks);
+  const std::vector<std::string> problems = BookGeometryProblems(g);
+  for (const std::string& problem : problems) std::printf("the book: %s\n", problem.c_str());
+  const std::vector<Finding> findings = CheckBook(g, music);
+  for (const Finding& f : findings) std::printf("%s\n", FindingText(f, g, music, names).c_str());
+  const size_t found = findings.size() + problems.size();
+  std::printf("%s.exp, bars %d to %d: %s\n", r.tune.c_str(), first, last,
+              found == 0 ? "the book needs nothing"
+                         : (std::to_string(found) +
+                            (found == 1 ? " place needs care" : " places need care"))
+                               .c_str());
+  return found == 0 ? 0 : 1;
+}
+
+int RepairCommand(const std::vector<std::string>& args) {
+  Request r;
+  r.command = "--repair";
+  if (std::string error = ParseRequest(args, r); !error.empty())
+    return Fail(2, error + "\n" + Usage(r.command));
+  std::string error;
+  if (printing::PdfSettings s; !printing::PdfSettingsFromOptions(platform::GetOptions(), s, error))
+    return Fail(2, error);
+  const int bars = LoadTune(r);
+  if (bars < 0) return 2;
+  const std::string in = r.tune + ".exp";
+  const std::string out = r.out.empty() ? in : r.out;
+  const RepairSummary summary =
+      RepairBars(tune::StoredBar(1), bars, tune::gTuneHeader.ClockTicks.data());
+  for (const std::string& text : summary.Unmended)
+    std::fprintf(stderr, "tunewerk: not mended: %s\n", text.c_str());
+
+  // The file's own bytes with its bars replaced: the header and any bars
+  // past the bar store stay exactly as they were.
+  if (summary.ColumnsCleared > 0 || Lower(out) != Lower(in)) {
+    std::vector<uint8_t> bytes;
+    platform::DosFile file;
+    platform::OpenRead(file, in);
+    bytes = file.buffer;
+    platform::Close(file);
+    if (int code = platform::TakeIoCode()) return Fail(2, in + ": " + screen::IoErrorText(code));
+    const size_t barBytes = static_cast<size_t>(bars) * tune::gBarStore.BlockSize;
+    if (bytes.size() >= tune::kTuneHeaderSize + barBytes)
+      std::copy_n(tune::StoredBar(1), barBytes, bytes.begin() + tune::kTuneHeaderSize);
+    if (!Save(out, bytes, error)) return Fail(2, error);
+  }
+  std::printf("%s: %d %s mended (%d columns of holes shortened), %zu not mended\n", out.c_str(),
+              summary.Mended, summary.Mended == 1 ? "gap" : "gaps", summary.ColumnsCleared,
+              summary.Unmended.size());
+  return summary.Unmended.empty() ? 0 : 1;
+}
+
+}  // namespace printing

@@ -1,0 +1,219 @@
+// Drawing the book for the cutter, and cutting it into pieces for a bed.
+#include "printing/book_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace printing {
+
+namespace {
+
+using platform::cut::Circle;
+using platform::cut::Drawing;
+using platform::cut::Layer;
+using platform::cut::Path;
+using platform::cut::Text;
+using platform::cut::Vertex;
+
+constexpr double kQuarterBulge = 0.41421356237309503;  // tan(22.5 degrees): a quarter circle
+constexpr double kPieceGapMm = 10;                     // between pieces in the drawing
+constexpr double kMarkMm = 3;                          // registration ticks at a cut
+
+// A rectangle with corners rounded by r (0: square), clockwise on the sheet
+// from the top left, without corners of no length.
+Path RoundedRectangle(double x0, double y0, double x1, double y1, double r) {
+  const double b = r > 0 ? kQuarterBulge : 0;
+  const std::vector<Vertex> corners = {{x0 + r, y0, 0}, {x1 - r, y0, b}, {x1, y0 + r, 0},
+                                       {x1, y1 - r, b}, {x1 - r, y1, 0}, {x0 + r, y1, b},
+                                       {x0, y1 - r, 0}, {x0, y0 + r, b}};
+  Path path;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const Vertex& v = corners[i];
+    const Vertex& next = corners[(i + 1) % corners.size()];
+    if (std::abs(v.x - next.x) < 1e-9 && std::abs(v.y - next.y) < 1e-9) continue;
+    path.points.push_back(v);
+  }
+  return path;
+}
+
+Path Line(Layer layer, double x0, double y0, double x1, double y1) {
+  Path path;
+  path.layer = layer;
+  path.closed = false;
+  path.points = {{x0, y0, 0}, {x1, y1, 0}};
+  return path;
+}
+
+// The X extent of a path or circle.
+void Extent(const Path& p, double& lo, double& hi) {
+  lo = hi = p.points.empty() ? 0 : p.points[0].x;
+  for (const Vertex& v : p.points) lo = std::min(lo, v.x), hi = std::max(hi, v.x);
+}
+
+}  // namespace
+
+BookLayout LayOut(const BookGeometry& g, const BookMusic& music) {
+  BookLayout layout;
+  layout.musicLength = ColumnStarts(g, music).back();
+  const double page = g.PageLength.Value;
+  const double need = kLeadMm + layout.musicLength + kLeadMm / 3;
+  layout.pages = std::max(1, static_cast<int>(std::ceil(need / page - 1e-9)));
+  layout.length = layout.pages * page;
+  return layout;
+}
+
+double DrawingX(const BookGeometry& g, const BookLayout& layout, double along) {
+  if (g.Start == config::MusicStart::Right) return layout.length - kLeadMm - along;
+  return kLeadMm + along;
+}
+
+Drawing BuildCutDrawing(const BookGeometry& g, const BookMusic& music, const CutInput& input) {
+  const BookLayout layout = LayOut(g, music);
+  const double width = g.Width.Value;
+  Drawing d;
+  d.widthMm = layout.length;
+  d.heightMm = width;
+  d.title = input.title;
+  // The outline first: the bed's split takes it as the book's.
+  Path outline = RoundedRectangle(0, 0, layout.length, width, 0);
+  d.paths.push_back(outline);
+  for (int p = 1; p < layout.pages; ++p)
+    d.paths.push_back(Line(Layer::Fold, p * g.PageLength.Value, 0, p * g.PageLength.Value, width));
+
+  const double half = g.HoleWidth.Value / 2;
+  const std::vector<double> starts = ColumnStarts(g, music);
+  for (const Slot& s : FindSlots(g, music)) {
+    const double y = g.TrackY[s.Track];
+    if (g.Shape == config::HoleShape::Round) {
+      for (int j = s.FirstColumn; j <= s.LastColumn; ++j)
+        d.circles.push_back(
+            {Layer::Cut, DrawingX(g, layout, (starts[j] + starts[j + 1]) / 2), y, half});
+      continue;
+    }
+    for (const Piece& piece : s.Pieces) {
+      double x0 = DrawingX(g, layout, piece.Start), x1 = DrawingX(g, layout, piece.End);
+      if (x0 > x1) std::swap(x0, x1);
+      const double r = g.Shape == config::HoleShape::Rounded ? std::min(half, (x1 - x0) / 2) : 0;
+      d.paths.push_back(RoundedRectangle(x0, y - half, x1, y + half, r));
+    }
+  }
+
+  // Engraving: the title up the lead, the track names before the first
+  // column, the bar numbers at their bar lines along the far edge.
+  const bool right = g.Start == config::MusicStart::Right;
+  const double titleSize = std::clamp(width / 12, 2.0, 6.0);
+  const double titleX = right ? layout.length - kLeadMm / 5 : kLeadMm / 5 + titleSize;
+  d.texts.push_back({Layer::Text, titleX, width - 3, titleSize, 90, input.title});
+  const double nameSize = std::clamp(g.TrackPitch.Value * 0.8, 0.8, 2.5);
+  for (int t = 1; t <= g.Tracks; ++t) {
+    std::string name = std::to_string(t);
+    if (t < static_cast<int>(input.trackNames.size()) && !input.trackNames[t].empty())
+      name += " " + input.trackNames[t];
+    const double x = right ? layout.length - kLeadMm + 1 : kLeadMm * 0.45;
+    d.texts.push_back({Layer::Text, x, g.TrackY[t] + nameSize / 2, nameSize, 0, name});
+  }
+  const int bars = (music.Columns() + kBookBarColumns - 1) / kBookBarColumns;
+  for (int b = 0; b < bars; ++b) {
+    const double x = DrawingX(g, layout, starts[b * kBookBarColumns]);
+    d.texts.push_back({Layer::Text, right ? x - 4 : x + 0.5, width - 0.8, 2, 0,
+                       std::to_string(music.FirstBar + b)});
+  }
+  return d;
+}
+
+bool SplitForBed(const Drawing& whole, const BookGeometry& g, const BookLayout& layout,
+                 const Bed& bed, Drawing& out, int& pieceCount, std::string& error) {
+  const double width = g.Width.Value;
+  if (width > bed.heightMm + 1e-9) {
+    error = "the book is " + Millimetres(width) + " mm wide, more than the bed's " +
+            Millimetres(bed.heightMm) + " mm";
+    return false;
+  }
+  // Where a cut may fall: a fold, else just after the end of a hole (and
+  // never through one).
+  std::vector<std::pair<double, double>> holes;
+  for (size_t i = 1; i < whole.paths.size(); ++i) {
+    if (whole.paths[i].layer != Layer::Cut) continue;
+    double lo, hi;
+    Extent(whole.paths[i], lo, hi);
+    holes.push_back({lo, hi});
+  }
+  for (const Circle& c : whole.circles) holes.push_back({c.x - c.r, c.x + c.r});
+  auto clear = [&](double x) {
+    for (const auto& [lo, hi] : holes)
+      if (x > lo - 0.5 && x < hi + 0.5) return false;
+    return true;
+  };
+  std::vector<double> folds, places;
+  for (int p = 1; p < layout.pages; ++p) folds.push_back(p * g.PageLength.Value);
+  for (const auto& [lo, hi] : holes) {
+    if (clear(hi + 0.5)) places.push_back(hi + 0.5);
+    if (clear(lo - 0.5)) places.push_back(lo - 0.5);
+  }
+  std::vector<double> cuts = {0};
+  while (layout.length - cuts.back() > bed.widthMm + 1e-9) {
+    const double from = cuts.back(), reach = from + bed.widthMm;
+    double best = -1;
+    for (double f : folds)
+      if (f > from + 1 && f <= reach + 1e-9) best = std::max(best, f);
+    if (best < 0 && clear(reach)) best = reach;
+    if (best < 0)
+      for (double p : places)
+        if (p > from + 1 && p <= reach + 1e-9) best = std::max(best, p);
+    if (best < 0) {
+      error = "no place to cut the book between " + Millimetres(from) + " and " +
+              Millimetres(reach) + " mm that no hole crosses: the bed is too short";
+      return false;
+    }
+    cuts.push_back(best);
+  }
+  cuts.push_back(layout.length);
+
+  const int pieces = static_cast<int>(cuts.size()) - 1;
+  pieceCount = pieces;
+  out = Drawing{};
+  out.title = whole.title;
+  for (int k = 0; k < pieces; ++k) {
+    const double lo = cuts[k], hi = cuts[k + 1];
+    const double dx = -lo, dy = k * (width + kPieceGapMm);
+    out.widthMm = std::max(out.widthMm, hi - lo);
+    auto inside = [&](double a, double b) { return a >= lo - 1e-9 && b <= hi + 1e-9; };
+    Path outline = RoundedRectangle(0, 0, hi - lo, width, 0);
+    for (auto& v : outline.points) v.y += dy;
+    out.paths.push_back(outline);
+    for (size_t i = 1; i < whole.paths.size(); ++i) {
+      Path p = whole.paths[i];
+      double a, b;
+      Extent(p, a, b);
+      // A fold at a cut is the pieces' edge.
+      if (p.layer == Layer::Fold && (std::abs(a - lo) < 1e-6 || std::abs(a - hi) < 1e-6)) continue;
+      if (!inside(a, b)) continue;
+      for (auto& v : p.points) v.x += dx, v.y += dy;
+      out.paths.push_back(p);
+    }
+    for (Circle c : whole.circles) {
+      if (!inside(c.x - c.r, c.x + c.r)) continue;
+      c.x += dx, c.y += dy;
+      out.circles.push_back(c);
+    }
+    for (Text t : whole.texts) {
+      if (!inside(t.x, t.x)) continue;
+      t.x += dx, t.y += dy;
+      out.texts.push_back(t);
+    }
+    // Ticks at the first and last track that meet those of the next piece.
+    const double ys[] = {g.TrackY.size() > 1 ? g.TrackY[1] : width / 4,
+                         g.TrackY.size() > 1 ? g.TrackY.back() : width * 3 / 4};
+    for (double y : ys) {
+      if (k > 0) out.paths.push_back(Line(Layer::Text, 0, y + dy, kMarkMm, y + dy));
+      if (k + 1 < pieces)
+        out.paths.push_back(Line(Layer::Text, hi - lo - kMarkMm, y + dy, hi - lo, y + dy));
+    }
+    out.texts.push_back({Layer::Text, hi - lo - 28, dy + 3, 2, 0,
+                         "piece " + std::to_string(k + 1) + " of " + std::to_string(pieces)});
+  }
+  out.heightMm = pieces * width + (pieces - 1) * kPieceGapMm;
+  return true;
+}
+
+}  // namespace printing

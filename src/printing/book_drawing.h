@@ -1,0 +1,49 @@
+// The book as a cut drawing: the holes (and their bridges) as closed paths
+// and the outline in CUT, the folds in FOLD, the title, bar numbers and track
+// names in TEXT. The book runs along X from its lead, the tracks across Y
+// from the reference edge at the top; whole pages, fold to fold.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/cut/cut_drawing.h"
+#include "printing/book_slots.h"
+
+namespace printing {
+
+constexpr double kLeadMm = 30;  // card before the first column: the title and track names
+
+struct CutInput {
+  std::string title;                    // UTF-8
+  std::vector<std::string> trackNames;  // by track, as TrackNames gives them
+};
+
+struct Bed {
+  double widthMm = 0, heightMm = 0;  // along and across the book
+};
+
+// Where the book lies along X in the drawing.
+struct BookLayout {
+  double musicLength = 0;  // first column's start to last column's end
+  double length = 0;       // the whole book: whole pages
+  int pages = 1;
+};
+BookLayout LayOut(const BookGeometry& geometry, const BookMusic& music);
+
+// The drawing X of a point `along` the music from the first column's start.
+double DrawingX(const BookGeometry& geometry, const BookLayout& layout, double along);
+
+// The whole book as one drawing.
+platform::cut::Drawing BuildCutDrawing(const BookGeometry& geometry, const BookMusic& music,
+                                       const CutInput& input);
+
+// The book cut into pieces that fit the bed (each no longer than its width,
+// the book no wider than its height), at fold lines where it can and else
+// where no hole crosses, with registration marks at both sides of every cut;
+// the pieces one below the other in one drawing. False with a message when
+// the book cannot be cut so.
+bool SplitForBed(const platform::cut::Drawing& whole, const BookGeometry& geometry,
+                 const BookLayout& layout, const Bed& bed, platform::cut::Drawing& pieces,
+                 int& pieceCount, std::string& error);
+
+}  // namespace printing

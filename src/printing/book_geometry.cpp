@@ -1,0 +1,159 @@
+// Resolving the book's figures: the profile's, else the configuration's as
+// the PDF template draws them, else the defaults.
+#include "printing/book_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "printing/template_lines.h"
+
+namespace printing {
+
+namespace {
+
+std::string FromLine(int line) {
+  return std::string(config::kProfileFileName) + " line " + std::to_string(line);
+}
+
+// The profile's figure when given, else the fallback.
+Figure Take(const config::BookFigure& given, double value, const std::string& from) {
+  if (given.Given) return {given.Value, FromLine(given.Line)};
+  return {value, from};
+}
+
+}  // namespace
+
+std::string Millimetres(double value) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  std::string s = text;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  if (s == "-0") s = "0";
+  return s;
+}
+
+BookGeometry ResolveBookGeometry(const config::BookProfile& p, const config::OrganConfig& c,
+                                 int usedKeys, const BookUnits& u) {
+  BookGeometry g;
+  const int holes = std::max<int>(c.KeyplateHoles, 0);
+  g.Tracks = std::clamp(std::min(usedKeys, holes), 0, 120);
+  const double unit = u.UnitAcrossMm;
+  auto printerX = [&](int i) {
+    return (printing::HolePosition(i, holes, c.HoleWidthFactor) + c.LeftMarginMark) * unit;
+  };
+  const std::string con = "from TUNEWERK.CON";
+  const double pitch = holes > 0 ? std::abs(c.HoleWidthFactor) * unit / holes : 0;
+  g.TrackPitch =
+      Take(p.TrackPitch, pitch,
+           con + " width factor " + std::to_string(c.HoleWidthFactor) + " over " +
+               std::to_string(holes) + " keyplate holes at " + Millimetres(unit) + " mm a unit");
+  g.FirstTrack = Take(p.FirstTrack, printerX(1),
+                      con + " left margin mark " + std::to_string(c.LeftMarginMark) +
+                          " and the first hole position");
+  // Without a track figure of its own the book keeps the printer's positions,
+  // each rounded to its unit as the dot-matrix template has it.
+  const bool printerTracks = !p.TrackPitch.Given && !p.FirstTrack.Given;
+  g.TrackY.assign(g.Tracks + 1, 0);
+  for (int t = 1; t <= g.Tracks; ++t)
+    g.TrackY[t] = printerTracks ? printerX(t) : g.FirstTrack.Value + (t - 1) * g.TrackPitch.Value;
+  if (printerTracks) {
+    const int len = g.Tracks + 1;
+    g.Width = Take(p.Width,
+                   (printing::HolePosition(len, holes, c.HoleWidthFactor) + c.LeftMarginMark +
+                    c.RightMarginMark) *
+                       unit,
+                   con + ": left-hand mark to right-hand mark");
+  } else {
+    g.Width = Take(p.Width, 2 * g.FirstTrack.Value + std::max(g.Tracks - 1, 0) * g.TrackPitch.Value,
+                   "the tracks with the first track's margin on both sides");
+  }
+  g.HoleWidth = Take(p.HoleWidth, g.TrackPitch.Value * kHoleWidthOfPitch,
+                     "default: two thirds of the track pitch");
+  if (p.ColumnLength.Given || !p.Speed.Given) {
+    g.ColumnLength = Take(p.ColumnLength, c.RollSpacingFactor * u.UnitAlongMm,
+                          con + " roll spacing factor " + std::to_string(c.RollSpacingFactor) +
+                              " at " + Millimetres(u.UnitAlongMm) + " mm a line unit");
+  } else {
+    g.Speed = {p.Speed.Value, FromLine(p.Speed.Line)};
+    g.TickMs = Take(p.TickMs, u.TickMs, "the organ's clock tick (--organ-tick-ms)");
+    g.ColumnLength = {g.Speed.Value * g.TickMs.Value / 1000,
+                      "speed x tick-ms: this many mm a clock tick, times the bar's clock ticks"};
+  }
+  g.MinHole = Take(p.MinHole, kDefaultMinHoleMm, "default");
+  g.MinGap = Take(p.MinGap, kDefaultMinGapMm, "default");
+  g.MaxSlot = Take(p.MaxSlot, kDefaultMaxSlotMm, "default");
+  g.Bridge = Take(p.Bridge, kDefaultBridgeMm, "default");
+  g.PageLength = Take(p.PageLength, u.SheetLengthMm, "default: the length of the paper's sheet");
+  if (p.ShapeGiven) {
+    g.Shape = p.Shape;
+    g.ShapeFrom = FromLine(p.ShapeLine);
+  }
+  if (p.StartGiven) {
+    g.Start = p.Start;
+    g.StartFrom = FromLine(p.StartLine);
+  }
+  return g;
+}
+
+double ColumnLengthOf(const BookGeometry& g, int clockTicks) {
+  if (g.Speed.Value > 0) return g.ColumnLength.Value * clockTicks;
+  return g.ColumnLength.Value;
+}
+
+std::vector<std::string> BookGeometryLines(const BookGeometry& g) {
+  std::vector<std::string> lines;
+  auto add = [&](const char* name, const Figure& f, const char* unit = "mm") {
+    lines.push_back(std::string(name) + " = " + Millimetres(f.Value) + " " + unit + "  (" + f.From +
+                    ")");
+  };
+  add("width", g.Width);
+  add("first-track", g.FirstTrack);
+  add("track-pitch", g.TrackPitch);
+  add("hole-width", g.HoleWidth);
+  if (g.Speed.Value > 0) {
+    add("speed", g.Speed, "mm/s");
+    add("tick-ms", g.TickMs, "ms");
+    add("column-length", g.ColumnLength, "mm a clock tick");
+  } else {
+    add("column-length", g.ColumnLength);
+  }
+  add("min-hole", g.MinHole);
+  add("min-gap", g.MinGap);
+  add("max-slot", g.MaxSlot);
+  add("bridge", g.Bridge);
+  add("page-length", g.PageLength);
+  const char* shapes[] = {"rectangle", "rounded", "round"};
+  lines.push_back(std::string("hole-shape = ") + shapes[static_cast<int>(g.Shape)] + "  (" +
+                  g.ShapeFrom + ")");
+  lines.push_back(std::string("start = ") +
+                  (g.Start == config::MusicStart::Left ? "left" : "right") + "  (" + g.StartFrom +
+                  ")");
+  lines.push_back("tracks = " + std::to_string(g.Tracks) +
+                  "  (the used keys that the keyplate holds)");
+  return lines;
+}
+
+std::vector<std::string> BookGeometryProblems(const BookGeometry& g) {
+  std::vector<std::string> problems;
+  if (g.Tracks < 1) return problems;
+  const double half = g.HoleWidth.Value / 2;
+  if (g.TrackY[1] - half < -1e-9 || g.TrackY[g.Tracks] + half > g.Width.Value + 1e-9)
+    problems.push_back("the holes of tracks 1 to " + std::to_string(g.Tracks) + " reach from " +
+                       Millimetres(g.TrackY[1] - half) + " to " +
+                       Millimetres(g.TrackY[g.Tracks] + half) + " mm, past the book's width of " +
+                       Millimetres(g.Width.Value) + " mm");
+  for (int t = 2; t <= g.Tracks; ++t) {
+    if (g.TrackY[t] - g.TrackY[t - 1] < g.HoleWidth.Value - 1e-9) {
+      problems.push_back("the holes of tracks " + std::to_string(t - 1) + " and " +
+                         std::to_string(t) + " touch: the hole width " +
+                         Millimetres(g.HoleWidth.Value) + " mm is more than their distance of " +
+                         Millimetres(g.TrackY[t] - g.TrackY[t - 1]) + " mm");
+      break;
+    }
+  }
+  return problems;
+}
+
+}  // namespace printing

@@ -1,0 +1,97 @@
+// The book of the organ in force: geometry, the editor's cut SVG, the repair.
+#include "printing/book_in_force.h"
+
+#include <algorithm>
+
+#include "config/derived.h"
+#include "config/organ_config.h"
+#include "config/organ_profile.h"
+#include "platform/cp437.h"
+#include "platform/dos_files.h"
+#include "platform/platform.h"
+#include "printing/book_check.h"
+#include "printing/book_drawing.h"
+#include "printing/book_music.h"
+#include "printing/pdf_template.h"
+#include "screen/messages.h"
+
+namespace printing {
+
+namespace {
+
+int UsedKeys() {
+  return std::min(config::gDerived.UsedNotes + config::gDerived.UsedControls,
+                  config::kColumnPositions);
+}
+
+}  // namespace
+
+BookGeometry BookGeometryInForce() {
+  printing::PdfSettings settings;
+  std::string ignored;
+  printing::PdfSettingsFromOptions(platform::GetOptions(), settings, ignored);
+  BookUnits units;
+  units.UnitAcrossMm = settings.unitAcrossMm;
+  units.UnitAlongMm = settings.unitAlongMm;
+  units.SheetLengthMm = std::max(settings.paperWidthMm, settings.paperHeightMm);
+  units.TickMs = platform::GetOptions().organTickMs;
+  return ResolveBookGeometry(config::gProfile.Book, config::gConfig, UsedKeys(), units);
+}
+
+std::vector<std::string> BookGeometryInForceLines() {
+  return BookGeometryLines(BookGeometryInForce());
+}
+
+bool WriteCutFile(const platform::cut::Drawing& drawing, platform::cut::Format format,
+                  const std::string& name, size_t& size, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!platform::cut::MakeCutFile(drawing, format, bytes, error)) {
+    error = name + ": " + error;
+    return false;
+  }
+  size = bytes.size();
+  platform::DosFile file;
+  platform::Create(file, name);
+  platform::WriteBytes(file, bytes.data(), bytes.size());
+  platform::Close(file);
+  if (int code = platform::TakeIoCode()) {
+    error = name + ": " + screen::IoErrorText(code);
+    return false;
+  }
+  return true;
+}
+
+bool WriteCutSvg(int first, int last, const std::string& title, const std::string& name,
+                 std::string& error) {
+  const BookGeometry g = BookGeometryInForce();
+  if (g.Tracks < 1) {
+    error = "the organ has no keyplate holes, so its book has no tracks";
+    return false;
+  }
+  const BookMusic music = StoredMusic(first, last);
+  const CutInput input{platform::Utf8Of(title),
+                       TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks)};
+  size_t size = 0;
+  return WriteCutFile(BuildCutDrawing(g, music, input), platform::cut::Format::Svg, name, size,
+                      error);
+}
+
+RepairSummary RepairBars(uint8_t* bars, int barCount, const uint8_t* clockTicks) {
+  RepairSummary summary;
+  const BookGeometry g = BookGeometryInForce();
+  const BookMusic music = MusicOfBars(bars, barCount, clockTicks, 1);
+  const RepairPlan plan = PlanRepair(g, music);
+  for (const Cell& cell : plan.Clear) ClearTrackCell(bars, cell.Column, cell.Track);
+  const std::vector<std::string> names =
+      TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks);
+  for (const Finding& f : plan.Unmended)
+    summary.Unmended.push_back(FindingText(f, g, music, names) +
+                               ": the hole before it cannot be shortened and keep the least "
+                               "hole length of " +
+                               Millimetres(g.MinHole.Value) + " mm");
+  summary.Mended = plan.Mended;
+  summary.ColumnsCleared = static_cast<int>(plan.Clear.size());
+  return summary;
+}
+
+}  // namespace printing

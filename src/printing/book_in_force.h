@@ -1,0 +1,40 @@
+// The book of the working folder's organ: its geometry at the command line's
+// units with the profile's [book], the cut SVG that the editor's Alt+L
+// writes, and the repair that --repair and --convert --repair make.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/cut/cut_writer.h"
+#include "printing/book_geometry.h"
+
+namespace printing {
+
+// The geometry in force for the organ of gConfig and gDerived with the
+// book of config::gProfile, at the units of the command line's options.
+BookGeometry BookGeometryInForce();
+// BookGeometryInForce as text lines, every figure with where it came from.
+std::vector<std::string> BookGeometryInForceLines();
+
+// The SVG cut file of bars first to last of the bar store, written to the
+// working folder's file name (through the safe save). False with a message.
+bool WriteCutSvg(int first, int last, const std::string& title, const std::string& name,
+                 std::string& error);
+
+// A cut file of the drawing written to the working folder's file name through
+// the safe save; its size in size. False with a message.
+bool WriteCutFile(const platform::cut::Drawing& drawing, platform::cut::Format format,
+                  const std::string& name, size_t& size, std::string& error);
+
+struct RepairSummary {
+  int Mended = 0;                     // gaps
+  int ColumnsCleared = 0;             // columns of holes left out
+  std::vector<std::string> Unmended;  // what could not be mended, each named
+};
+
+// Mends the gaps of barCount bars laid out as a music file holds them, in
+// place, for the organ in force and its book.
+RepairSummary RepairBars(uint8_t* bars, int barCount, const uint8_t* clockTicks);
+
+}  // namespace printing

@@ -1,0 +1,57 @@
+// Slots and their bridges.
+#include "printing/book_slots.h"
+
+#include <cmath>
+
+namespace printing {
+
+std::vector<double> ColumnStarts(const BookGeometry& g, const BookMusic& music) {
+  std::vector<double> starts(music.Columns() + 1, 0);
+  double y = 0;
+  for (int j = 0; j < music.Columns(); ++j) {
+    starts[j] = y;
+    const size_t bar = static_cast<size_t>(j / kBookBarColumns);
+    y += ColumnLengthOf(g, bar < music.BarTicks.size() ? music.BarTicks[bar] : 1);
+  }
+  starts[music.Columns()] = y;
+  return starts;
+}
+
+int BridgesFor(double length, double maxSlot, double bridge) {
+  // A little to spare, so that a slot of exactly the longest length stays whole.
+  if (maxSlot <= 0 || length <= maxSlot + 1e-9) return 0;
+  return static_cast<int>(std::ceil((length - maxSlot) / (maxSlot + bridge) - 1e-9));
+}
+
+std::vector<Slot> FindSlots(const BookGeometry& g, const BookMusic& music) {
+  const std::vector<double> starts = ColumnStarts(g, music);
+  std::vector<Slot> slots;
+  const int columns = music.Columns();
+  for (int t = 1; t <= g.Tracks; ++t) {
+    for (int j = 0; j < columns;) {
+      if (!music.On(j, t)) {
+        ++j;
+        continue;
+      }
+      int k = j;
+      while (k + 1 < columns && music.On(k + 1, t)) ++k;
+      Slot s;
+      s.Track = t;
+      s.FirstColumn = j;
+      s.LastColumn = k;
+      s.Start = starts[j];
+      s.End = starts[k + 1];
+      const int bridges = BridgesFor(s.End - s.Start, g.MaxSlot.Value, g.Bridge.Value);
+      const double piece = (s.End - s.Start - bridges * g.Bridge.Value) / (bridges + 1);
+      for (int b = 0; b <= bridges; ++b) {
+        const double from = s.Start + b * (piece + g.Bridge.Value);
+        s.Pieces.push_back({from, b == bridges ? s.End : from + piece});
+      }
+      slots.push_back(s);
+      j = k + 1;
+    }
+  }
+  return slots;
+}
+
+}  // namespace printing

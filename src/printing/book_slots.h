@@ -1,0 +1,35 @@
+// The holes of a book: a key on over consecutive columns is one slot from
+// the first column's start to the last column's end, across bar lines; a slot
+// longer than the longest slot is cut in pieces with bridges of card between.
+#pragma once
+#include <vector>
+
+#include "printing/book_geometry.h"
+#include "printing/book_music.h"
+
+namespace printing {
+
+// Where column j starts along the book, from the start of the first column:
+// starts[j] for j = 0 to columns (the last the end of the last column).
+std::vector<double> ColumnStarts(const BookGeometry& geometry, const BookMusic& music);
+
+struct Piece {
+  double Start = 0, End = 0;
+};
+
+struct Slot {
+  int Track = 0;
+  int FirstColumn = 0, LastColumn = 0;  // counted as in BookMusic
+  double Start = 0, End = 0;            // along the book, from the first column's start
+  std::vector<Piece> Pieces;            // one, or the parts between its bridges
+  int Bridges() const { return static_cast<int>(Pieces.size()) - 1; }
+};
+
+// The bridges a slot of that length needs: the fewest that leave no piece
+// longer than maxSlot when the pieces are of even length.
+int BridgesFor(double length, double maxSlot, double bridge);
+
+// Every slot, track by track, each track's slots in order along the book.
+std::vector<Slot> FindSlots(const BookGeometry& geometry, const BookMusic& music);
+
+}  // namespace printing

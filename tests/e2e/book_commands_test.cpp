@@ -1,0 +1,281 @@
+// tunewerk --check, --repair and --cut on a small organ: what they say, their
+// exit codes, the repaired music file byte for byte, the cut files' names
+// and kinds, and the modules loaded only when a cut file is made.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e_helpers.h"
+
+using namespace testsupport;
+
+namespace {
+
+// Five keys (four notes and a control) on a keyplate of five holes; a
+// column is one byte, bit t - 1 for track t.
+std::string SmallOrgan() {
+  std::string r(360, '\0');
+  auto text = [&](size_t at, const std::string& s) {
+    r[at] = static_cast<char>(s.size());
+    r.replace(at + 1, s.size(), s);
+  };
+  auto number = [&](size_t at, int v) {
+    r[at] = static_cast<char>(v & 0xFF);
+    r[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+  };
+  text(0, "Five keys");
+  r[21] = 0x0F;
+  r[21 + 18] = 0x01;
+  r[45] = '0';
+  number(46, 5);
+  number(48, 50);
+  number(50, 20);
+  text(52, "X,");
+  text(73, "3,");
+  for (int k = 1; k <= 5; ++k) number(94 + 2 * (k - 1), k);
+  r[334] = 'A';
+  number(335, 2);
+  number(337, 3);
+  return r;
+}
+
+// Columns of 1 mm, least hole and gap 2 mm, slots of at most 20 mm.
+const char* kProfile =
+    "[book]\n"
+    "column-length = 1\n"
+    "first-track = 5\n"
+    "track-pitch = 5\n"
+    "max-slot = 20\n"
+    "[control 1]\n"
+    "name = Drum\n";
+
+// Two bars; cells (column 0 to 95, track 1 to 5) with a hole.
+std::string Tune(const std::vector<std::pair<int, int>>& holes) {
+  std::string f(385, '\0');
+  const std::string title = "Check me";
+  f[0] = static_cast<char>(title.size());
+  f.replace(1, title.size(), title);
+  f.replace(1 + title.size(), 3, "\x7f\x7f\x7f");  // bytes after the title, kept as they are
+  for (int i = 0; i < 320; ++i) f[62 + i] = 7;
+  f[382] = 1;
+  std::string bars(96, '\0');
+  for (auto [column, track] : holes) bars[column] |= static_cast<char>(1 << (track - 1));
+  return f + bars;
+}
+
+// Track 2 two columns apart (a gap of 1 mm), track 5 a hole of one column,
+// track 1 a note held over the bar line.
+const std::vector<std::pair<int, int>> kFaulty = {
+    {0, 2}, {1, 2}, {2, 2}, {3, 2}, {5, 2}, {6, 2}, {20, 5}, {46, 1}, {47, 1}, {48, 1}, {49, 1}};
+
+void WithTune(const TempFolder& folder, const std::vector<std::pair<int, int>>& holes) {
+  folder.Write("TUNEWERK.CON", SmallOrgan());
+  folder.Write("TUNEWERK.INI", kProfile);
+  folder.Write("TUNE.exp", Tune(holes));
+}
+
+TEST(BookCommands, CheckNamesEveryPlaceWithItsBarColumnAndTrack) {
+  TempFolder folder;
+  WithTune(folder, kFaulty);
+  auto run = RunProgramRaw(folder, {"--check", "TUNE"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.out,
+            "bar 1 column 5 track 2 (E7): a gap of 1 mm between two holes, shorter than the "
+            "least gap of 2 mm\n"
+            "bar 1 column 21 track 5 (Drum): a hole of 1 mm, shorter than the least hole length "
+            "of 2 mm\n"
+            "TUNE.exp, bars 1 to 2: 2 places need care\n");
+  EXPECT_EQ(run.err, "");
+
+  WithTune(folder, {{0, 3}, {1, 3}, {4, 3}, {5, 3}});
+  run = RunProgramRaw(folder, {"--check", "TUNE.exp", "--geometry"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("column-length = 1 mm  (TUNEWERK.INI line 2)\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("min-gap = 2 mm  (default)\n"), std::string::npos);
+  EXPECT_NE(run.out.find("TUNE.exp, bars 1 to 1: the book needs nothing\n"), std::string::npos);
+
+  // A long slot is a place too, and a profile's fault is named but not fatal.
+  std::vector<std::pair<int, int>> held;
+  for (int c = 10; c < 40; ++c) held.push_back({c, 4});
+  WithTune(folder, held);
+  folder.Write("TUNEWERK.INI", std::string(kProfile) + "[book]\nbridge = 3\n");
+  run = RunProgramRaw(folder, {"--check", "TUNE"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out,
+            "bar 1 column 11 track 4 (D7): a slot of 30 mm, longer than 20 mm: 1 bridge of 2 mm\n"
+            "TUNE.exp, bars 1 to 1: 1 place needs care\n");
+  EXPECT_EQ(run.err,
+            "tunewerk: TUNEWERK.INI line 8: [book] is given twice: its keys are ignored\n");
+
+  // Figures that make no book are a place of their own.
+  folder.Write("TUNEWERK.INI", "[book]\nfirst-track = 5\ntrack-pitch = 5\nwidth = 12\n");
+  run = RunProgramRaw(folder, {"--check", "TUNE"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out.find("the book: the holes of tracks 1 to 5 reach from 3.333 to 26.667 mm, "
+                         "past the book's width of 12 mm\n"),
+            0u)
+      << run.out;
+}
+
+TEST(BookCommands, RepairShortensTheEarlierHoleAndChangesNothingElse) {
+  TempFolder folder;
+  WithTune(folder, kFaulty);
+  const std::string before = folder.Read("TUNE.exp");
+  auto run = RunProgramRaw(folder, {"--repair", "TUNE", "MENDED.exp"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "MENDED.exp: 1 gap mended (1 columns of holes shortened), 0 not mended\n");
+  EXPECT_EQ(folder.Read("TUNE.exp"), before);  // OUT given: the tune stays
+  std::string want = before;
+  want[385 + 3] = 0;  // column 3 of track 2, the earlier hole's last
+  EXPECT_EQ(folder.Read("MENDED.exp"), want);
+
+  // In place, and then the check finds only the short hole, which no gap repair mends.
+  run = RunProgramRaw(folder, {"--repair", "TUNE"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(folder.Read("TUNE.exp"), want);
+  run = RunProgramRaw(folder, {"--check", "TUNE"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out.find("gap"), std::string::npos) << run.out;
+
+  // A tune whose gaps all hold after the repair passes the check.
+  WithTune(folder, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {5, 2}, {6, 2}});
+  ASSERT_EQ(RunProgramRaw(folder, {"--check", "TUNE"}).exitCode, 1);
+  ASSERT_EQ(RunProgramRaw(folder, {"--repair", "TUNE"}).exitCode, 0);
+  run = RunProgramRaw(folder, {"--check", "TUNE"});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+
+  // What cannot be mended is named; the rest is written all the same.
+  WithTune(folder, {{0, 2}, {1, 2}, {3, 2}, {10, 3}, {11, 3}, {12, 3}, {14, 3}});
+  run = RunProgramRaw(folder, {"--repair", "TUNE"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err,
+            "tunewerk: not mended: bar 1 column 3 track 2 (E7): a gap of 1 mm between two "
+            "holes, shorter than the least gap of 2 mm: the hole before it cannot be shortened "
+            "and keep the least hole length of 2 mm\n");
+  EXPECT_EQ(static_cast<unsigned char>(folder.Read("TUNE.exp")[385 + 12]), 0u);
+}
+
+TEST(BookCommands, CutWritesTheFilesOfItsKindsBesideTheTune) {
+  TempFolder folder;
+  WithTune(folder, kFaulty);
+  auto run = RunProgramRaw(folder, {"--cut", "TUNE"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(folder.Exists("TUNE.svg"));
+  EXPECT_TRUE(folder.Exists("TUNE.dxf"));
+  EXPECT_EQ(run.out.find("TUNE.svg: bars 1 to 2, 297 mm long (1 page of 297 mm), "), 0u) << run.out;
+  EXPECT_EQ(folder.Read("TUNE.svg").rfind("<?xml", 0), 0u);
+  EXPECT_NE(folder.Read("TUNE.dxf").find("AC1015"), std::string::npos);
+
+  run = RunProgramRaw(folder, {"--cut", "TUNE", "--dxf=ONLY.dxf", "--bed", "100x40"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find(" in 3 pieces for the bed, "), std::string::npos) << run.out;
+  EXPECT_FALSE(folder.Exists("ONLY.svg"));
+}
+
+TEST(BookCommands, BadInputEndsWithAClearMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--cut"}, 2, "--cut needs the name of a tune"},
+      {{"--cut", "TUNE", "--svg", "BOOK.dxf"},
+       2,
+       "--svg needs a file name of the working folder that ends in .svg"},
+      {{"--cut", "TUNE", "--dxf", "TUNE.exp"},
+       2,
+       "--dxf needs a file name of the working folder that ends in .dxf"},
+      {{"--cut", "TUNE", "--svg", "../BOOK.svg"},
+       2,
+       "--svg needs a file name of the working folder"},
+      {{"--cut", "TUNE", "--bed", "30"}, 2, "--bed needs WIDTHxHEIGHT"},
+      {{"--cut", "TUNE", "--bed", "300x10"},
+       2,
+       "the book is 30 mm wide, more than the bed's 10 mm"},
+      {{"--cut", "TUNE", "--frobnicate"}, 2, "--cut does not know the option --frobnicate"},
+      {{"--cut", "NOSUCH"}, 2, "NOSUCH.exp"},
+      {{"--check", "TUNE", "--bars", "0:1"}, 2, "--bars needs FIRST:COUNT"},
+      {{"--check", "TUNE", "--bars", "400:1"}, 2, "the first bar 400 is past the last bar"},
+      {{"--check", "TUNE", "--svg", "A.svg"}, 2, "--check does not know the option --svg"},
+      {{"--repair", "TUNE", "OUT.asc"},
+       2,
+       "must be a file name of the working folder that ends in .exp"},
+      {{"--repair", "TUNE", "A.exp", "B.exp"}, 2, "--repair takes one tune, not also B.exp"},
+      {{"--cut", "TUNE", "--paper", "a5"}, 2, "--paper a5 is not"},
+  };
+  for (const Case& k : cases) {
+    TempFolder folder;
+    WithTune(folder, kFaulty);
+    const std::string before = folder.Read("TUNE.exp");
+    auto run = RunProgramRaw(folder, k.args);
+    EXPECT_EQ(run.exitCode, k.exitCode) << k.args[1 < k.args.size() ? 1 : 0] << run.err;
+    EXPECT_NE(run.err.find(k.message), std::string::npos) << run.err;
+    EXPECT_EQ(folder.Read("TUNE.exp"), before);
+    EXPECT_FALSE(folder.Exists("BOOK.dxf") || folder.Exists("OUT.asc") || folder.Exists("A.exp"));
+  }
+}
+
+TEST(BookCommands, AnOrganWithoutKeyplateHolesHasNoBook) {
+  TempFolder folder;
+  WithTune(folder, kFaulty);
+  std::string organ = SmallOrgan();
+  organ[46] = organ[47] = 0;
+  folder.Write("TUNEWERK.CON", organ);
+  for (const char* command : {"--cut", "--check"}) {
+    auto run = RunProgramRaw(folder, {command, "TUNE"});
+    EXPECT_EQ(run.exitCode, 2) << command;
+    EXPECT_NE(run.err.find("has no keyplate holes, so its book has no tracks"), std::string::npos)
+        << run.err;
+  }
+  EXPECT_FALSE(folder.Exists("TUNE.svg"));
+}
+
+TEST(BookCommands, TheCutModulesAreLoadedOnlyForTheirFiles) {
+  TempFolder folder;
+  WithTune(folder, kFaulty);
+  auto run = RunProgramRaw(folder, {"--check", "TUNE"}, {{"LD_DEBUG", "files"}});
+  EXPECT_EQ(run.err.find("tunewerk-svg.so"), std::string::npos);
+  EXPECT_EQ(run.err.find("tunewerk-dxf.so"), std::string::npos);
+  EXPECT_EQ(run.err.find("libcairo"), std::string::npos);
+  run = RunProgramRaw(folder, {"--cut", "TUNE", "--dxf", "A.dxf"}, {{"LD_DEBUG", "files"}});
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.err.find("tunewerk-dxf.so"), std::string::npos);
+  EXPECT_NE(run.err.find("libdxflib"), std::string::npos);
+  EXPECT_EQ(run.err.find("libcairo"), std::string::npos);
+  run = RunProgramRaw(folder, {"--cut", "TUNE", "--svg", "A.svg"}, {{"LD_DEBUG", "files"}});
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.err.find("tunewerk-svg.so"), std::string::npos);
+  EXPECT_EQ(run.err.find("libdxflib"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BookCommands, ConvertRepairWritesTheMendedMusicAsRepairWould) {
+  TempFolder folder;
+  for (const char* name : {"TUNEWERK.CON", "Midiconv.set", "daisy.mid"})
+    folder.Write(name, TempFolder::ReadPath(SourcePath(std::string("examples/demo/") + name)));
+  // Gaps of 12 mm: many of the waltz's repeated notes come closer.
+  folder.Write("TUNEWERK.INI", "[book]\nmin-gap = 12\n");
+  auto run = RunProgramRaw(folder, {"--convert", "daisy.mid", "PLAIN"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  run = RunProgramRaw(folder, {"--check", "PLAIN"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("a gap of"), std::string::npos);
+  run = RunProgramRaw(folder, {"--convert", "daisy.mid", "MENDED", "--repair"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Repaired 34 gaps of the book (68 columns of holes shortened), 0 not "
+                         "mended\n"),
+            std::string::npos)
+      << run.out;
+  run = RunProgramRaw(folder, {"--check", "MENDED"});
+  EXPECT_EQ(run.out.find("a gap of"), std::string::npos) << run.out;
+  ASSERT_EQ(RunProgramRaw(folder, {"--repair", "PLAIN"}).exitCode, 0);
+  EXPECT_EQ(folder.Read("PLAIN.exp"), folder.Read("MENDED.exp"));
+}
+
+}  // namespace

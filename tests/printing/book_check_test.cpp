@@ -1,0 +1,189 @@
+// Slots, bridges, the checks and the repair, on a table of small tunes of
+// one track, with round figures: columns of 1 mm, least hole and least gap
+// 2 mm, slots of at most 20 mm, bridges of 2 mm.
+#include "printing/book_check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using printing::BookGeometry;
+using printing::BookMusic;
+using printing::Finding;
+using printing::FindingKind;
+
+config::BookFigure Given(double value, int line) {
+  return {value, true, line};
+}
+
+BookGeometry RoundFigures() {
+  config::BookProfile p;
+  p.FirstTrack = Given(5, 2);
+  p.TrackPitch = Given(5, 3);
+  p.ColumnLength = Given(1, 4);
+  p.MinHole = Given(2, 5);
+  p.MinGap = Given(2, 6);
+  p.MaxSlot = Given(20, 7);
+  p.Bridge = Given(2, 8);
+  config::OrganConfig c;
+  config::SetPrinterDefaults(c);
+  c.KeyplateHoles = 3;
+  return printing::ResolveBookGeometry(p, c, 3, printing::BookUnits{});
+}
+
+// Two bars; track 2 has a hole in the given columns (0 to 95).
+BookMusic Music(const std::vector<int>& on) {
+  BookMusic m;
+  m.BarTicks = {7, 7};
+  m.Holes.assign(96, "   ");
+  for (int j : on) m.Holes[j][1] = '0';
+  return m;
+}
+
+std::vector<int> Range(int from, int to) {
+  std::vector<int> r;
+  for (int j = from; j <= to; ++j) r.push_back(j);
+  return r;
+}
+
+struct SlotWant {
+  double start, end;
+  int bridges;
+};
+
+struct Case {
+  const char* name;
+  std::vector<int> on;
+  std::vector<SlotWant> slots;
+  std::vector<std::string> findings;
+  std::vector<int> cleared;  // columns the repair leaves out
+  std::vector<std::string> unmended;
+};
+
+const std::vector<std::string> kNames = {"", "C4", "D4", "Swell"};
+
+class BookTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BookTable, SlotsFindingsAndRepair) {
+  const Case& k = GetParam();
+  const BookGeometry g = RoundFigures();
+  BookMusic music = Music(k.on);
+  const std::vector<printing::Slot> slots = printing::FindSlots(g, music);
+  ASSERT_EQ(slots.size(), k.slots.size());
+  for (size_t i = 0; i < slots.size(); ++i) {
+    EXPECT_EQ(slots[i].Track, 2);
+    EXPECT_DOUBLE_EQ(slots[i].Start, k.slots[i].start) << i;
+    EXPECT_DOUBLE_EQ(slots[i].End, k.slots[i].end) << i;
+    ASSERT_EQ(slots[i].Bridges(), k.slots[i].bridges) << i;
+    // Pieces of even length with bridges of 2 mm between, none over 20 mm.
+    const auto& pieces = slots[i].Pieces;
+    EXPECT_DOUBLE_EQ(pieces.front().Start, k.slots[i].start);
+    EXPECT_DOUBLE_EQ(pieces.back().End, k.slots[i].end);
+    for (size_t p = 0; p < pieces.size(); ++p) {
+      EXPECT_LE(pieces[p].End - pieces[p].Start, 20 + 1e-9);
+      EXPECT_NEAR(pieces[p].End - pieces[p].Start, pieces[0].End - pieces[0].Start, 1e-9);
+      if (p > 0) {
+        EXPECT_NEAR(pieces[p].Start - pieces[p - 1].End, 2, 1e-9);
+      }
+    }
+  }
+  std::vector<std::string> found;
+  for (const Finding& f : printing::CheckBook(g, music))
+    found.push_back(printing::FindingText(f, g, music, kNames));
+  EXPECT_EQ(found, k.findings);
+
+  const printing::RepairPlan plan = printing::PlanRepair(g, music);
+  std::vector<int> cleared;
+  for (const printing::Cell& cell : plan.Clear) {
+    EXPECT_EQ(cell.Track, 2);
+    cleared.push_back(cell.Column);
+  }
+  EXPECT_EQ(cleared, k.cleared);
+  std::vector<std::string> unmended;
+  for (const Finding& f : plan.Unmended)
+    unmended.push_back(printing::FindingText(f, g, music, kNames));
+  EXPECT_EQ(unmended, k.unmended);
+  // What is mended holds afterwards, and nothing but the cleared cells changed.
+  const BookMusic before = music;
+  printing::ApplyRepair(plan, music);
+  for (const Finding& f : printing::CheckBook(g, music))
+    if (f.Kind == FindingKind::ShortGap) {
+      EXPECT_EQ(plan.Unmended.size(), 1u) << printing::FindingText(f, g, music, kNames);
+    }
+  for (int j = 0; j < music.Columns(); ++j) {
+    const bool clearedHere = std::find(cleared.begin(), cleared.end(), j) != cleared.end();
+    EXPECT_EQ(music.Holes[j], clearedHere ? std::string("   ") : before.Holes[j]) << j;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallTunes, BookTable,
+    ::testing::Values(
+        Case{"HeldAcrossABarLine", Range(40, 51), {{40, 52, 0}}, {}, {}, {}},
+        Case{"LongerThanTheLongestSlot",
+             Range(0, 44),
+             {{0, 45, 2}},
+             {"bar 1 column 1 track 2 (D4): a slot of 45 mm, longer than 20 mm: 2 bridges of 2 mm"},
+             {},
+             {}},
+        Case{"ExactlyTheLongestSlot", Range(0, 19), {{0, 20, 0}}, {}, {}, {}},
+        Case{"TwoNotesOneColumnApart",
+             {0, 1, 2, 3, 4, 6, 7, 8, 9},
+             {{0, 5, 0}, {6, 10, 0}},
+             {"bar 1 column 6 track 2 (D4): a gap of 1 mm between two holes, shorter than the "
+              "least gap of 2 mm"},
+             {4},
+             {}},
+        Case{"TooCloseAcrossABarLine",
+             {44, 45, 46, 47, 49, 50},
+             {{44, 48, 0}, {49, 51, 0}},
+             {"bar 2 column 1 track 2 (D4): a gap of 1 mm between two holes, shorter than the "
+              "least gap of 2 mm"},
+             {47},
+             {}},
+        Case{"ASingleColumnHole",
+             {10},
+             {{10, 11, 0}},
+             {"bar 1 column 11 track 2 (D4): a hole of 1 mm, shorter than the least hole length "
+              "of 2 mm"},
+             {},
+             {}},
+        Case{"AGapThatCannotBeMended",
+             {20, 21, 23, 24},
+             {{20, 22, 0}, {23, 25, 0}},
+             {"bar 1 column 23 track 2 (D4): a gap of 1 mm between two holes, shorter than the "
+              "least gap of 2 mm"},
+             {},
+             {"bar 1 column 23 track 2 (D4): a gap of 1 mm between two holes, shorter than the "
+              "least gap of 2 mm"}}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(Bridges, TheFewestThatLeaveNoPieceTooLong) {
+  EXPECT_EQ(printing::BridgesFor(60, 60, 2), 0);
+  EXPECT_EQ(printing::BridgesFor(60.5, 60, 2), 1);
+  EXPECT_EQ(printing::BridgesFor(122, 60, 2), 1);  // 60 + 2 + 60
+  EXPECT_EQ(printing::BridgesFor(122.5, 60, 2), 2);
+}
+
+TEST(ColumnStarts, WithASpeedAColumnLastsItsBarsClockTicks) {
+  config::BookProfile p;
+  p.Speed = Given(100, 2);  // mm/s
+  p.TickMs = Given(10, 3);  // 1 mm a clock tick
+  config::OrganConfig c;
+  config::SetPrinterDefaults(c);
+  c.KeyplateHoles = 3;
+  const BookGeometry g = printing::ResolveBookGeometry(p, c, 3, printing::BookUnits{});
+  BookMusic m = Music({});
+  m.BarTicks = {7, 3};
+  const std::vector<double> starts = printing::ColumnStarts(g, m);
+  EXPECT_DOUBLE_EQ(starts[1], 7);
+  EXPECT_DOUBLE_EQ(starts[48], 48 * 7);
+  EXPECT_DOUBLE_EQ(starts[49], 48 * 7 + 3);
+  EXPECT_DOUBLE_EQ(starts[96], 48 * 10);
+}
+
+}  // namespace

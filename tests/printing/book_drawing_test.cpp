@@ -1,0 +1,172 @@
+// The cut drawing: holes at their tracks and columns in CUT, folds at whole
+// pages in FOLD, texts in TEXT; the other end for a book that starts on the
+// right; the shapes; and the pieces for a cutter's bed.
+#include "printing/book_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::cut::Drawing;
+using platform::cut::Layer;
+using platform::cut::Path;
+using printing::BookGeometry;
+using printing::BookMusic;
+
+config::BookFigure Given(double value) {
+  return {value, true, 1};
+}
+
+BookGeometry Figures(double page = 100, config::HoleShape shape = config::HoleShape::Rectangle,
+                     config::MusicStart start = config::MusicStart::Left) {
+  config::BookProfile p;
+  p.Width = Given(20);
+  p.FirstTrack = Given(5);
+  p.TrackPitch = Given(5);
+  p.HoleWidth = Given(3);
+  p.ColumnLength = Given(1);
+  p.MaxSlot = Given(20);
+  p.PageLength = Given(page);
+  p.Shape = shape;
+  p.ShapeGiven = true;
+  p.Start = start;
+  p.StartGiven = true;
+  config::OrganConfig c;
+  config::SetPrinterDefaults(c);
+  c.KeyplateHoles = 3;
+  return printing::ResolveBookGeometry(p, c, 3, printing::BookUnits{});
+}
+
+// Bars of three tracks: track t has a hole of two columns every 12 columns
+// from column 2 t on.
+BookMusic Music(int bars) {
+  BookMusic m;
+  m.BarTicks.assign(bars, 7);
+  m.Holes.assign(bars * 48, "   ");
+  for (int j = 0; j < bars * 48; ++j)
+    for (int t = 1; t <= 3; ++t)
+      if ((j - 2 * t) % 12 == 0 || (j - 2 * t) % 12 == 1) m.Holes[j][t - 1] = '0';
+  return m;
+}
+
+struct Box {
+  double x0, y0, x1, y1;
+};
+
+Box BoxOf(const Path& p) {
+  Box b{1e9, 1e9, -1e9, -1e9};
+  for (const auto& v : p.points) {
+    b.x0 = std::min(b.x0, v.x), b.y0 = std::min(b.y0, v.y);
+    b.x1 = std::max(b.x1, v.x), b.y1 = std::max(b.y1, v.y);
+  }
+  return b;
+}
+
+const printing::CutInput kInput{"Galop", {"", "C5", "B4", "Swell"}};
+
+TEST(CutDrawing, HolesAtTheirTracksAndColumnsOnWholePages) {
+  const BookGeometry g = Figures();
+  const BookMusic m = Music(2);
+  const Drawing d = printing::BuildCutDrawing(g, m, kInput);
+  // 30 mm of lead, 96 mm of music, a little after: two pages of 100 mm.
+  EXPECT_DOUBLE_EQ(d.widthMm, 200);
+  EXPECT_DOUBLE_EQ(d.heightMm, 20);
+  std::vector<Box> holes;
+  int folds = 0;
+  for (size_t i = 1; i < d.paths.size(); ++i) {
+    if (d.paths[i].layer == Layer::Fold) {
+      ++folds;
+      EXPECT_DOUBLE_EQ(d.paths[i].points[0].x, 100);
+      continue;
+    }
+    ASSERT_EQ(d.paths[i].layer, Layer::Cut);
+    ASSERT_TRUE(d.paths[i].closed);
+    ASSERT_EQ(d.paths[i].points.size(), 4u);
+    holes.push_back(BoxOf(d.paths[i]));
+  }
+  EXPECT_EQ(folds, 1);
+  EXPECT_EQ(BoxOf(d.paths[0]).x1, 200);  // the outline
+  ASSERT_EQ(holes.size(), 3u * 8);
+  // Track 1's first hole: columns 2 and 3, 1.5 mm either side of 5 mm.
+  EXPECT_DOUBLE_EQ(holes[0].x0, 32);
+  EXPECT_DOUBLE_EQ(holes[0].x1, 34);
+  EXPECT_DOUBLE_EQ(holes[0].y0, 3.5);
+  EXPECT_DOUBLE_EQ(holes[0].y1, 6.5);
+  EXPECT_DOUBLE_EQ(holes[8].y0, 8.5);  // track 2
+  const auto text = [&](const std::string& s) {
+    return std::find_if(d.texts.begin(), d.texts.end(),
+                        [&](const auto& t) { return t.utf8 == s; }) != d.texts.end();
+  };
+  EXPECT_TRUE(text("Galop"));
+  EXPECT_TRUE(text("1 C5"));
+  EXPECT_TRUE(text("3 Swell"));
+  EXPECT_TRUE(text("2"));  // bar 2
+  for (const auto& t : d.texts) EXPECT_EQ(t.layer, Layer::Text);
+}
+
+TEST(CutDrawing, ABookThatStartsOnTheRightRunsFromTheOtherEnd) {
+  const BookGeometry g = Figures(100, config::HoleShape::Rectangle, config::MusicStart::Right);
+  const Drawing d = printing::BuildCutDrawing(g, Music(2), kInput);
+  const Box first = BoxOf(d.paths[2]);
+  EXPECT_DOUBLE_EQ(first.x1, 200 - 32);
+  EXPECT_DOUBLE_EQ(first.x0, 200 - 34);
+}
+
+TEST(CutDrawing, RoundedEndsAndRoundPunchMarks) {
+  Drawing d = printing::BuildCutDrawing(Figures(100, config::HoleShape::Rounded), Music(1), kInput);
+  const Path& hole = d.paths[1];
+  // Two columns of 1 mm: the ends are half circles of 1 mm, two quarters each.
+  int arcs = 0;
+  for (const auto& v : hole.points) arcs += v.bulge != 0;
+  EXPECT_EQ(arcs, 4);
+  EXPECT_DOUBLE_EQ(BoxOf(hole).x0, 32);
+  EXPECT_DOUBLE_EQ(BoxOf(hole).x1, 34);
+  d = printing::BuildCutDrawing(Figures(100, config::HoleShape::Round), Music(1), kInput);
+  ASSERT_EQ(d.circles.size(), 3u * 4 * 2);  // a punch mark a column
+  EXPECT_DOUBLE_EQ(d.circles[0].x, 32.5);
+  EXPECT_DOUBLE_EQ(d.circles[0].y, 5);
+  EXPECT_DOUBLE_EQ(d.circles[0].r, 1.5);
+}
+
+int CutHoles(const Drawing& d) {
+  int n = 0;
+  for (const auto& p : d.paths)
+    n += p.layer == Layer::Cut && BoxOf(p).y1 - BoxOf(p).y0 < 5;  // not an outline
+  return n;
+}
+
+TEST(CutDrawing, PiecesForTheBedCutAtFoldsWhereTheyCan) {
+  const BookGeometry g = Figures(50);
+  const BookMusic m = Music(4);  // 30 + 192 + 10: five pages of 50 mm
+  const Drawing whole = printing::BuildCutDrawing(g, m, kInput);
+  ASSERT_DOUBLE_EQ(whole.widthMm, 250);
+  Drawing pieces;
+  int count = 0;
+  std::string error;
+  ASSERT_TRUE(
+      printing::SplitForBed(whole, g, printing::LayOut(g, m), {120, 30}, pieces, count, error))
+      << error;
+  EXPECT_EQ(count, 3);  // at the folds of 100 and 200 mm
+  EXPECT_DOUBLE_EQ(pieces.widthMm, 100);
+  EXPECT_EQ(CutHoles(pieces), CutHoles(whole));
+  int ticks = 0;
+  for (const auto& p : pieces.paths) ticks += p.layer == Layer::Text;
+  EXPECT_EQ(ticks, 2 * 2 * 2);  // both tracks at both sides of both cuts
+
+  // A bed shorter than a page: cut where no hole crosses.
+  ASSERT_TRUE(
+      printing::SplitForBed(whole, g, printing::LayOut(g, m), {40, 30}, pieces, count, error))
+      << error;
+  EXPECT_LE(pieces.widthMm, 40 + 1e-9);
+  EXPECT_EQ(CutHoles(pieces), CutHoles(whole));
+
+  EXPECT_FALSE(
+      printing::SplitForBed(whole, g, printing::LayOut(g, m), {120, 15}, pieces, count, error));
+  EXPECT_EQ(error, "the book is 20 mm wide, more than the bed's 15 mm");
+}
+
+}  // namespace
