@@ -7,14 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/safe_save.h"
+
 namespace platform {
 
 struct DosFile {
-  int fd = -1;
   bool writing = false;
   bool failed = false;          // a write failed: the file is not put in place
   std::string path;             // the file's own name on disk
-  std::string tempPath;         // while writing: where the bytes go until Close
+  SafeSave save;                // while writing: the bytes on their way to path
+  long long wholeSize = 0;      // a file read: its size on disc (more than buffer when cut)
   std::vector<uint8_t> buffer;  // a file read: all its bytes; a file written: bytes not yet out
   size_t bufferPos = 0;
   bool endOfFile = false;
@@ -38,11 +40,17 @@ struct DosFile {
 // code 5, and a file larger than ReadLimitFor its name is code 8 (it is not
 // taken into memory). The whole file is read when it is opened.
 void OpenRead(DosFile& file, std::string_view name);
-// Close puts the new file in place by renaming it over the old name, so a
-// failed write never destroys the old file. The new file keeps the mode bits
-// of the file it replaces; a hard or symbolic link at the name is replaced by
-// the new file (other links keep the old contents, and nothing outside the
-// working folder changes).
+// Only the first maxBytes of a file, whatever its size: what a reader that can
+// hold no more takes (a music file's bars beyond the bar store). WholeSize
+// tells how long the file is.
+void OpenReadFront(DosFile& file, std::string_view name, long long maxBytes);
+long long WholeSize(DosFile& file);
+// The safe save (safe_save.h): Close puts the new file in place by renaming
+// it over the old name, so a failed write never destroys the old file. The
+// new file keeps the mode bits of the file it replaces; a hard or symbolic
+// link at the name is replaced by the new file (other links keep the old
+// contents, and nothing outside the working folder changes); a read-only
+// file, a folder or anything but a regular file is code 5.
 void Create(DosFile& file, std::string_view name);
 size_t ReadBytes(DosFile& file, uint8_t* bytes, size_t count);  // short: code 100
 bool ReadLine(DosFile& file, std::string& line);                // false, no code, at the end
@@ -91,7 +99,8 @@ int ReadCommandLineFile(const std::string& input, std::vector<uint8_t>& bytes, s
 
 // The temporary files of earlier runs that ended before they could put their
 // file in place (".tunewerk-" and six letters or digits): removed from the
-// working folder, unless a running program is still writing one.
+// working folder, unless a running program is still writing one. A
+// "TempFile.x" left by a music list update cut short goes too.
 void RemoveLeftoverTempFiles();
 
 // The pending result code, taken and cleared.

@@ -221,6 +221,8 @@ bool DumpPathUsable(const std::string& path) {
     why = "no such folder";
   else if (std::filesystem::is_directory(file, error))
     why = "it is a folder";
+  else if (std::filesystem::exists(file, error) && !std::filesystem::is_regular_file(file, error))
+    why = "it is not a regular file (a FIFO or a device would hold the run up)";
   if (!why) return true;
   std::fprintf(stderr, "tunewerk: cannot write the dump %s: %s\n", path.c_str(), why);
   return false;
@@ -257,8 +259,8 @@ Options& MutableOptions() {
   return gOptions;
 }
 bool IsCommand(const std::string& arg) {
-  for (const char* name : {"--convert", "--compress", "--play", "--template", "--export-midi",
-                           "--info", "--import"})
+  for (const char* name :
+       {"--convert", "--compress", "--play", "--template", "--export-midi", "--info", "--import"})
     if (arg == name) return true;
   return false;
 }
