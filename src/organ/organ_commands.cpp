@@ -215,7 +215,11 @@ int CompressCommand(const std::vector<std::string>& args) {
   std::string base;
   if (!TuneBaseName(args[0], base))
     return Fail(args[0] + " is not a tune name (1 to 8 letters and digits, in the working folder)");
-  const std::string out = args.size() == 2 ? args[1] : base + ".asc";
+  std::string out = args.size() == 2 ? args[1] : base + ".asc";
+  // A compressed file and nothing else: OUT without an extension gets .asc.
+  if (out.find('.') == std::string::npos) out += ".asc";
+  if (ExtensionOf(out) != "asc")
+    return Fail(out + ": --compress writes a compressed tune file, whose name ends in .asc");
   if (!files::IsDosName(out))
     return Fail(out + " is not a file name in the working folder (8 characters, dot, 3)");
   if (std::string why = LoadOrgan(); !why.empty()) return Fail(why);

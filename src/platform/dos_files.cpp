@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -279,6 +281,26 @@ int ReadRegular(const std::string& path, long long maxBytes, bool frontOnly,
 }
 
 }  // namespace
+
+bool IsProgramFileName(std::string_view name) {
+  name = DropTrailingBlanks(name);
+  for (std::string_view own : {"TEMPDIRE", "TEMPDIRA", "TEMPDIRG", "TempFile.x"})
+    if (EqualNoCase(name, own)) return true;
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view ext = name.substr(dot + 1);
+  for (std::string_view own : {"exp", "asc", "con", "set", "grp", "mid", "midi", "kar", "doc"})
+    if (EqualNoCase(ext, own)) return true;
+  return false;
+}
+
+bool IsProgramFilePath(const std::string& path) {
+  if (IsProgramFileName(path.substr(path.rfind('/') + 1))) return true;
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) == nullptr) return false;
+  const std::string target = resolved;
+  return IsProgramFileName(target.substr(target.rfind('/') + 1));
+}
 
 int ReadRegularFile(const std::string& path, long long maxBytes, std::vector<uint8_t>& bytes) {
   long long wholeSize = 0;

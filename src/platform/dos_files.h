@@ -84,6 +84,15 @@ bool MatchesPattern(std::string_view pattern, std::string_view name);
 //   documents .doc (TUNEWERK.doc: 56 KB): 4 MiB
 //   MIDI files .mid and anything else: 16 MiB
 long long ReadLimitFor(std::string_view name);
+
+// Whether a name (the last part of a path) is one of the program's own files,
+// which only the program's own saves may write: music .exp, compressed .asc,
+// configurations .CON, settings .set, groups .GRP, MIDI files (.mid, .midi,
+// .kar), documents .doc, the list files and TempFile.x; case ignored.
+bool IsProgramFileName(std::string_view name);
+// The same for a path: its own last part, and, when it exists, the last part
+// of the file it leads to (a link named "out" to TUNE.exp is TUNE.exp).
+bool IsProgramFilePath(const std::string& path);
 constexpr long long kKiB = 1024;
 constexpr long long kMiB = 1024 * kKiB;
 

@@ -223,6 +223,8 @@ bool DumpPathUsable(const std::string& path) {
     why = "it is a folder";
   else if (std::filesystem::exists(file, error) && !std::filesystem::is_regular_file(file, error))
     why = "it is not a regular file (a FIFO or a device would hold the run up)";
+  else if (IsProgramFilePath(path))
+    why = "it is one of TUNEWERK's own files, which a dump would replace";
   if (!why) return true;
   std::fprintf(stderr, "tunewerk: cannot write the dump %s: %s\n", path.c_str(), why);
   return false;

@@ -37,7 +37,9 @@ int PrinterWrite(std::string_view bytes);
 void AddPrinterBytes(long long count);
 long long PrinterBytesSent();
 // Whether the paths given for the two sinks can be used: a character device,
-// a regular file, or a new file in an existing folder. False with the reason.
+// a regular file, or a new file in an existing folder; a file neither one of
+// the program's own files nor one this run reads, and not both sinks at once.
+// False with the reason.
 bool PortPathsUsable(const Options& options, std::string& why);
 
 void ClosePorts();
