@@ -12,7 +12,9 @@
 #include "config/config_file.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
+#include "editor/bar_store.h"
 #include "editor/tune_header.h"
+#include "editor/work_bar.h"
 #include "files/file_names.h"
 #include "midi/convert_midi.h"
 #include "midi/convert_song.h"
@@ -193,6 +195,14 @@ bool ConvertOne(const std::string& input, const std::string& output, const Comma
   std::printf("Tunewerk Bars  %lld\n", static_cast<long long>(SummaryBars(result.ColumnsTotal)));
   const std::string warning = ColumnBytesWarning(result.ColumnBytes, config::gDerived.ColumnBytes);
   if (!warning.empty()) std::printf("%s\n", warning.c_str());
+  // Every reader of the file takes only what the bar store holds.
+  const long long bars =
+      static_cast<long long>(result.Columns.size() / (editor::kBarColumns * result.ColumnBytes));
+  if (bars > editor::gBarStore.BarCapacity)
+    std::printf(
+        "The tune has %lld bars; the bar store holds %d, so the editor, --play, "
+        "--compress and --template take only the first %d\n",
+        bars, editor::gBarStore.BarCapacity, editor::gBarStore.BarCapacity);
   return true;
 }
 
@@ -202,6 +212,7 @@ int ConvertCommand(const std::vector<std::string>& args) {
   CommandLine line;
   if (const auto code = Parse(args, line)) return *code;
   if (!LoadOrgan()) return 1;
+  editor::AllocateBars();  // its capacity, for the summary of a long tune
   LoadMidiSettings();
   bool allConverted = true;
   for (const std::string& input : line.inputs)

@@ -77,7 +77,7 @@ int LoadMusicFile(const std::string& fileName) {
   platform::DosFile file;
   platform::OpenRead(file, fileName);
   if (int code = platform::TakeIoCode()) return FailLoad(fileName + ": " + IoText(code));
-  const long long size = platform::FileSize(file);
+  const long long size = platform::WholeSize(file);
   const long long blockSize = editor::gBarStore.BlockSize;
   if (size < static_cast<long long>(editor::kTuneHeaderSize))
     return FailLoad(fileName + " is not a music file: it is shorter than a tune header");

@@ -282,6 +282,12 @@ int ReadRegular(const std::string& path, long long maxBytes, bool frontOnly,
 
 }  // namespace
 
+bool IsMusicFileName(std::string_view name) {
+  name = DropTrailingBlanks(name);
+  const size_t dot = name.rfind('.');
+  return dot != std::string_view::npos && EqualNoCase(name.substr(dot + 1), "exp");
+}
+
 bool IsProgramFileName(std::string_view name) {
   name = DropTrailingBlanks(name);
   for (std::string_view own : {"TEMPDIRE", "TEMPDIRA", "TEMPDIRG", "TempFile.x"})
@@ -346,11 +352,7 @@ void OpenReadUpTo(DosFile& file, std::string_view name, long long maxBytes, bool
 }  // namespace
 
 void OpenRead(DosFile& file, std::string_view name) {
-  OpenReadUpTo(file, name, ReadLimitFor(name), false);
-}
-
-void OpenReadFront(DosFile& file, std::string_view name, long long maxBytes) {
-  OpenReadUpTo(file, name, maxBytes, true);
+  OpenReadUpTo(file, name, ReadLimitFor(name), IsMusicFileName(name));
 }
 
 long long WholeSize(DosFile& file) {

@@ -38,13 +38,14 @@ struct DosFile {
 //
 // Only regular files are read: anything else (a folder, a pipe, a device) is
 // code 5, and a file larger than ReadLimitFor its name is code 8 (it is not
-// taken into memory). The whole file is read when it is opened.
+// taken into memory). The whole file is read when it is opened, except a
+// music file (.exp): any music file opens, with its first ReadLimitFor bytes
+// (more than a full bar store), so that a tune longer than the store still
+// gives its header and first bars. FileSize is what can be read; WholeSize
+// the size on disc.
 void OpenRead(DosFile& file, std::string_view name);
-// Only the first maxBytes of a file, whatever its size: what a reader that can
-// hold no more takes (a music file's bars beyond the bar store). WholeSize
-// tells how long the file is.
-void OpenReadFront(DosFile& file, std::string_view name, long long maxBytes);
 long long WholeSize(DosFile& file);
+bool IsMusicFileName(std::string_view name);  // a name ending in .exp
 // The safe save (safe_save.h): Close puts the new file in place by renaming
 // it over the old name, so a failed write never destroys the old file. The
 // new file keeps the mode bits of the file it replaces; a hard or symbolic

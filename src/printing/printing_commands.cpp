@@ -129,7 +129,7 @@ std::string LoadMusic(const std::string& tune) {
   platform::OpenRead(file, name);
   if (int code = platform::TakeIoCode())
     return "the music file " + name + " cannot be read (" + screen::IoErrorText(code) + ")";
-  const long long size = platform::FileSize(file);
+  const long long size = platform::WholeSize(file);
   platform::Close(file);
   platform::TakeIoCode();
   const long long barBytes = editor::gBarStore.BlockSize;

@@ -47,6 +47,15 @@ Organ WorkingFolderOrgan() {
   return OrganOf(bytes);
 }
 
+long long WholeSizeOf(const std::string& name) {
+  platform::DosFile file;
+  platform::OpenRead(file, name);
+  const long long size = platform::WholeSize(file);
+  platform::Close(file);
+  platform::TakeIoCode();
+  return size;
+}
+
 std::vector<std::string> LinesOf(const std::string& name) {
   std::vector<std::string> lines;
   platform::DosFile file;
@@ -76,12 +85,15 @@ int InfoCommand(const std::vector<std::string>& args) {
   std::vector<uint8_t> bytes;
   if (!midi::ReadFileBytes(name, bytes))
     return Fail(name + ": " + screen::IoErrorText(platform::TakeIoCode()));
+  // A music file is read by its front, however long it is.
+  long long fileSize = static_cast<long long>(bytes.size());
+  if (platform::IsMusicFileName(name)) fileSize = WholeSizeOf(name);
 
   const int tickMs = platform::GetOptions().organTickMs;
   FileInfo info;
   switch (KindOf(name, bytes)) {
     case Kind::kMusic:
-      info = DescribeMusicFile(bytes, WorkingFolderOrgan(), tickMs);
+      info = DescribeMusicFile(bytes, WorkingFolderOrgan(), tickMs, fileSize);
       break;
     case Kind::kCompressed:
       info = DescribeCompressedFile(bytes, WorkingFolderOrgan(), tickMs);
@@ -102,8 +114,8 @@ int InfoCommand(const std::vector<std::string>& args) {
                   ": not a kind of file that TUNEWERK knows (music .exp, compressed .asc, "
                   "configuration .CON, MIDI .mid, group .GRP)");
   }
-  std::printf("%s: %s, %zu %s\n", name.c_str(), info.Kind.c_str(), bytes.size(),
-              bytes.size() == 1 ? "byte" : "bytes");
+  std::printf("%s: %s, %lld %s\n", name.c_str(), info.Kind.c_str(), fileSize,
+              fileSize == 1 ? "byte" : "bytes");
   for (const std::string& line : info.Lines) std::printf("  %s\n", line.c_str());
   std::fflush(stdout);
   for (const std::string& problem : info.Problems)

@@ -166,4 +166,110 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedLine{{"--headless", "--script", "play.script", "--dump", "ODETOJOY.asc"},
                     kOwnFile}));
 
+// A music file of the demo organ (B = 6): a header, then bars whose notes
+// tell them apart.
+std::string LongTune(int bars) {
+  std::string file(385, '\0');
+  const std::string title = "Long";
+  file[0] = static_cast<char>(title.size());
+  file.replace(1, title.size(), title);
+  for (int i = 0; i < 320; ++i) file[62 + i] = 5;
+  file[382] = 1;
+  for (int b = 1; b <= bars; ++b) {
+    std::string bar(48 * 6, '\0');
+    bar[(b % 48) * 6 + b % 4] = static_cast<char>(1 << (b % 8));
+    file += bar;
+  }
+  return file;
+}
+
+// A tune longer than the bar store: every reader takes its header and the
+// bars the store holds, exactly as if the file ended there.
+struct LongCase {
+  const char* what;
+  std::vector<std::string> args;
+  const char* output;  // the file to compare with the run on the cut file
+};
+
+class LongTuneTest : public ::testing::TestWithParam<LongCase> {};
+
+TEST_P(LongTuneTest, ReadsTheBarsTheStoreHolds) {
+  TempFolder longFolder, cutFolder;
+  for (const TempFolder* f : {&longFolder, &cutFolder}) WithDemoOrgan(*f);
+  longFolder.Write("LONG.exp", LongTune(8000));  // 2.3 MB
+  cutFolder.Write("LONG.exp", LongTune(320));
+  auto run = RunProgramRaw(longFolder, GetParam().args);
+  auto cut = RunProgramRaw(cutFolder, GetParam().args);
+  ASSERT_EQ(run.exitCode, 0) << GetParam().what << ": " << run.err;
+  ASSERT_EQ(cut.exitCode, 0) << GetParam().what << ": " << cut.err;
+  EXPECT_EQ(run.err.find("Out of memory"), std::string::npos) << run.err;
+  EXPECT_EQ(longFolder.Read(GetParam().output), cutFolder.Read(GetParam().output))
+      << GetParam().what;
+  EXPECT_FALSE(longFolder.Read(GetParam().output).empty()) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, LongTuneTest,
+    ::testing::Values(
+        LongCase{"compress", {"--compress", "LONG"}, "LONG.asc"},
+        LongCase{"play", {"--play", "LONG.exp", "--organ-port", "port.bin"}, "port.bin"},
+        LongCase{"template",
+                 {"--template", "LONG", "--bars", "310:20", "--no-pdf", "--printer", "print.prn"},
+                 "print.prn"},
+        LongCase{"export", {"--export-midi", "LONG"}, "LONG.mid"}));
+
+TEST(LongTune, InfoTellsItsBarsAndWhatOpens) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("LONG.exp", LongTune(8000));
+  auto run = RunProgramRaw(folder, {"--info", "LONG.exp"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("LONG.exp: music file, 2304385 bytes"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Bars: 8000 of 48 columns"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("only the first 320 can be opened"), std::string::npos) << run.out;
+}
+
+TEST(LongTune, TheEditorOpensTheFirstBarsOfALongTune) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("LONG.exp", LongTune(8000));
+  // Picked, then left at once and saved: the first 320 bars are written.
+  auto run = RunProgram(folder, {"key x", "key x", "key E", "key Enter", "key Esc", "key Enter",
+                                 DumpLine(folder, "question"), "key N"});
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(DumpAt(folder, "question").Text(17, 16, 27), "Save   320 bars (Y or N)  ?");
+}
+
+// A reader that cannot read a music file at all never lets the editor open
+// an empty tune under its name, which a save would write over the file.
+TEST(UnreadableTune, TheEditorGoesBackToTheMenuAndTheFileStays) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("SHORT.exp", std::string(100, 'x'));  // shorter than a header
+  auto run = RunProgram(
+      folder, {"key x", "key x", "key E", "key Enter", DumpLine(folder, "error"), "key x"});
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_TRUE(DumpAt(folder, "error").Shows("Disc read error 100"))
+      << DumpAt(folder, "error").Row(12);
+  EXPECT_EQ(run.dump.Text(21, 7, 26), "Press E  to Edit or create");
+  EXPECT_EQ(folder.Read("SHORT.exp"), std::string(100, 'x'));
+}
+
+TEST(ConvertSummary, SaysWhenTheTuneIsLongerThanTheBarStore) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("Midiconv.set", Demo("Midiconv.set"));
+  // One note held for 400 bars of 4/4 at 96 ticks a quarter note.
+  const std::string track =
+      std::string("\x00\x90\x48\x60\x89\xB0\x00\x80\x48\x40\x00\xFF\x2F\x00", 14);
+  const std::string midi = std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x0E", 22) + track;
+  folder.Write("long.mid", midi);
+  auto run = RunProgramRaw(folder, {"--convert", "long.mid", "LONG"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("The tune has 401 bars; the bar store holds 320, so the editor, --play, "
+                         "--compress and --template take only the first 320"),
+            std::string::npos)
+      << run.out;
+}
+
 }  // namespace
