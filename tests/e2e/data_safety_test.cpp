@@ -272,4 +272,60 @@ TEST(ConvertSummary, SaysWhenTheTuneIsLongerThanTheBarStore) {
       << run.out;
 }
 
+// A configuration that --info calls damaged is refused by every command
+// without the screens, with --info's words, and nothing is written.
+struct DamagedCase {
+  const char* what;
+  std::string (*make)();
+};
+
+class DamagedConfigTest : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedConfigTest, EveryCommandRefusesItWithInfosMessage) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"--compress", "ODETOJOY", "NEW.asc"},
+      {"--play", "ODETOJOY.asc", "--organ-port", "port.bin"},
+      {"--play", "ODETOJOY.exp", "--organ-port", "port.bin"},
+      {"--template", "ODETOJOY", "--printer", "print.prn"},
+      {"--convert", "daisy.mid", "NEW"},
+      {"--export-midi", "ODETOJOY", "NEW.mid"},
+      {"--import", "OTHER.CON", "ODETOJOY.exp", "NEW"},
+  };
+  TempFolder infoFolder;
+  infoFolder.Write("TUNEWERK.CON", GetParam().make());
+  auto info = RunProgramRaw(infoFolder, {"--info", "TUNEWERK.CON"});
+  ASSERT_EQ(info.exitCode, 1) << info.err;
+  ASSERT_NE(info.err.find("tunewerk: TUNEWERK.CON: damaged: "), std::string::npos) << info.err;
+  for (const auto& args : commands) {
+    TempFolder folder;
+    WithDemoFiles(folder);
+    folder.Write("TUNEWERK.CON", GetParam().make());
+    folder.Write("OTHER.CON", DemoConfig());
+    const auto before = Snapshot(folder.work);
+    auto run = RunProgramRaw(folder, args);
+    EXPECT_NE(run.exitCode, 0) << GetParam().what << ", " << args[0];
+    EXPECT_NE(run.err.find(info.err), std::string::npos)
+        << GetParam().what << ", " << args[0] << ": " << run.err;
+    ExpectUntouched(Snapshot(folder.work), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurations, DamagedConfigTest,
+                         ::testing::Values(DamagedCase{"120 bytes",
+                                                       [] { return DemoConfig().substr(0, 120); }},
+                                           DamagedCase{"more than 120 positions", [] {
+                                                         std::string c = DemoConfig();
+                                                         c.replace(21, 24, std::string(24, '\xFF'));
+                                                         return c;
+                                                       }}));
+
+TEST(DamagedConfig, TheScreensStillStartOnAShortConfiguration) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("TUNEWERK.CON", DemoConfig().substr(0, 120));
+  auto run = RunProgram(folder, {"key x", "key x"});
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(run.dump.Text(21, 7, 26), "Press E  to Edit or create");
+}
+
 }  // namespace
