@@ -7,7 +7,6 @@
 
 #include "config/derived.h"
 #include "editor/bar_store.h"
-#include "editor/header_repair.h"
 #include "editor/tune_header.h"
 #include "files/file_names.h"
 #include "midi/midi_export.h"
@@ -64,10 +63,6 @@ int ExportMidiCommand(const std::vector<std::string>& args) {
   const int bars = organ::LoadMusicFile(musicFile);
   if (bars < 0) return 1;
   if (bars == 0) return Fail(1, musicFile + " holds no bars: no MIDI file written");
-  if (editor::RepairTuneHeader(editor::gTuneHeader))
-    std::fprintf(stderr,
-                 "tunewerk: %s: values of its header out of range are taken as the nearest\n",
-                 musicFile.c_str());
 
   const ExportedTune tune = ExportTune(editor::gTuneHeader, editor::StoredBar(1), bars,
                                        config::gDerived, platform::GetOptions().organTickMs);

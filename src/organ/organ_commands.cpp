@@ -14,6 +14,7 @@
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "editor/bar_store.h"
+#include "editor/header_repair.h"
 #include "editor/tune_header.h"
 #include "editor/work_bar.h"
 #include "files/file_names.h"
@@ -88,6 +89,12 @@ int LoadMusicFile(const std::string& fileName) {
   std::array<uint8_t, editor::kTuneHeaderSize> header{};
   platform::ReadBytes(file, header.data(), header.size());
   editor::DecodeTuneHeader(header.data(), editor::gTuneHeader);
+  // As the editor does when it opens the tune, so that a play or a
+  // compressed file sends what the editor would (never a duration of 0).
+  if (editor::RepairTuneHeader(editor::gTuneHeader))
+    std::fprintf(stderr,
+                 "tunewerk: %s: values of its header out of range are taken as the nearest\n",
+                 fileName.c_str());
   long long bars = barBytes / blockSize;
   if (bars > editor::gBarStore.BarCapacity) {
     std::fprintf(stderr, "tunewerk: %s has %lld bars; the first %d are taken\n", fileName.c_str(),

@@ -328,4 +328,46 @@ TEST(DamagedConfig, TheScreensStillStartOnAShortConfiguration) {
   EXPECT_EQ(run.dump.Text(21, 7, 26), "Press E  to Edit or create");
 }
 
+// A header with values no dialog gives (clock ticks 0, key 12, bar
+// divisions 0): the commands repair it as the editor does.
+std::string BadHeaderTune() {
+  std::string file = LongTune(3);
+  file[62 + 1] = 0;  // bar 2 has clock ticks of 0
+  file[382] = 0;
+  file[384] = 12;
+  return file;
+}
+
+TEST(HeaderRepair, CompressGivesTheEditorsBytes) {
+  TempFolder editorFolder, commandFolder;
+  for (const TempFolder* f : {&editorFolder, &commandFolder}) {
+    WithDemoOrgan(*f);
+    f->Write("BAD.exp", BadHeaderTune());
+  }
+  // The editor: picked, the repair noticed, left, saved and compressed.
+  auto edited = RunProgram(editorFolder, {"key x", "key x", "key E", "key Enter", "key x",
+                                          "key Esc", "key Enter", "key Y", "key Y", "key N"});
+  ASSERT_TRUE(editorFolder.Exists("BAD.asc")) << edited.err;
+  auto run = RunProgramRaw(commandFolder, {"--compress", "BAD"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("BAD.exp: values of its header out of range are taken as the nearest"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(commandFolder.Read("BAD.asc"), editorFolder.Read("BAD.asc"));
+  EXPECT_EQ(commandFolder.Read("BAD.exp"), BadHeaderTune());  // the file is only read
+}
+
+TEST(HeaderRepair, PlayNeverSendsADurationOf0) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("BAD.exp", BadHeaderTune());
+  auto run = RunProgramRaw(folder, {"--play", "BAD.exp", "--organ-port", "port.bin"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string bytes = folder.Read("port.bin");
+  const size_t record = 1 + 6;  // the demo organ: N = 6 port bytes
+  ASSERT_EQ(bytes.size() % record, 0u);
+  for (size_t at = 0; at < bytes.size(); at += record)
+    EXPECT_NE(bytes[at], '\0') << "record " << at / record;
+}
+
 }  // namespace
