@@ -24,6 +24,7 @@
 #include "platform/dos_files.h"
 #include "platform/organ/command_console.h"
 #include "platform/platform.h"
+#include "platform/ports.h"
 #include "platform/sound.h"
 #include "screen/messages.h"
 
@@ -32,6 +33,7 @@ namespace organ {
 namespace {
 
 constexpr int kInterrupted = 130;  // the shell's code for a run ended by Ctrl+C
+constexpr int kNotSent = 1;        // the organ port took no more bytes
 
 int Fail(const std::string& text) {
   std::fprintf(stderr, "tunewerk: %s\n", text.c_str());
@@ -149,6 +151,25 @@ void ShowProgress(Progress& p, bool last) {
   std::fflush(stderr);
 }
 
+// where: "bar", "record" with its number, or a column without one.
+int NotSent(Progress& p, const char* where, long long number) {
+  ShowProgress(p, true);
+  const std::string at =
+      number > 0 ? std::string(where) + " " + std::to_string(number) : std::string("the ") + where;
+  std::fprintf(stderr, "tunewerk: the play stopped at %s: the organ port took no more bytes\n",
+               at.c_str());
+  return kNotSent;
+}
+
+// The stop column, and the last progress line; a stop column the port
+// refuses is a play that failed too.
+int EndPlay(Progress& p) {
+  SendStop();
+  ShowProgress(p, true);
+  if (platform::OrganPortFailed()) return NotSent(p, "stop column", 0);
+  return platform::StopRequested() ? kInterrupted : 0;
+}
+
 int PlayCompressed(const std::string& fileName) {
   platform::DosFile file;
   platform::OpenRead(file, fileName);
@@ -173,13 +194,12 @@ int PlayCompressed(const std::string& fileName) {
   for (long long r = 0; r < p.total && !platform::StopRequested(); ++r) {
     for (int i = 0; i < recordSize; ++i)
       SendPortByte(bytes[static_cast<size_t>(r * recordSize + i)]);
+    if (platform::OrganPortFailed()) return NotSent(p, "record", r + 1);
     p.count = r + 1;
     p.ticksDone += bytes[static_cast<size_t>(r * recordSize)];
     ShowProgress(p, false);
   }
-  SendStop();
-  ShowProgress(p, true);
-  return platform::StopRequested() ? kInterrupted : 0;
+  return EndPlay(p);
 }
 
 int PlayMusic(const std::string& fileName) {
@@ -193,6 +213,7 @@ int PlayMusic(const std::string& fileName) {
   for (int b = 1; b <= bars; ++b) p.ticksTotal += editor::kBarColumns * editor::ClockTicks(b);
   platform::CatchInterrupt();
   SendLeadIn();
+  if (platform::OrganPortFailed()) return NotSent(p, "lead-in column", 0);
   p.ticksDone = kLeadInTicks;
   // The same records as playing the bars from the editor, a column at a time
   // so that Ctrl+C is answered within one column.
@@ -205,14 +226,13 @@ int PlayMusic(const std::string& fileName) {
       const PackedColumn packed = PackColumn(column);
       SendPortByte(ticks);
       for (int j = 0; j < n; ++j) SendPortByte(packed.PortBytes[j]);
+      if (platform::OrganPortFailed()) return NotSent(p, "bar", b);
       p.ticksDone += ticks;
       ShowProgress(p, false);
     }
     p.count = b;
   }
-  SendStop();
-  ShowProgress(p, true);
-  return platform::StopRequested() ? kInterrupted : 0;
+  return EndPlay(p);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ struct Sink {
 Sink gOrganSink{"--organ-port"};
 Sink gPrinterSink{"--printer"};
 long long gOrganBytes = 0;
+bool gOrganFailed = false;
 long long gPrinterBytes = 0;
 VirtualOrgan gOrgan;
 bool gOrganStarted = false;
@@ -216,6 +217,7 @@ uint8_t OrganPortSend(uint8_t byte) {
     int error = Ready(gOrganSink, o.organPort);
     if (error == 0) error = WriteAll(gOrganSink, o.organPort, &c, 1, 0);
     if (error != 0) {
+      gOrganFailed = true;
       Report(gOrganSink, o.organPort, std::strerror(error));
       status = error == ENOSPC ? 0x29 : 0x09;  // out of paper, I/O error, time-out
     }
@@ -230,6 +232,10 @@ uint8_t OrganPortSend(uint8_t byte) {
 
 long long OrganPortBytesSent() {
   return gOrganBytes;
+}
+
+bool OrganPortFailed() {
+  return gOrganFailed;
 }
 
 void OpenPrinterChannel() {}
@@ -283,6 +289,7 @@ void ClosePorts() {
   gOrgan = VirtualOrgan{};
   gOrganStarted = false;
   gOrganBytes = 0;
+  gOrganFailed = false;
   gPrinterBytes = 0;
 }
 

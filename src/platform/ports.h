@@ -24,6 +24,9 @@ void SetOrganLayout(const OrganLayout& layout);
 // does; headless, the record's duration advances the virtual clock.
 uint8_t OrganPortSend(uint8_t byte);
 long long OrganPortBytesSent();
+// Whether a byte of this run could not go to the organ port (its error has
+// been said once on standard error).
+bool OrganPortFailed();
 
 // The printer output channel: nothing is opened before the first byte.
 void OpenPrinterChannel();

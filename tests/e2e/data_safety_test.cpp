@@ -370,4 +370,24 @@ TEST(HeaderRepair, PlayNeverSendsADurationOf0) {
     EXPECT_NE(bytes[at], '\0') << "record " << at / record;
 }
 
+// A play whose organ port takes nothing ends with the error and exit 1.
+class PlayNotSentTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlayNotSentTest, EndsWithTheErrorAndExit1) {
+  TempFolder folder;
+  WithDemoFiles(folder);
+  auto run = RunProgramRaw(folder, {"--play", GetParam(), "--organ-port", "/dev/full"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("tunewerk: --organ-port /dev/full: No space left on device"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find(": the organ port took no more bytes"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlayNotSentTest, ::testing::Values("ODETOJOY.asc", "ODETOJOY.exp"),
+                         [](const auto& info) {
+                           return std::string(info.param).substr(9) == "asc" ? "Compressed"
+                                                                             : "Music";
+                         });
+
 }  // namespace
