@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -389,5 +390,42 @@ INSTANTIATE_TEST_SUITE_P(Files, PlayNotSentTest, ::testing::Values("ODETOJOY.asc
                            return std::string(info.param).substr(9) == "asc" ? "Compressed"
                                                                              : "Music";
                          });
+
+// A dump or picture aimed at a FIFO (or a device) is refused at once: the
+// run never waits for a reader that may never come.
+struct FifoCase {
+  const char* what;
+  bool onCommandLine;  // --dump, else a script line
+  const char* verb;
+  const char* message;
+};
+
+class DumpToFifoTest : public ::testing::TestWithParam<FifoCase> {};
+
+TEST_P(DumpToFifoTest, IsRefusedWithExit2) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  const fs::path fifo = folder.root / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::string script = "key x\nkey x\n";
+  std::vector<std::string> args = {"--headless", "--script", (folder.root / "s.txt").string()};
+  if (GetParam().onCommandLine) {
+    args.insert(args.end(), {"--dump", fifo.string()});
+  } else {
+    script += std::string(GetParam().verb) + " " + fifo.string() + "\n";
+  }
+  std::ofstream(folder.root / "s.txt") << script;
+  auto run = RunProgramRaw(folder, args);
+  EXPECT_EQ(run.exitCode, 2) << run.err;
+  EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, DumpToFifoTest,
+                         ::testing::Values(FifoCase{"--dump", true, "", "it is not a regular file"},
+                                           FifoCase{"dump line", false, "dump",
+                                                    "script line 3: cannot write the dump"},
+                                           FifoCase{"png line", false, "png",
+                                                    "script line 3: cannot write the picture"}));
 
 }  // namespace
