@@ -73,27 +73,37 @@ std::string RandomTempName() {
   return name;
 }
 
-// A nameless file in the folder, locked, then linked under a temporary name:
-// it is never seen unlocked, since nothing can open it before it has a name.
-// -1 where the file system has no nameless files (or /proc is not there).
-int CreateNamelessLocked(const std::string& folder, std::string& temp) {
+constexpr const char* kOwnFds = "/proc/self/fd";
+
+// A nameless file in the folder, locked at once: nothing can open it before
+// it has a name, so it is never seen unlocked. -1 where the file system has
+// no nameless files, or they could not be named (no /proc).
+int CreateNamelessLocked(const std::string& folder) {
+  if (access(kOwnFds, X_OK) != 0) return -1;
   const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
   if (flock(fd, LOCK_EX) != 0) {
     close(fd);
     return -1;
   }
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return fd;
+}
+
+// The nameless file linked under a temporary name beside its place, still
+// locked. 0 or an errno value.
+int NameNameless(SafeSave& save) {
+  const std::string self = std::string(kOwnFds) + "/" + std::to_string(save.fd);
+  const std::string folder = FolderOf(save.path);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    temp = folder + "/" + RandomTempName();
+    const std::string temp = folder + "/" + RandomTempName();
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      save.tempPath = temp;
       if (gTempNamedHookForTest) gTempNamedHookForTest();
-      return fd;
+      return 0;
     }
-    if (errno != EEXIST) break;
+    if (errno != EEXIST) return errno;
   }
-  close(fd);
-  return -1;
+  return EEXIST;
 }
 
 // Without nameless files: the file is made under its name and then locked. A
@@ -162,7 +172,8 @@ int BeginSave(SafeSave& save, const std::string& path) {
   if (WriteProtected(folderStat)) return Refuse(save, 5, "its folder is read-only");
 
   std::string temp;
-  int fd = gNamedTempOnlyForTest ? -1 : CreateNamelessLocked(folder, temp);
+  int fd = gNamedTempOnlyForTest ? -1 : CreateNamelessLocked(folder);
+  save.nameless = fd >= 0;
   if (fd < 0) fd = CreateNamedLocked(folder, temp);
   if (fd < 0) return FailWithErrno(save, errno);
   // The old file's owner and group where the user may give them.
@@ -194,13 +205,19 @@ int SaveWrite(SafeSave& save, const void* bytes, size_t count) {
 int FinishSave(SafeSave& save) {
   if (save.fd < 0) return Refuse(save, 6, "the file is not open");
   int code = 0;
-  if (fsync(save.fd) != 0) code = FailWithErrno(save, errno);
+  if (fsync(save.fd) != 0) {
+    code = FailWithErrno(save, errno);
+  } else if (save.nameless) {
+    if (const int error = NameNameless(save)) code = FailWithErrno(save, error);
+  }
   // Renamed while still locked, so that no clean-up sees it unlocked by its
   // temporary name.
-  else if (rename(save.tempPath.c_str(), save.path.c_str()) != 0)
-    code = FailWithErrno(save, errno);
-  else
-    save.tempPath.clear();
+  if (code == 0) {
+    if (rename(save.tempPath.c_str(), save.path.c_str()) != 0)
+      code = FailWithErrno(save, errno);
+    else
+      save.tempPath.clear();
+  }
   AbandonSave(save);
   return code;
 }
@@ -210,6 +227,7 @@ void AbandonSave(SafeSave& save) {
   if (save.fd >= 0) close(save.fd);
   save.fd = -1;
   save.tempPath.clear();
+  save.nameless = false;
 }
 
 int SaveFile(const std::string& path, const void* bytes, size_t count, std::string* why) {

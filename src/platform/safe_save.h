@@ -14,9 +14,10 @@ namespace platform {
 
 struct SafeSave {
   int fd = -1;
-  std::string path;      // the file's place
-  std::string tempPath;  // where the bytes go until FinishSave
-  std::string why;       // after a failure: what went wrong, in words
+  std::string path;       // the file's place
+  std::string tempPath;   // the temporary file's name, once it has one
+  bool nameless = false;  // made without a name: it gets one only in FinishSave
+  std::string why;        // after a failure: what went wrong, in words
 
   SafeSave() = default;
   SafeSave(const SafeSave&) = delete;
@@ -33,7 +34,9 @@ struct SafeSave {
 //
 // The temporary file is locked from the moment it has a name, so that the
 // start-up clean-up of another run (RemoveLeftoverTempFiles) never takes it
-// for a leftover.
+// for a leftover. Where the file system can, it is made without a name and
+// named only when it is complete, so that a run killed while it writes
+// leaves nothing behind.
 int BeginSave(SafeSave& save, const std::string& path);
 int SaveWrite(SafeSave& save, const void* bytes, size_t count);
 // Syncs the bytes to the disc and puts the file in place. 0 or the DOS code;

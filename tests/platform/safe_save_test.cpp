@@ -113,6 +113,15 @@ TEST_F(SafeSaveTest, AnAbandonedSaveLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(TempFilesIn(folder.work), 0);
 }
 
+TEST_F(SafeSaveTest, AFileBeingWrittenHasNoNameThatAKilledRunCouldLeave) {
+  platform::SafeSave save;
+  ASSERT_EQ(platform::BeginSave(save, PathOf("OUT.pdf")), 0);
+  ASSERT_EQ(platform::SaveWrite(save, "half", 4), 0);
+  EXPECT_EQ(TempFilesIn(folder.work), 0);  // nothing for a killed run to leave
+  ASSERT_EQ(platform::FinishSave(save), 0);
+  EXPECT_EQ(folder.Read("OUT.pdf"), "half");
+}
+
 // Another run starting in the folder cleans it up at the worst moment: just
 // after the temporary file got its name. Both ways of making the temporary
 // file must keep it (nameless files locked before they are named; named
