@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "config/derived.h"
-#include "editor/bar_store.h"
-#include "editor/tune_header.h"
 #include "files/file_names.h"
 #include "midi/midi_export.h"
 #include "organ/organ_commands.h"
 #include "platform/dos_files.h"
 #include "platform/platform.h"
 #include "screen/messages.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
 
 namespace midi {
 
@@ -64,7 +64,7 @@ int ExportMidiCommand(const std::vector<std::string>& args) {
   if (bars < 0) return 1;
   if (bars == 0) return Fail(1, musicFile + " holds no bars: no MIDI file written");
 
-  const ExportedTune tune = ExportTune(editor::gTuneHeader, editor::StoredBar(1), bars,
+  const ExportedTune tune = ExportTune(tune::gTuneHeader, tune::StoredBar(1), bars,
                                        config::gDerived, platform::GetOptions().organTickMs);
   platform::DosFile file;
   platform::Create(file, out);

@@ -313,21 +313,28 @@ int ReadRegularFile(const std::string& path, long long maxBytes, std::vector<uin
   return ReadRegular(path, maxBytes, false, bytes, wholeSize);
 }
 
-int ReadCommandLineFile(const std::string& input, std::vector<uint8_t>& bytes, std::string& path) {
+int ReadCommandLineFile(const std::string& input, std::vector<uint8_t>& bytes, std::string& path,
+                        long long* wholeSize) {
   bytes.clear();
   path.clear();
+  long long size = 0;
+  int code = 0;
   if (input.find('/') != std::string::npos) {
     path = input;
-    return ReadRegularFile(input, ReadLimitFor(input.substr(input.rfind('/') + 1)), bytes);
+    const std::string name = input.substr(input.rfind('/') + 1);
+    code = ReadRegular(input, ReadLimitFor(name), IsMusicFileName(name), bytes, size);
+  } else {
+    DosFile file;
+    OpenRead(file, input);
+    bytes.resize(static_cast<size_t>(std::max(FileSize(file), 0LL)));
+    ReadBytes(file, bytes.data(), bytes.size());
+    path = file.path;
+    size = WholeSize(file);
+    Close(file);
+    code = TakeIoCode();
   }
-  DosFile file;
-  OpenRead(file, input);
-  bytes.resize(static_cast<size_t>(std::max(FileSize(file), 0LL)));
-  ReadBytes(file, bytes.data(), bytes.size());
-  path = file.path;
-  Close(file);
-  const int code = TakeIoCode();
   if (code != 0) bytes.clear();
+  if (wholeSize) *wholeSize = code == 0 ? size : 0;
   return code;
 }
 

@@ -104,8 +104,10 @@ int ReadRegularFile(const std::string& path, long long maxBytes, std::vector<uin
 
 // A file named on a command line: a DOS name of the working folder (or "A:"
 // and a name of drive A), or, with a '/' in it, a path as given, read with the
-// limit of its kind. 0 or the DOS code; path is where the file lies on disk.
-int ReadCommandLineFile(const std::string& input, std::vector<uint8_t>& bytes, std::string& path);
+// limit of its kind (of a music file its front, as OpenRead reads it). 0 or
+// the DOS code; path is where the file lies on disk, wholeSize its size.
+int ReadCommandLineFile(const std::string& input, std::vector<uint8_t>& bytes, std::string& path,
+                        long long* wholeSize = nullptr);
 
 // The temporary files of earlier runs that ended before they could put their
 // file in place (".tunewerk-" and six letters or digits): removed from the

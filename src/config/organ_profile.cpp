@@ -1,0 +1,463 @@
+// Reading the organ profile TUNEWERK.INI: inih splits the lines into sections
+// and keys; every value is checked here, and what is not taken is named with
+// its line.
+#include "config/organ_profile.h"
+
+#include <ini.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "config/derived.h"
+#include "platform/dos_files.h"
+#include "screen/messages.h"
+
+namespace config {
+
+OrganProfile gProfile = DefaultProfile();
+
+OrganProfile DefaultProfile() {
+  OrganProfile p;
+  for (int n = 0; n < kProfileControls; ++n) {
+    p.Controls[n].Note = 36 + n;
+    p.Controls[n].Midi.Number = 36 + n;
+  }
+  return p;
+}
+
+void ResetProfile() {
+  gProfile = DefaultProfile();
+}
+
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// A whole decimal number within [low, high], nothing else on the value.
+bool ParseInt(std::string_view text, int low, int high, int& out) {
+  int v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high) return false;
+  out = v;
+  return true;
+}
+
+bool ParseNumber(std::string_view text, double low, double high, double& out) {
+  if (text.empty() || text.size() > 32) return false;
+  const std::string s(text);
+  // Only plain decimals: no hex, infinities or exponents that a user would not write.
+  for (char c : s)
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '+')
+      return false;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(v) || v < low || v > high) return false;
+  out = v;
+  return true;
+}
+
+std::vector<std::string_view> Words(std::string_view s) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    size_t start = i;
+    while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    if (i > start) words.push_back(s.substr(start, i - start));
+  }
+  return words;
+}
+
+// "note 36 channel 10" or "cc 64 channel 1 on 127 off 0" (channel, on and off
+// may be left out; a note's channel is then 10, a controller's 1).
+bool ParseControlMidi(std::string_view value, ControlMidi& out) {
+  const auto w = Words(value);
+  if (w.size() < 2 || w.size() % 2 != 0) return false;
+  ControlMidi m;
+  const std::string kind = Lower(w[0]);
+  if (kind == "note") {
+    m.Kind = MidiSend::Note;
+    m.Channel = 10;
+  } else if (kind == "cc") {
+    m.Kind = MidiSend::Controller;
+    m.Channel = 1;
+  } else {
+    return false;
+  }
+  if (!ParseInt(w[1], 0, 127, m.Number)) return false;
+  std::set<std::string> seen;
+  for (size_t i = 2; i < w.size(); i += 2) {
+    const std::string key = Lower(w[i]);
+    if (!seen.insert(key).second) return false;
+    if (key == "channel") {
+      if (!ParseInt(w[i + 1], 1, 16, m.Channel)) return false;
+    } else if (key == "on" || key == "velocity") {
+      if (!ParseInt(w[i + 1], m.Kind == MidiSend::Note ? 1 : 0, 127, m.On)) return false;
+    } else if (key == "off" && m.Kind == MidiSend::Controller) {
+      if (!ParseInt(w[i + 1], 0, 127, m.Off)) return false;
+    } else {
+      return false;
+    }
+  }
+  out = m;
+  return true;
+}
+
+struct BookKey {
+  const char* Name;
+  BookFigure BookProfile::*Figure;
+  double Low, High;
+};
+
+constexpr double kMostMm = 100000;  // 100 m: far beyond any book or roll
+const BookKey kBookKeys[] = {
+    {"width", &BookProfile::Width, 1, kMostMm},
+    {"first-track", &BookProfile::FirstTrack, 0, kMostMm},
+    {"track-pitch", &BookProfile::TrackPitch, 0.1, 1000},
+    {"hole-width", &BookProfile::HoleWidth, 0.1, 1000},
+    {"column-length", &BookProfile::ColumnLength, 0.01, 1000},
+    {"speed", &BookProfile::Speed, 0.1, 10000},
+    {"tick-ms", &BookProfile::TickMs, 1, 1000},
+    {"min-hole", &BookProfile::MinHole, 0, 1000},
+    {"min-gap", &BookProfile::MinGap, 0, 1000},
+    {"max-slot", &BookProfile::MaxSlot, 1, kMostMm},
+    {"bridge", &BookProfile::Bridge, 0.1, 1000},
+    {"page-length", &BookProfile::PageLength, 1, kMostMm},
+};
+
+// What the reader keeps while inih hands it the lines.
+struct Reading {
+  std::string_view text;
+  size_t pos = 0;
+  int line = 0;  // of the line inih has last been given
+  int usedControls = 0;
+  OrganProfile* profile = nullptr;
+  std::vector<ProfileProblem> problems;
+  std::set<std::pair<std::string, std::string>> keysSeen;
+  std::set<std::string> sectionsSeen;
+  std::set<int> sectionLinesSkipped;              // heads of sections whose keys are ignored
+  std::vector<std::pair<int, int>> skippedLines;  // first and last line of each such section
+};
+
+void Problem(Reading& r, std::string text) {
+  r.problems.push_back({r.line, std::move(text)});
+}
+
+// inih's reader: one line at a time, so that the handler knows its line.
+char* ReadLine(char* str, int num, void* stream) {
+  auto& r = *static_cast<Reading*>(stream);
+  if (r.pos >= r.text.size() || num < 2) return nullptr;
+  size_t end = r.text.find('\n', r.pos);
+  const size_t lineEnd = end == std::string_view::npos ? r.text.size() : end;
+  size_t take = lineEnd - r.pos;
+  ++r.line;
+  if (take > static_cast<size_t>(num - 2)) {
+    Problem(r, "the line is too long (at most " + std::to_string(num - 2) + " characters)");
+    take = 0;  // nothing of it is taken
+  }
+  std::memcpy(str, r.text.data() + r.pos, take);
+  // A NUL inside the line would end it early: such a line is not taken.
+  if (std::memchr(str, 0, take) != nullptr) {
+    Problem(r, "the line holds a NUL character");
+    take = 0;
+  }
+  str[take] = '\n';
+  str[take + 1] = 0;
+  r.pos = end == std::string_view::npos ? r.text.size() : end + 1;
+  return str;
+}
+
+// The control number of a "control N" section, 0 when it is not one.
+int ControlSection(const std::string& section) {
+  const auto w = Words(section);
+  int n = 0;
+  if (w.size() == 2 && Lower(w[0]) == "control" && ParseInt(w[1], 1, kProfileControls, n)) return n;
+  return 0;
+}
+
+void ControlKey(Reading& r, ControlProfile& c, int n, const std::string& key,
+                std::string_view value) {
+  const std::string where = " in [control " + std::to_string(n) + "]";
+  if (key == "role") {
+    const std::string v = Lower(value);
+    if (v == "register")
+      c.Role = ControlRole::Register;
+    else if (v == "drum")
+      c.Role = ControlRole::Drum;
+    else if (v == "silent")
+      c.Role = ControlRole::Silent;
+    else
+      Problem(r, "role `" + std::string(value) + "` is not register, drum or silent" + where);
+  } else if (key == "name") {
+    bool printable = !value.empty() && value.size() <= kControlNameLength;
+    for (char ch : value)
+      if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126)
+        printable = false;
+    if (printable)
+      c.Name = std::string(value);
+    else
+      Problem(r, "name must be 1 to " + std::to_string(kControlNameLength) +
+                     " printable ASCII characters" + where);
+  } else if (key == "program") {
+    if (!ParseInt(value, 0, 127, c.Program))
+      Problem(r, "program `" + std::string(value) + "` is not 0 to 127" + where);
+  } else if (key == "note") {
+    if (!ParseInt(value, 0, 127, c.Note))
+      Problem(r, "note `" + std::string(value) + "` is not 0 to 127" + where);
+  } else if (key == "length") {
+    if (!ParseInt(value, 1, 10000, c.LengthMs))
+      Problem(r, "length `" + std::string(value) + "` is not 1 to 10000 ms" + where);
+  } else if (key == "midi") {
+    if (!ParseControlMidi(value, c.Midi))
+      Problem(r, "midi `" + std::string(value) +
+                     "` is not `note N [channel C]` or `cc N [channel C] [on V] [off V]`" + where);
+  } else {
+    Problem(r, "unknown key `" + key + "`" + where);
+  }
+}
+
+void VoiceKey(Reading& r, VoiceProfile& v, const std::string& key, std::string_view value) {
+  if (key == "soundfont") {
+    if (value.empty())
+      Problem(r, "soundfont is empty in [voice]");
+    else
+      v.Soundfont = std::string(value);
+  } else if (key == "program") {
+    if (!ParseInt(value, 0, 127, v.Program))
+      Problem(r, "program `" + std::string(value) + "` is not 0 to 127 in [voice]");
+  } else if (key == "gain") {
+    if (!ParseNumber(value, 0, 10, v.Gain))
+      Problem(r, "gain `" + std::string(value) + "` is not 0 to 10 in [voice]");
+  } else {
+    Problem(r, "unknown key `" + key + "` in [voice]");
+  }
+}
+
+void MidiKey(Reading& r, MidiProfile& m, const std::string& key, std::string_view value) {
+  if (key == "channel") {
+    if (!ParseInt(value, 1, 16, m.Channel))
+      Problem(r, "channel `" + std::string(value) + "` is not 1 to 16 in [midi]");
+  } else if (key == "middle-c") {
+    if (!ParseInt(value, 0, 127, m.MiddleC))
+      Problem(r, "middle-c `" + std::string(value) + "` is not 0 to 127 in [midi]");
+  } else {
+    Problem(r, "unknown key `" + key + "` in [midi]");
+  }
+}
+
+void BookKeyValue(Reading& r, BookProfile& b, const std::string& key, std::string_view value) {
+  if (key == "hole-shape") {
+    const std::string v = Lower(value);
+    if (v == "rectangle")
+      b.Shape = HoleShape::Rectangle;
+    else if (v == "rounded")
+      b.Shape = HoleShape::Rounded;
+    else if (v == "round")
+      b.Shape = HoleShape::Round;
+    else
+      return Problem(r, "hole-shape `" + std::string(value) +
+                            "` is not rectangle, rounded or round in [book]");
+    b.ShapeGiven = true;
+    b.ShapeLine = r.line;
+    return;
+  }
+  if (key == "start") {
+    const std::string v = Lower(value);
+    if (v == "left")
+      b.Start = MusicStart::Left;
+    else if (v == "right")
+      b.Start = MusicStart::Right;
+    else
+      return Problem(r, "start `" + std::string(value) + "` is not left or right in [book]");
+    b.StartGiven = true;
+    b.StartLine = r.line;
+    return;
+  }
+  for (const BookKey& k : kBookKeys) {
+    if (key != k.Name) continue;
+    double v = 0;
+    if (!ParseNumber(value, k.Low, k.High, v)) {
+      char range[64];
+      std::snprintf(range, sizeof range, "%g to %g", k.Low, k.High);
+      return Problem(r, key + " `" + std::string(value) + "` is not " + range + " in [book]");
+    }
+    b.*k.Figure = BookFigure{v, true, r.line};
+    return;
+  }
+  Problem(r, "unknown key `" + key + "` in [book]");
+}
+
+int Handle(void* user, const char* sectionText, const char* nameText, const char* valueText) {
+  auto& r = *static_cast<Reading*>(user);
+  const std::string section = Lower(Trim(sectionText));
+  const std::string key = Lower(Trim(nameText));
+  const std::string_view value = Trim(valueText);
+  for (const auto& [first, last] : r.skippedLines)
+    if (r.line >= first && r.line <= last) return 1;
+  if (!r.keysSeen.insert({section, key}).second) {
+    Problem(r, "`" + key + "` is given twice in [" + section + "]: this line is ignored");
+    return 1;
+  }
+  OrganProfile& p = *r.profile;
+  if (section.empty()) {
+    Problem(r, "`" + key + "` is not in a section");
+  } else if (int n = ControlSection(section)) {
+    ControlKey(r, p.Controls[n - 1], n, key, value);
+  } else if (section == "voice") {
+    VoiceKey(r, p.Voice, key, value);
+  } else if (section == "midi") {
+    MidiKey(r, p.Midi, key, value);
+  } else if (section == "book") {
+    BookKeyValue(r, p.Book, key, value);
+  } else {
+    Problem(r, "`" + key + "` is in the unknown section [" + section + "]");
+  }
+  return 1;
+}
+
+// The section heads, read before inih sees the lines: inih says nothing of a
+// section itself, and the line of a head matters for what it holds.
+void ReadSectionHeads(Reading& r) {
+  int line = 0;
+  size_t pos = 0;
+  while (pos < r.text.size()) {
+    size_t end = r.text.find('\n', pos);
+    if (end == std::string_view::npos) end = r.text.size();
+    std::string_view s = Trim(r.text.substr(pos, end - pos));
+    pos = end + 1;
+    ++line;
+    if (line == 1 && s.substr(0, 3) == "\xEF\xBB\xBF") s = Trim(s.substr(3));
+    if (s.empty() || s.front() == ';' || s.front() == '#') continue;
+    if (s.front() != '[') {
+      if (s.find('=') == std::string_view::npos && s.find(':') == std::string_view::npos)
+        r.problems.push_back({line, "not a [section] nor a key = value"});
+      continue;
+    }
+    const size_t close = s.find(']');
+    if (close == std::string_view::npos) {
+      r.problems.push_back({line, "the section head has no ]: the keys after it are ignored"});
+      r.sectionLinesSkipped.insert(line);
+      continue;
+    }
+    const std::string section = Lower(Trim(s.substr(1, close - 1)));
+    OrganProfile& p = *r.profile;
+    if (!r.sectionsSeen.insert(section).second) {
+      r.problems.push_back({line, "[" + section + "] is given twice: its keys are ignored"});
+      r.sectionLinesSkipped.insert(line);
+      continue;
+    }
+    if (int n = ControlSection(section)) {
+      if (n > r.usedControls)
+        r.problems.push_back({line, "[" + section + "]: the organ has " +
+                                        std::to_string(r.usedControls) +
+                                        " controls; its keys are ignored"});
+      else
+        p.Controls[n - 1].Line = line;
+      if (n > r.usedControls) r.sectionLinesSkipped.insert(line);
+    } else if (section == "book") {
+      p.Book.Line = line;
+    } else if (section.rfind("control", 0) == 0) {
+      r.problems.push_back({line, "[" + section + "] is not a control 1 to " +
+                                      std::to_string(kProfileControls) + ": its keys are ignored"});
+      r.sectionLinesSkipped.insert(line);
+    } else if (section != "voice" && section != "midi") {
+      r.problems.push_back({line, "unknown section [" + section + "]: its keys are ignored"});
+      r.sectionLinesSkipped.insert(line);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<ProfileProblem> ReadOrganProfile(std::string_view text, int usedControls,
+                                             OrganProfile& profile) {
+  profile = DefaultProfile();
+  profile.Found = true;
+  Reading r;
+  r.text = text;
+  r.usedControls = usedControls;
+  r.profile = &profile;
+  ReadSectionHeads(r);
+  std::vector<ProfileProblem> headProblems = std::move(r.problems);
+  r.problems.clear();
+
+  // The lines whose keys are ignored: from a refused head to the next head.
+  int line = 0, from = 0;
+  for (size_t pos = 0; pos <= text.size(); ++line) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view s = Trim(text.substr(pos, end - pos));
+    if (!s.empty() && s.front() == '[') {
+      if (from) r.skippedLines.push_back({from, line});
+      from = r.sectionLinesSkipped.count(line + 1) ? line + 1 : 0;
+    }
+    pos = end + 1;
+  }
+  if (from) r.skippedLines.push_back({from, line});
+
+  ini_allow_multiline = false;  // one line a value: an indented line is not a continuation
+  ini_parse_stream(ReadLine, &r, Handle, &r);
+
+  for (const ControlProfile& c : profile.Controls)
+    if (c.Line && c.Role == ControlRole::Register && c.Program < 0)
+      r.problems.push_back({c.Line, "a register without a program sounds on the voice's program"});
+
+  // Problems in the order of their lines, the head problems first on a line.
+  std::vector<ProfileProblem> all = std::move(headProblems);
+  all.insert(all.end(), r.problems.begin(), r.problems.end());
+  std::stable_sort(all.begin(), all.end(), [](const ProfileProblem& a, const ProfileProblem& b) {
+    return a.Line < b.Line;
+  });
+  return all;
+}
+
+std::vector<ProfileProblem> LoadOrganProfile() {
+  ResetProfile();
+  platform::DosFile file;
+  platform::OpenRead(file, kProfileFileName);
+  const int code = platform::TakeIoCode();
+  if (code == 2) return {};  // no profile: every default holds
+  if (code) return {{0, screen::IoErrorText(code)}};
+  std::string text(file.buffer.begin(), file.buffer.end());
+  platform::Close(file);
+  platform::TakeIoCode();
+  return ReadOrganProfile(text, gDerived.UsedControls, gProfile);
+}
+
+std::string ProblemText(const ProfileProblem& problem) {
+  if (problem.Line == 0) return std::string(kProfileFileName) + ": " + problem.Text;
+  return std::string(kProfileFileName) + " line " + std::to_string(problem.Line) + ": " +
+         problem.Text;
+}
+
+int MidiNoteOfPosition(int keyFramePosition, const MidiProfile& midi) {
+  return midi.MiddleC + kMiddleCPosition - keyFramePosition;
+}
+
+int MidiNoteOfPosition(int keyFramePosition) {
+  return MidiNoteOfPosition(keyFramePosition, gProfile.Midi);
+}
+
+std::string ControlName(const OrganProfile& profile, int control) {
+  if (control >= 1 && control <= kProfileControls && !profile.Controls[control - 1].Name.empty())
+    return profile.Controls[control - 1].Name;
+  return "Control " + std::to_string(control);
+}
+
+}  // namespace config

@@ -1,0 +1,130 @@
+// TUNEWERK.INI, the organ profile: what the 360-byte configuration record
+// cannot say. What each control is (register, drum or silent), the virtual
+// organ's voice, how the organ is reached by MIDI, and the geometry of its
+// book or roll. The file is optional: without it every value is its default.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace config {
+
+constexpr const char* kProfileFileName = "TUNEWERK.INI";
+constexpr int kProfileControls = 48;  // control numbers 1 to 48, as the editor numbers them
+constexpr int kControlNameLength = 20;
+
+// The staff reads key-frame position 41 as middle C; one position a semitone.
+constexpr int kMiddleCPosition = 41;
+
+enum class ControlRole : uint8_t { Silent, Register, Drum };
+enum class MidiSend : uint8_t { Note, Controller };
+
+// How MIDI out (and the MIDI export) sends one control.
+struct ControlMidi {
+  MidiSend Kind = MidiSend::Note;
+  int Number = 36;   // the note, or the controller
+  int Channel = 10;  // 1 to 16
+  int On = 127;      // the controller's value when on (a note's velocity)
+  int Off = 0;       // the controller's value when off
+};
+
+struct ControlProfile {
+  int Line = 0;  // line of its [control N] section; 0 when the file has none
+  ControlRole Role = ControlRole::Silent;
+  std::string Name;    // empty: none given (see ControlName)
+  int Program = -1;    // a register's General MIDI program, 0 to 127
+  int Note = 36;       // a drum's General MIDI percussion note
+  int LengthMs = 100;  // a drum's stroke
+  ControlMidi Midi;    // default: note 36 + N - 1 on channel 10, as the MIDI export has it
+};
+
+struct VoiceProfile {
+  std::string Soundfont;  // empty: the Debian General MIDI soundfont that is found
+  int Program = 19;       // church organ (General MIDI program 20, counted from 0)
+  double Gain = -1;       // 0 to 10; below 0: the synthesizer's own
+};
+
+struct MidiProfile {
+  int Channel = 1;   // of the notes, 1 to 16
+  int MiddleC = 60;  // the MIDI note of key-frame position 41
+};
+
+enum class HoleShape : uint8_t { Rectangle, Rounded, Round };
+enum class MusicStart : uint8_t { Left, Right };  // the end of the drawing where column 1 lies
+
+// One figure of the book in millimetres (tick-ms in milliseconds): given in
+// the file on its line, or not given (then the book's own default holds).
+struct BookFigure {
+  double Value = 0;
+  bool Given = false;
+  int Line = 0;
+};
+
+struct BookProfile {
+  int Line = 0;             // line of the [book] section; 0 when the file has none
+  BookFigure Width;         // width of the book across the tracks
+  BookFigure FirstTrack;    // reference edge to the middle of the first track
+  BookFigure TrackPitch;    // middle of one track to the next
+  BookFigure HoleWidth;     // a hole across the book
+  BookFigure ColumnLength;  // one column along the book
+  BookFigure Speed;         // mm/s: with TickMs, the column length
+  BookFigure TickMs;        // the interface clock tick that Speed goes with
+  BookFigure MinHole;       // least hole length
+  BookFigure MinGap;        // least card between two holes of one track
+  BookFigure MaxSlot;       // longest slot before a bridge
+  BookFigure Bridge;        // bridge length
+  BookFigure PageLength;    // one page, fold to fold
+  HoleShape Shape = HoleShape::Rectangle;
+  bool ShapeGiven = false;
+  int ShapeLine = 0;
+  MusicStart Start = MusicStart::Left;
+  bool StartGiven = false;
+  int StartLine = 0;
+};
+
+struct OrganProfile {
+  bool Found = false;  // a TUNEWERK.INI was read
+  std::array<ControlProfile, kProfileControls> Controls{};
+  VoiceProfile Voice;
+  MidiProfile Midi;
+  BookProfile Book;
+};
+
+// Something in the file that was not taken: its line and what is wrong. The
+// value of the line is left at its default.
+struct ProfileProblem {
+  int Line = 0;
+  std::string Text;
+};
+
+extern OrganProfile gProfile;
+OrganProfile DefaultProfile();  // every control silent, sent as the MIDI export sends it
+void ResetProfile();            // gProfile as a fresh run has it, before any file is read
+
+// The profile from the text of a TUNEWERK.INI on top of the defaults. Every
+// unknown section or key, bad value or duplicate is one problem, and the
+// default stands for it. usedControls is the organ's count: a [control N]
+// beyond it is a problem too.
+std::vector<ProfileProblem> ReadOrganProfile(std::string_view text, int usedControls,
+                                             OrganProfile& profile);
+
+// The working folder's TUNEWERK.INI into gProfile (defaults when there is
+// none), for an organ of gDerived's used controls. The problems, each as
+// ProblemText gives it; a file that cannot be read is one problem of line 0.
+std::vector<ProfileProblem> LoadOrganProfile();
+
+// "TUNEWERK.INI line 7: ..." (without "line" for line 0).
+std::string ProblemText(const ProfileProblem& problem);
+
+// The MIDI note of a key-frame note position (0 to 143): middle C at
+// position 41, a semitone lower each position down. May fall outside 0 to
+// 127 on a wide organ: the caller decides what to do with those.
+int MidiNoteOfPosition(int keyFramePosition, const MidiProfile& midi);
+int MidiNoteOfPosition(int keyFramePosition);  // with gProfile.Midi
+
+// A control's name for lists and drawings: its profile name, or "Control N".
+std::string ControlName(const OrganProfile& profile, int control);
+
+}  // namespace config

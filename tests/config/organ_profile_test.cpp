@@ -1,0 +1,192 @@
+// The organ profile reader: what good lines set, and what bad lines are named
+// with, the defaults standing for them.
+#include "config/organ_profile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using config::ControlRole;
+using config::MidiSend;
+using config::OrganProfile;
+using config::ProfileProblem;
+
+std::vector<ProfileProblem> Read(const std::string& text, OrganProfile& p, int controls = 4) {
+  return config::ReadOrganProfile(text, controls, p);
+}
+
+TEST(OrganProfile, WithoutAFileEveryControlIsSilentAndSentAsTheExportSendsIt) {
+  const OrganProfile p = config::DefaultProfile();
+  EXPECT_FALSE(p.Found);
+  for (int n = 0; n < config::kProfileControls; ++n) {
+    EXPECT_EQ(p.Controls[n].Role, ControlRole::Silent);
+    EXPECT_EQ(p.Controls[n].Midi.Kind, MidiSend::Note);
+    EXPECT_EQ(p.Controls[n].Midi.Number, 36 + n);
+    EXPECT_EQ(p.Controls[n].Midi.Channel, 10);
+  }
+  EXPECT_EQ(p.Voice.Program, 19);
+  EXPECT_EQ(p.Midi.MiddleC, 60);
+  EXPECT_EQ(p.Midi.Channel, 1);
+  EXPECT_EQ(config::ControlName(p, 3), "Control 3");
+}
+
+TEST(OrganProfile, TheExampleOfTheManualReadsWhole) {
+  OrganProfile p;
+  const auto problems = Read(
+      "; the demo organ\r\n"
+      "[control 1]\r\n"
+      "role = register\r\n"
+      "name = Trumpet\r\n"
+      "program = 57\r\n"
+      "\r\n"
+      "[Control 2]\r\n"
+      "role = drum\r\n"
+      "name = Bass drum\r\n"
+      "note = 36\r\n"
+      "length = 80\r\n"
+      "midi = cc 64 channel 2 on 100 off 5\r\n"
+      "[voice]\r\n"
+      "soundfont = /usr/share/sounds/sf2/TimGM6mb.sf2\r\n"
+      "program = 20\r\n"
+      "gain = 0.8\r\n"
+      "[midi]\r\n"
+      "channel = 3\r\n"
+      "middle-c = 48\r\n"
+      "[book]\r\n"
+      "track-pitch = 3.5\r\n"
+      "hole-shape = rounded\r\n"
+      "start = right\r\n",
+      p);
+  EXPECT_TRUE(problems.empty()) << problems[0].Line << ": " << problems[0].Text;
+  EXPECT_TRUE(p.Found);
+  EXPECT_EQ(p.Controls[0].Role, ControlRole::Register);
+  EXPECT_EQ(p.Controls[0].Name, "Trumpet");
+  EXPECT_EQ(p.Controls[0].Program, 57);
+  EXPECT_EQ(p.Controls[0].Line, 2);
+  EXPECT_EQ(p.Controls[1].Role, ControlRole::Drum);
+  EXPECT_EQ(config::ControlName(p, 2), "Bass drum");
+  EXPECT_EQ(p.Controls[1].Note, 36);
+  EXPECT_EQ(p.Controls[1].LengthMs, 80);
+  EXPECT_EQ(p.Controls[1].Midi.Kind, MidiSend::Controller);
+  EXPECT_EQ(p.Controls[1].Midi.Number, 64);
+  EXPECT_EQ(p.Controls[1].Midi.Channel, 2);
+  EXPECT_EQ(p.Controls[1].Midi.On, 100);
+  EXPECT_EQ(p.Controls[1].Midi.Off, 5);
+  EXPECT_EQ(p.Controls[2].Role, ControlRole::Silent);
+  EXPECT_EQ(p.Voice.Soundfont, "/usr/share/sounds/sf2/TimGM6mb.sf2");
+  EXPECT_EQ(p.Voice.Program, 20);
+  EXPECT_DOUBLE_EQ(p.Voice.Gain, 0.8);
+  EXPECT_EQ(p.Midi.Channel, 3);
+  EXPECT_EQ(p.Midi.MiddleC, 48);
+  EXPECT_TRUE(p.Book.TrackPitch.Given);
+  EXPECT_DOUBLE_EQ(p.Book.TrackPitch.Value, 3.5);
+  EXPECT_EQ(p.Book.TrackPitch.Line, 21);
+  EXPECT_FALSE(p.Book.Width.Given);
+  EXPECT_EQ(p.Book.Shape, config::HoleShape::Rounded);
+  EXPECT_EQ(p.Book.Start, config::MusicStart::Right);
+  EXPECT_EQ(p.Book.Line, 20);
+}
+
+struct BadCase {
+  const char* what;
+  const char* text;
+  int line;         // of the one problem
+  const char* has;  // in its text
+};
+
+class ProfileProblems : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(ProfileProblems, AreNamedWithTheirLineAndTheDefaultStands) {
+  OrganProfile p;
+  const auto problems = Read(GetParam().text, p);
+  ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? "" : problems[1].Text);
+  EXPECT_EQ(problems[0].Line, GetParam().line);
+  EXPECT_NE(problems[0].Text.find(GetParam().has), std::string::npos) << problems[0].Text;
+  // What the bad lines would have set keeps its default.
+  EXPECT_EQ(p.Midi.MiddleC, 60);
+  EXPECT_EQ(p.Voice.Program, 19);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OrganProfile, ProfileProblems,
+    ::testing::Values(
+        BadCase{"unknown key", "[control 1]\nrole = register\nprogram = 57\ncolour = red\n", 4,
+                "unknown key `colour`"},
+        BadCase{"bad program", "[control 1]\nrole = drum\nprogram = 128\n", 3,
+                "program `128` is not 0 to 127"},
+        BadCase{"program not a number", "[control 1]\nrole=drum\nprogram = 5x\n", 3,
+                "program `5x`"},
+        BadCase{"duplicate control",
+                "[control 1]\nrole = register\nprogram = 57\n[control 1]\n"
+                "program = 3\n",
+                4, "[control 1] is given twice"},
+        BadCase{"duplicate key", "[control 1]\nrole = register\nprogram = 57\nprogram = 3\n", 4,
+                "`program` is given twice"},
+        BadCase{"control the organ lacks", "[control 5]\nrole = drum\n", 1, "the organ has 4"},
+        BadCase{"control 0", "[control 0]\nrole = drum\n", 1, "is not a control 1 to 48"},
+        BadCase{"unknown role", "[control 2]\nrole = trumpet\n", 2, "role `trumpet`"},
+        BadCase{"unknown section", "[organ]\nname = x\n", 1, "unknown section [organ]"},
+        BadCase{"key before any section", "name = x\n", 1, "not in a section"},
+        BadCase{"no equals sign", "[voice]\nprogram 20\n", 2, "not a [section] nor a key"},
+        BadCase{"middle C out of range", "[midi]\nmiddle-c = 200\n", 2, "middle-c `200`"},
+        BadCase{"channel 0", "[midi]\nchannel = 0\n", 2, "channel `0`"},
+        BadCase{"bad midi form", "[control 1]\nmidi = pitch 3\n", 2, "midi `pitch 3`"},
+        BadCase{"midi channel 17", "[control 1]\nmidi = note 36 channel 17\n", 2, "midi `note"},
+        BadCase{"gain too high", "[voice]\ngain = 11\n", 2, "gain `11`"},
+        BadCase{"gain not finite", "[voice]\ngain = nan\n", 2, "gain `nan`"},
+        BadCase{"negative book figure", "[book]\ntrack-pitch = -3\n", 2, "track-pitch `-3`"},
+        BadCase{"book hole shape", "[book]\nhole-shape = star\n", 2, "hole-shape `star`"},
+        BadCase{"register without program", "[control 1]\nrole = register\n", 1,
+                "without a program"},
+        BadCase{"name too long", "[control 1]\nname = A name far too long for it\n", 2,
+                "name must be"},
+        BadCase{"unclosed head", "[control 1\nrole = drum\n", 1, "has no ]"}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
+
+TEST(OrganProfile, KeysOfARefusedSectionAreNotTaken) {
+  OrganProfile p;
+  const auto problems = Read("[control 1]\nrole = drum\n[control 1]\nrole = register\n", p);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(p.Controls[0].Role, ControlRole::Drum);
+  Read("[control 9]\nrole = drum\n[control 2]\nrole = drum\n", p);
+  EXPECT_EQ(p.Controls[1].Role, ControlRole::Drum);
+  EXPECT_EQ(p.Controls[8].Role, ControlRole::Silent);
+}
+
+TEST(OrganProfile, HostileTextNeverCrashes) {
+  OrganProfile p;
+  std::string longLine = "[voice]\nsoundfont = " + std::string(5000, 'x') + "\nprogram = 3\n";
+  auto problems = Read(longLine, p);
+  EXPECT_EQ(p.Voice.Program, 3);
+  EXPECT_EQ(p.Voice.Soundfont, "");
+  ASSERT_FALSE(problems.empty());
+  EXPECT_EQ(problems[0].Line, 2);
+  problems = Read(std::string("[voice]\nprogram = 4\0x\n", 22), p);
+  EXPECT_FALSE(problems.empty());
+  problems = Read("", p);
+  EXPECT_TRUE(problems.empty());
+}
+
+TEST(OrganProfile, PitchOfAPositionFollowsTheStaff) {
+  config::MidiProfile m;
+  EXPECT_EQ(config::MidiNoteOfPosition(41, m), 60);  // the ledger line between the staves
+  EXPECT_EQ(config::MidiNoteOfPosition(29, m), 72);
+  EXPECT_EQ(config::MidiNoteOfPosition(0, m), 101);
+  m.MiddleC = 48;
+  EXPECT_EQ(config::MidiNoteOfPosition(41, m), 48);
+}
+
+TEST(OrganProfile, ProblemTextNamesTheFileAndLine) {
+  EXPECT_EQ(config::ProblemText({7, "unknown key `x` in [voice]"}),
+            "TUNEWERK.INI line 7: unknown key `x` in [voice]");
+  EXPECT_EQ(config::ProblemText({0, "Access denied."}), "TUNEWERK.INI: Access denied.");
+}
+
+}  // namespace
