@@ -223,11 +223,14 @@ TEST(LongTune, InfoTellsItsBarsAndWhatOpens) {
   TempFolder folder;
   WithDemoOrgan(folder);
   folder.Write("LONG.exp", LongTune(8000));
-  auto run = RunProgramRaw(folder, {"--info", "LONG.exp"});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find("LONG.exp: music file, 2304385 bytes"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Bars: 8000 of 48 columns"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("only the first 320 can be opened"), std::string::npos) << run.out;
+  // By its name in the working folder, and by a path.
+  for (const std::string& name : {std::string("LONG.exp"), (folder.work / "LONG.exp").string()}) {
+    auto run = RunProgramRaw(folder, {"--info", name});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("LONG.exp: music file, 2304385 bytes"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Bars: 8000 of 48 columns"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("only the first 320 can be opened"), std::string::npos) << run.out;
+  }
 }
 
 TEST(LongTune, TheEditorOpensTheFirstBarsOfALongTune) {
