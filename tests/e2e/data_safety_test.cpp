@@ -244,6 +244,19 @@ TEST(LongTune, TheEditorOpensTheFirstBarsOfALongTune) {
   EXPECT_EQ(DumpAt(folder, "question").Text(17, 16, 27), "Save   320 bars (Y or N)  ?");
 }
 
+// The import rewrites a whole file: one longer than any real music file is
+// refused, never cut short without a word.
+TEST(LongTune, TheImportRefusesAFileItCouldOnlyReadInPart) {
+  TempFolder folder;
+  WithDemoFiles(folder);
+  folder.Write("OTHER.CON", DemoConfig());
+  folder.Write("LONG.exp", LongTune(8000));
+  auto run = RunProgramRaw(folder, {"--import", "OTHER.CON", "LONG.exp", "NEW", "--auto-fill"});
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.err.find("LONG.exp: Out of memory"), std::string::npos) << run.err;
+  EXPECT_FALSE(folder.Exists("NEW.exp"));
+}
+
 // A reader that cannot read a music file at all never lets the editor open
 // an empty tune under its name, which a save would write over the file.
 TEST(UnreadableTune, TheEditorGoesBackToTheMenuAndTheFileStays) {
