@@ -290,7 +290,7 @@ bool IsMusicFileName(std::string_view name) {
 
 bool IsProgramFileName(std::string_view name) {
   name = DropTrailingBlanks(name);
-  for (std::string_view own : {"TEMPDIRE", "TEMPDIRA", "TEMPDIRG", "TempFile.x"})
+  for (std::string_view own : {"TEMPDIRE", "TEMPDIRA", "TEMPDIRG", "TempFile.x", "TUNEWERK.INI"})
     if (EqualNoCase(name, own)) return true;
   const size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;

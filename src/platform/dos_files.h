@@ -89,7 +89,8 @@ long long ReadLimitFor(std::string_view name);
 // Whether a name (the last part of a path) is one of the program's own files,
 // which only the program's own saves may write: music .exp, compressed .asc,
 // configurations .CON, settings .set, groups .GRP, MIDI files (.mid, .midi,
-// .kar), documents .doc, the list files and TempFile.x; case ignored.
+// .kar), documents .doc, the list files, TempFile.x and the organ profile
+// TUNEWERK.INI; case ignored.
 bool IsProgramFileName(std::string_view name);
 // The same for a path: its own last part, and, when it exists, the last part
 // of the file it leads to (a link named "out" to TUNE.exp is TUNE.exp).

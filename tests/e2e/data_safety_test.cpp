@@ -157,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "whose name ends in .pdf"},
         RefusedLine{{"--play", "ODETOJOY.asc", "--organ-port", "ODETOJOY.asc"}, kOwnFile},
         RefusedLine{{"--headless", "--organ-port", "TUNEWERK.CON"}, kOwnFile},
+        RefusedLine{{"--headless", "--printer", "TUNEWERK.INI"}, kOwnFile},
         RefusedLine{{"--template", "ODETOJOY", "--printer", "ODETOJOY.exp", "--no-pdf"}, kOwnFile},
         RefusedLine{{"--template", "ODETOJOY", "--printer", "out.prn", "--no-pdf"}, kOwnFile},
         RefusedLine{{"--play", "ODETOJOY", "--organ-port", "copy.bin"}, "which this run reads"},
