@@ -2,7 +2,9 @@
 #include "config/config_file.h"
 
 #include <array>
+#include <vector>
 
+#include "config/config_damage.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "platform/dos_files.h"
@@ -17,12 +19,21 @@ std::string LoadOrganForCommand() {
   platform::OpenRead(file, kConfigFileName);
   if (int code = platform::TakeIoCode())
     return std::string(kConfigFileName) + ": " + screen::IoErrorText(code);
-  std::array<uint8_t, kConfigRecordSize> bytes{};
-  const size_t got = platform::ReadBytes(file, bytes.data(), bytes.size());
-  platform::TakeIoCode();  // a short file is taken as far as it goes
+  std::vector<uint8_t> bytes(static_cast<size_t>(platform::FileSize(file)));
+  platform::ReadBytes(file, bytes.data(), bytes.size());
   platform::Close(file);
-  platform::TakeIoCode();
-  DecodeConfig(bytes.data(), got, gConfig);
+  if (int code = platform::TakeIoCode())
+    return std::string(kConfigFileName) + ": " + screen::IoErrorText(code);
+  // A command answers for its output without a screen to look at: it does
+  // not guess what a damaged file meant, as the screens do.
+  const std::vector<std::string> faults = ConfigurationDamage(bytes.data(), bytes.size());
+  if (!faults.empty()) {
+    std::string why;
+    for (const std::string& fault : faults)
+      why += (why.empty() ? "" : "\ntunewerk: ") + std::string(kConfigFileName) + ": " + fault;
+    return why;
+  }
+  DecodeConfig(bytes.data(), bytes.size(), gConfig);
   CountConfiguration();
   DeriveTables();
   if (gDerived.UsedNotes + gDerived.UsedControls == 0)

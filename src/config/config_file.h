@@ -11,9 +11,10 @@ constexpr const char* kConfigFileName = "TUNEWERK.CON";
 // code of the failed open, after "TUNEWERK.CON not found" for 5 seconds.
 int LoadConfiguration();
 // For a command without the screens: the working folder's TUNEWERK.CON read
-// (a short file fills the front of the record) and its tables derived. Empty,
-// or what is wrong, beginning with the file's name ("TUNEWERK.CON: File not
-// found."). An organ with no used note or control is wrong too: it plays nothing.
+// and its tables derived. Empty, or what is wrong, beginning with the file's
+// name ("TUNEWERK.CON: File not found."). A file that --info calls damaged
+// (config_damage.h: a short file, an organ with no used note or control, ...)
+// is refused with --info's lines, one "tunewerk: TUNEWERK.CON: " line each.
 std::string LoadOrganForCommand();
 // Files the record; on an error its text, "NotFiled" and a key wait.
 void SaveConfiguration();

@@ -143,7 +143,7 @@ void OpenTune() {
   const std::string item = files::PickFromList(files::gMusicToEdit);
   gTuneName = TuneNameOf(item);
   if (!gTuneName.empty() && files::gMusicToEdit.Key != screen::kEsc) {
-    LoadTune();
+    if (!LoadTune()) return;  // the message has been shown; the file stays as it is
     if (RepairTuneHeader(gTuneHeader)) ShowHeaderRepaired();
   } else {
     gTuneName = AskNewTuneName();

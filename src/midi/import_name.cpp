@@ -1,6 +1,8 @@
 // The import name and the registering of a new music file.
 #include "midi/import_name.h"
 
+#include <vector>
+
 #include "files/file_list.h"
 #include "files/file_names.h"
 #include "platform/dos_files.h"
@@ -28,20 +30,23 @@ void RegisterMusicFile() {
   for (size_t i = 0; i < gImportName.size() && i < files::kBaseNameMax; ++i)
     gImportName[i] = static_cast<char>(screen::UpperCase(static_cast<uint8_t>(gImportName[i])));
   const std::string item = files::ListItemOf(files::TypedBaseName(gImportName) + ".EXP");
-  platform::DosFile temp, list;
-  platform::Create(temp, "TempFile.x");
-  platform::WriteLine(temp, item);
+  platform::DosFile list;
   platform::OpenRead(list, files::kMusicList);
-  if (platform::TakeIoCode() != 0) return;  // the temporary file is dropped
-  std::string line;
-  while (platform::ReadLine(list, line)) {
+  if (platform::TakeIoCode() != 0) return;
+  std::vector<std::string> lines;
+  for (std::string line; platform::ReadLine(list, line);) {
     if (line.size() > 20) line.resize(20);
-    if (line != item) platform::WriteLine(temp, line);
+    if (line != item) lines.push_back(line);
   }
   platform::Close(list);
+  // The new list replaces the old one in one rename (the safe save's), so
+  // that a run killed on the way leaves the old list or the new one, never
+  // none and never a scratch file.
+  platform::DosFile temp;
+  platform::Create(temp, files::kMusicList);
+  platform::WriteLine(temp, item);
+  for (const std::string& line : lines) platform::WriteLine(temp, line);
   platform::Close(temp);
-  platform::DeleteFile(files::kMusicList);
-  platform::RenameFile("TempFile.x", files::kMusicList);
   platform::TakeIoCode();
 }
 

@@ -14,7 +14,8 @@ void ResetImportName();
 void EditImportName(int column, int row);
 
 // Puts ImportName (upper-cased in place) + ".EXP" at the head of TEMPDIRE,
-// through TempFile.x, once; a list that cannot be read is left as it was.
+// once, replacing the list in one step; a list that cannot be read is left
+// as it was.
 void RegisterMusicFile();
 
 }  // namespace midi

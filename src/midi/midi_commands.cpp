@@ -23,7 +23,9 @@
 #include "midi/range_fit.h"
 #include "platform/dos_files.h"
 #include "screen/messages.h"
+#include "tune/bar_store.h"
 #include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace midi {
 
@@ -271,6 +273,14 @@ bool ConvertOne(const std::string& input, const std::string& base, const Command
   std::printf("Tunewerk Bars  %lld\n", static_cast<long long>(SummaryBars(result.ColumnsTotal)));
   const std::string warning = ColumnBytesWarning(result.ColumnBytes, config::gDerived.ColumnBytes);
   if (!warning.empty()) std::printf("%s\n", warning.c_str());
+  // Every reader of the file takes only what the bar store holds.
+  const long long bars =
+      static_cast<long long>(result.Columns.size() / (tune::kBarColumns * result.ColumnBytes));
+  if (bars > tune::gBarStore.BarCapacity)
+    std::printf(
+        "The tune has %lld bars; the bar store holds %d, so the editor, --play, "
+        "--compress and --template take only the first %d\n",
+        bars, tune::gBarStore.BarCapacity, tune::gBarStore.BarCapacity);
   return true;
 }
 
@@ -284,6 +294,7 @@ int ConvertCommand(const std::vector<std::string>& args, MusicMender mender) {
   if (line.repair)
     for (const config::ProfileProblem& problem : config::LoadOrganProfile())
       std::fprintf(stderr, "tunewerk: %s\n", config::ProblemText(problem).c_str());
+  tune::AllocateBars();  // its capacity, for the summary of a long tune
   LoadMidiSettings();
   const std::vector<std::string> names = line.output.empty()
                                              ? OutputNames(line.inputs)

@@ -13,7 +13,6 @@
 #include "platform/platform.h"
 #include "screen/messages.h"
 #include "tune/bar_store.h"
-#include "tune/header_repair.h"
 #include "tune/tune_header.h"
 
 namespace midi {
@@ -25,11 +24,15 @@ int Fail(int code, const std::string& text) {
   return code;
 }
 
+bool EndsWithNoCase(const std::string& name, const std::string& ending) {
+  if (name.size() < ending.size()) return false;
+  std::string end = name.substr(name.size() - ending.size());
+  for (char& ch : end) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return end == ending;
+}
+
 bool EndsWithExp(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string ending = name.substr(name.size() - 4);
-  for (char& ch : ending) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return ending == ".exp";
+  return EndsWithNoCase(name, ".exp");
 }
 
 }  // namespace
@@ -41,7 +44,11 @@ int ExportMidiCommand(const std::vector<std::string>& args) {
   if (!files::IsTypedBaseName(base))
     return Fail(2,
                 args[0] + " is not a tune name (1 to 8 letters and digits, in the working folder)");
-  const std::string out = args.size() == 2 ? args[1] : files::TypedBaseName(base) + ".mid";
+  std::string out = args.size() == 2 ? args[1] : files::TypedBaseName(base) + ".mid";
+  // A MIDI file and nothing else: OUT without an extension gets .mid.
+  if (out.find('.') == std::string::npos) out += ".mid";
+  if (!EndsWithNoCase(out, ".mid"))
+    return Fail(2, out + ": --export-midi writes a MIDI file, whose name ends in .mid");
   if (!files::IsDosName(out))
     return Fail(2, out + " is not a file name in the working folder (8 characters, dot, 3)");
   // TUNE.mid is often the MIDI file the tune was converted from: it is
@@ -56,10 +63,6 @@ int ExportMidiCommand(const std::vector<std::string>& args) {
   const int bars = organ::LoadMusicFile(musicFile);
   if (bars < 0) return 1;
   if (bars == 0) return Fail(1, musicFile + " holds no bars: no MIDI file written");
-  if (tune::RepairTuneHeader(tune::gTuneHeader))
-    std::fprintf(stderr,
-                 "tunewerk: %s: values of its header out of range are taken as the nearest\n",
-                 musicFile.c_str());
 
   const ExportedTune tune = ExportTune(tune::gTuneHeader, tune::StoredBar(1), bars,
                                        config::gDerived, platform::GetOptions().organTickMs);

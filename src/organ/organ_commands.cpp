@@ -20,9 +20,11 @@
 #include "platform/dos_files.h"
 #include "platform/organ/command_console.h"
 #include "platform/platform.h"
+#include "platform/ports.h"
 #include "platform/sound.h"
 #include "screen/messages.h"
 #include "tune/bar_store.h"
+#include "tune/header_repair.h"
 #include "tune/tune_header.h"
 #include "tune/work_bar.h"
 
@@ -31,6 +33,7 @@ namespace organ {
 namespace {
 
 constexpr int kInterrupted = 130;  // the shell's code for a run ended by Ctrl+C
+constexpr int kNotSent = 1;        // the organ port took no more bytes
 
 int Fail(const std::string& text) {
   std::fprintf(stderr, "tunewerk: %s\n", text.c_str());
@@ -77,7 +80,7 @@ int LoadMusicFile(const std::string& fileName) {
   platform::DosFile file;
   platform::OpenRead(file, fileName);
   if (int code = platform::TakeIoCode()) return FailLoad(fileName + ": " + IoText(code));
-  const long long size = platform::FileSize(file);
+  const long long size = platform::WholeSize(file);
   const long long blockSize = tune::gBarStore.BlockSize;
   if (size < static_cast<long long>(tune::kTuneHeaderSize))
     return FailLoad(fileName + " is not a music file: it is shorter than a tune header");
@@ -88,6 +91,12 @@ int LoadMusicFile(const std::string& fileName) {
   std::array<uint8_t, tune::kTuneHeaderSize> header{};
   platform::ReadBytes(file, header.data(), header.size());
   tune::DecodeTuneHeader(header.data(), tune::gTuneHeader);
+  // As the editor does when it opens the tune, so that a play or a
+  // compressed file sends what the editor would (never a duration of 0).
+  if (tune::RepairTuneHeader(tune::gTuneHeader))
+    std::fprintf(stderr,
+                 "tunewerk: %s: values of its header out of range are taken as the nearest\n",
+                 fileName.c_str());
   long long bars = barBytes / blockSize;
   if (bars > tune::gBarStore.BarCapacity) {
     std::fprintf(stderr, "tunewerk: %s has %lld bars; the first %d are taken\n", fileName.c_str(),
@@ -142,6 +151,25 @@ void ShowProgress(Progress& p, bool last) {
   std::fflush(stderr);
 }
 
+// where: "bar", "record" with its number, or a column without one.
+int NotSent(Progress& p, const char* where, long long number) {
+  ShowProgress(p, true);
+  const std::string at =
+      number > 0 ? std::string(where) + " " + std::to_string(number) : std::string("the ") + where;
+  std::fprintf(stderr, "tunewerk: the play stopped at %s: the organ port took no more bytes\n",
+               at.c_str());
+  return kNotSent;
+}
+
+// The stop column, and the last progress line; a stop column the port
+// refuses is a play that failed too.
+int EndPlay(Progress& p) {
+  SendStop();
+  ShowProgress(p, true);
+  if (platform::OrganPortFailed()) return NotSent(p, "stop column", 0);
+  return platform::StopRequested() ? kInterrupted : 0;
+}
+
 int PlayCompressed(const std::string& fileName) {
   platform::DosFile file;
   platform::OpenRead(file, fileName);
@@ -166,13 +194,12 @@ int PlayCompressed(const std::string& fileName) {
   for (long long r = 0; r < p.total && !platform::StopRequested(); ++r) {
     for (int i = 0; i < recordSize; ++i)
       SendPortByte(bytes[static_cast<size_t>(r * recordSize + i)]);
+    if (platform::OrganPortFailed()) return NotSent(p, "record", r + 1);
     p.count = r + 1;
     p.ticksDone += bytes[static_cast<size_t>(r * recordSize)];
     ShowProgress(p, false);
   }
-  SendStop();
-  ShowProgress(p, true);
-  return platform::StopRequested() ? kInterrupted : 0;
+  return EndPlay(p);
 }
 
 int PlayMusic(const std::string& fileName) {
@@ -186,6 +213,7 @@ int PlayMusic(const std::string& fileName) {
   for (int b = 1; b <= bars; ++b) p.ticksTotal += tune::kBarColumns * tune::ClockTicks(b);
   platform::CatchInterrupt();
   SendLeadIn();
+  if (platform::OrganPortFailed()) return NotSent(p, "lead-in column", 0);
   p.ticksDone = kLeadInTicks;
   // The same records as playing the bars from the editor, a column at a time
   // so that Ctrl+C is answered within one column.
@@ -198,14 +226,13 @@ int PlayMusic(const std::string& fileName) {
       const PackedColumn packed = PackColumn(column);
       SendPortByte(ticks);
       for (int j = 0; j < n; ++j) SendPortByte(packed.PortBytes[j]);
+      if (platform::OrganPortFailed()) return NotSent(p, "bar", b);
       p.ticksDone += ticks;
       ShowProgress(p, false);
     }
     p.count = b;
   }
-  SendStop();
-  ShowProgress(p, true);
-  return platform::StopRequested() ? kInterrupted : 0;
+  return EndPlay(p);
 }
 
 }  // namespace
@@ -215,7 +242,11 @@ int CompressCommand(const std::vector<std::string>& args) {
   std::string base;
   if (!TuneBaseName(args[0], base))
     return Fail(args[0] + " is not a tune name (1 to 8 letters and digits, in the working folder)");
-  const std::string out = args.size() == 2 ? args[1] : base + ".asc";
+  std::string out = args.size() == 2 ? args[1] : base + ".asc";
+  // A compressed file and nothing else: OUT without an extension gets .asc.
+  if (out.find('.') == std::string::npos) out += ".asc";
+  if (ExtensionOf(out) != "asc")
+    return Fail(out + ": --compress writes a compressed tune file, whose name ends in .asc");
   if (!files::IsDosName(out))
     return Fail(out + " is not a file name in the working folder (8 characters, dot, 3)");
   if (std::string why = LoadOrgan(); !why.empty()) return Fail(why);

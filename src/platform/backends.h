@@ -2,6 +2,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -13,9 +14,9 @@ namespace platform {
 // message in error when no window can be opened.
 Backend* StartWindowBackend(const Options& options, std::string& error);
 
-// No window, virtual time, input from script lines; nullptr and a message
+// No window, virtual time, input from a script's text; nullptr and a message
 // naming the line when a line cannot be read.
-Backend* StartHeadlessBackend(const Options& options, const std::vector<std::string>& lines,
+Backend* StartHeadlessBackend(const Options& options, std::string_view scriptText,
                               std::string& error);
 
 // A command without the screens: no window, real time, no keys to wait for

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -22,9 +24,6 @@ int gIoCode = 0;
 std::string gWorkingFolder = ".";
 constexpr size_t kFlushSize = 64 * 1024;
 long long gBytesWritten = 0;  // against the --disk-space stand-in
-
-constexpr std::string_view kTempPrefix = ".tunewerk-";
-constexpr size_t kTempRandomLength = 6;  // mkstemp's XXXXXX
 
 bool Pending() {
   return gIoCode != 0;
@@ -102,52 +101,21 @@ int Resolve(std::string_view name, std::string& folder, std::string& path, bool&
 }
 
 bool FlushWrites(DosFile& file) {
-  size_t done = 0;
-  while (done < file.buffer.size()) {
-    ssize_t n = write(file.fd, file.buffer.data() + done, file.buffer.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail(DosCodeFor(errno, true));
-      file.failed = true;
-      return false;
-    }
-    done += static_cast<size_t>(n);
+  if (int code = SaveWrite(file.save, file.buffer.data(), file.buffer.size())) {
+    Fail(code);
+    file.failed = true;
+    return false;
   }
   file.buffer.clear();
   return true;
 }
 
 void Abandon(DosFile& file) {
-  if (file.fd >= 0) close(file.fd);
-  if (file.writing && !file.tempPath.empty()) unlink(file.tempPath.c_str());
-  file.fd = -1;
+  AbandonSave(file.save);
   file.writing = false;
-  file.tempPath.clear();
   file.buffer.clear();
   file.bufferPos = 0;
-}
-
-// The DOS read-only attribute: a file or folder with no write permission bits
-// is not written, whoever runs the program.
-bool WriteProtected(const struct stat& st) {
-  return (st.st_mode & 0222) == 0;
-}
-
-// The mode a new file gets: what the user's file-creation mask allows.
-mode_t NewFileMode() {
-  static const mode_t mode = [] {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-  }();
-  return mode;
-}
-
-// The old file's owner and group where the user may give them (root, or a
-// group the user is in); otherwise the new file is the user's own.
-void KeepOwner(int fd, const struct stat& old) {
-  if (fchown(fd, old.st_uid, old.st_gid) == 0) return;
-  if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0) return;
+  file.wholeSize = 0;
 }
 
 // Glob matching without recursion: on a mismatch only the last '*' takes one
@@ -182,14 +150,6 @@ void SplitName(std::string_view name, std::string_view& base, std::string_view& 
     base = name.substr(0, dot);
     ext = name.substr(dot + 1);
   }
-}
-
-bool IsTempFileName(std::string_view name) {
-  if (name.size() != kTempPrefix.size() + kTempRandomLength ||
-      name.substr(0, kTempPrefix.size()) != kTempPrefix)
-    return false;
-  return std::all_of(name.begin() + static_cast<long>(kTempPrefix.size()), name.end(),
-                     [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; });
 }
 
 }  // namespace
@@ -270,8 +230,14 @@ long long ReadLimitFor(std::string_view name) {
   return 16 * kMiB;
 }
 
-int ReadRegularFile(const std::string& path, long long maxBytes, std::vector<uint8_t>& bytes) {
+namespace {
+
+// A regular file's bytes: all of them up to maxBytes (a larger file is code 8),
+// or with frontOnly its first maxBytes whatever its size.
+int ReadRegular(const std::string& path, long long maxBytes, bool frontOnly,
+                std::vector<uint8_t>& bytes, long long& wholeSize) {
   bytes.clear();
+  wholeSize = 0;
   // Not blocking: opening a pipe for reading would otherwise wait for a writer.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return DosCodeFor(errno, false);
@@ -281,10 +247,11 @@ int ReadRegularFile(const std::string& path, long long maxBytes, std::vector<uin
     code = DosCodeFor(errno, false);
   else if (!S_ISREG(st.st_mode))
     code = 5;
-  else if (st.st_size > maxBytes)
+  else if (st.st_size > maxBytes && !frontOnly)
     code = 8;
   if (code == 0) {
-    bytes.reserve(static_cast<size_t>(st.st_size));
+    wholeSize = st.st_size;
+    bytes.reserve(static_cast<size_t>(std::min<long long>(st.st_size, maxBytes)));
     uint8_t chunk[65536];
     for (;;) {
       const ssize_t n = read(fd, chunk, sizeof chunk);
@@ -296,6 +263,11 @@ int ReadRegularFile(const std::string& path, long long maxBytes, std::vector<uin
       if (n == 0) break;
       // A file that grows while it is read is held to the same limit.
       if (static_cast<long long>(bytes.size()) + n > maxBytes) {
+        if (frontOnly) {
+          bytes.insert(bytes.end(), chunk,
+                       chunk + (maxBytes - static_cast<long long>(bytes.size())));
+          break;
+        }
         code = 8;
         break;
       }
@@ -304,28 +276,71 @@ int ReadRegularFile(const std::string& path, long long maxBytes, std::vector<uin
   }
   close(fd);
   if (code != 0) bytes.clear();
+  wholeSize = std::max(wholeSize, static_cast<long long>(bytes.size()));
   return code;
 }
 
-int ReadCommandLineFile(const std::string& input, std::vector<uint8_t>& bytes, std::string& path) {
+}  // namespace
+
+bool IsMusicFileName(std::string_view name) {
+  name = DropTrailingBlanks(name);
+  const size_t dot = name.rfind('.');
+  return dot != std::string_view::npos && EqualNoCase(name.substr(dot + 1), "exp");
+}
+
+bool IsProgramFileName(std::string_view name) {
+  name = DropTrailingBlanks(name);
+  for (std::string_view own : {"TEMPDIRE", "TEMPDIRA", "TEMPDIRG", "TempFile.x", "TUNEWERK.INI"})
+    if (EqualNoCase(name, own)) return true;
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view ext = name.substr(dot + 1);
+  for (std::string_view own : {"exp", "asc", "con", "set", "grp", "mid", "midi", "kar", "doc"})
+    if (EqualNoCase(ext, own)) return true;
+  return false;
+}
+
+bool IsProgramFilePath(const std::string& path) {
+  if (IsProgramFileName(path.substr(path.rfind('/') + 1))) return true;
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) == nullptr) return false;
+  const std::string target = resolved;
+  return IsProgramFileName(target.substr(target.rfind('/') + 1));
+}
+
+int ReadRegularFile(const std::string& path, long long maxBytes, std::vector<uint8_t>& bytes) {
+  long long wholeSize = 0;
+  return ReadRegular(path, maxBytes, false, bytes, wholeSize);
+}
+
+int ReadCommandLineFile(const std::string& input, std::vector<uint8_t>& bytes, std::string& path,
+                        long long* wholeSize) {
   bytes.clear();
   path.clear();
+  long long size = 0;
+  int code = 0;
   if (input.find('/') != std::string::npos) {
     path = input;
-    return ReadRegularFile(input, ReadLimitFor(input.substr(input.rfind('/') + 1)), bytes);
+    const std::string name = input.substr(input.rfind('/') + 1);
+    code = ReadRegular(input, ReadLimitFor(name), IsMusicFileName(name), bytes, size);
+  } else {
+    DosFile file;
+    OpenRead(file, input);
+    bytes.resize(static_cast<size_t>(std::max(FileSize(file), 0LL)));
+    ReadBytes(file, bytes.data(), bytes.size());
+    path = file.path;
+    size = WholeSize(file);
+    Close(file);
+    code = TakeIoCode();
   }
-  DosFile file;
-  OpenRead(file, input);
-  bytes.resize(static_cast<size_t>(std::max(FileSize(file), 0LL)));
-  ReadBytes(file, bytes.data(), bytes.size());
-  path = file.path;
-  Close(file);
-  const int code = TakeIoCode();
   if (code != 0) bytes.clear();
+  if (wholeSize) *wholeSize = code == 0 ? size : 0;
   return code;
 }
 
-void OpenRead(DosFile& file, std::string_view name) {
+namespace {
+
+void OpenReadUpTo(DosFile& file, std::string_view name, long long maxBytes, bool frontOnly) {
   Abandon(file);
   file.path.clear();
   if (Pending()) return;
@@ -333,12 +348,22 @@ void OpenRead(DosFile& file, std::string_view name) {
   bool exists = false;
   if (int code = Resolve(name, folder, path, exists)) return Fail(code);
   if (!exists) return Fail(2);
-  if (int code = ReadRegularFile(path, ReadLimitFor(name), file.buffer)) return Fail(code);
-  file.fd = -1;
+  if (int code = ReadRegular(path, maxBytes, frontOnly, file.buffer, file.wholeSize))
+    return Fail(code);
   file.path = path;
   file.bufferPos = 0;
   file.writing = false;
   file.endOfFile = false;
+}
+
+}  // namespace
+
+void OpenRead(DosFile& file, std::string_view name) {
+  OpenReadUpTo(file, name, ReadLimitFor(name), IsMusicFileName(name));
+}
+
+long long WholeSize(DosFile& file) {
+  return file.wholeSize;
 }
 
 void Create(DosFile& file, std::string_view name) {
@@ -347,31 +372,10 @@ void Create(DosFile& file, std::string_view name) {
   std::string folder, path;
   bool exists = false;
   if (int code = Resolve(name, folder, path, exists)) return Fail(code);
-  struct stat st {};
-  mode_t mode = NewFileMode();
-  bool keepOwner = false;
-  if (exists && stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode) || WriteProtected(st)) return Fail(5);
-    if (S_ISREG(st.st_mode)) {
-      mode = st.st_mode & 0777;
-      keepOwner = true;
-    }
-  }
-  struct stat folderStat {};
-  if (stat(folder.c_str(), &folderStat) == 0 && WriteProtected(folderStat)) return Fail(5);
-  std::string temp = folder + "/" + std::string(kTempPrefix) + std::string(kTempRandomLength, 'X');
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return Fail(DosCodeFor(errno, true));
-  // Held while the file is written, so that another run's start-up does not
-  // take it for the leftover of a run that was killed.
-  flock(fd, LOCK_EX | LOCK_NB);
-  if (keepOwner) KeepOwner(fd, st);
-  fchmod(fd, mode);
-  file.fd = fd;
+  if (int code = BeginSave(file.save, path)) return Fail(code);
   file.writing = true;
   file.failed = false;
   file.path = path;
-  file.tempPath = temp;
   file.buffer.clear();
 }
 
@@ -448,21 +452,10 @@ void Close(DosFile& file) {
   if (file.writing) {
     // A file whose writing failed, or that cannot be put in place, is dropped:
     // the file that was there before stays as it was.
-    bool ok = !file.failed && !Pending() && FlushWrites(file);
-    if (ok && fsync(file.fd) != 0) {
-      Fail(DosCodeFor(errno, true));
-      ok = false;
+    const bool ok = !file.failed && !Pending() && FlushWrites(file);
+    if (ok) {
+      if (int code = FinishSave(file.save)) Fail(code);
     }
-    if (ok && close(file.fd) != 0) {
-      Fail(DosCodeFor(errno, true));
-      ok = false;
-    }
-    file.fd = -1;
-    if (ok && rename(file.tempPath.c_str(), file.path.c_str()) != 0) {
-      Fail(DosCodeFor(errno, true));
-      ok = false;
-    }
-    if (ok) file.tempPath.clear();
     Abandon(file);
     return;
   }
@@ -520,21 +513,22 @@ void RemoveLeftoverTempFiles() {
   DIR* dir = opendir(gWorkingFolder.c_str());
   if (!dir) return;
   while (dirent* entry = readdir(dir)) {
-    if (!IsTempFileName(entry->d_name)) continue;
     const std::string path = gWorkingFolder + "/" + entry->d_name;
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;
-    // A run that is still writing the file holds its lock.
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
-    close(fd);
+    if (IsTempFileName(entry->d_name)) {
+      RemoveTempFileIfLeft(path);
+    } else if (EqualNoCase(entry->d_name, "TempFile.x")) {
+      // A music list update cut short by an earlier program, which went
+      // through this file; the list is now replaced in one step.
+      struct stat st {};
+      if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    }
   }
   closedir(dir);
 }
 bool SameFile(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
-  struct stat first {}, second {};
+  struct stat first {
+  }, second{};
   if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }

@@ -7,14 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/safe_save.h"
+
 namespace platform {
 
 struct DosFile {
-  int fd = -1;
   bool writing = false;
   bool failed = false;          // a write failed: the file is not put in place
   std::string path;             // the file's own name on disk
-  std::string tempPath;         // while writing: where the bytes go until Close
+  SafeSave save;                // while writing: the bytes on their way to path
+  long long wholeSize = 0;      // a file read: its size on disc (more than buffer when cut)
   std::vector<uint8_t> buffer;  // a file read: all its bytes; a file written: bytes not yet out
   size_t bufferPos = 0;
   bool endOfFile = false;
@@ -36,13 +38,20 @@ struct DosFile {
 //
 // Only regular files are read: anything else (a folder, a pipe, a device) is
 // code 5, and a file larger than ReadLimitFor its name is code 8 (it is not
-// taken into memory). The whole file is read when it is opened.
+// taken into memory). The whole file is read when it is opened, except a
+// music file (.exp): any music file opens, with its first ReadLimitFor bytes
+// (more than a full bar store), so that a tune longer than the store still
+// gives its header and first bars. FileSize is what can be read; WholeSize
+// the size on disc.
 void OpenRead(DosFile& file, std::string_view name);
-// Close puts the new file in place by renaming it over the old name, so a
-// failed write never destroys the old file. The new file keeps the mode bits
-// of the file it replaces; a hard or symbolic link at the name is replaced by
-// the new file (other links keep the old contents, and nothing outside the
-// working folder changes).
+long long WholeSize(DosFile& file);
+bool IsMusicFileName(std::string_view name);  // a name ending in .exp
+// The safe save (safe_save.h): Close puts the new file in place by renaming
+// it over the old name, so a failed write never destroys the old file. The
+// new file keeps the mode bits of the file it replaces; a hard or symbolic
+// link at the name is replaced by the new file (other links keep the old
+// contents, and nothing outside the working folder changes); a read-only
+// file, a folder or anything but a regular file is code 5.
 void Create(DosFile& file, std::string_view name);
 size_t ReadBytes(DosFile& file, uint8_t* bytes, size_t count);  // short: code 100
 bool ReadLine(DosFile& file, std::string& line);                // false, no code, at the end
@@ -76,6 +85,16 @@ bool MatchesPattern(std::string_view pattern, std::string_view name);
 //   documents .doc (TUNEWERK.doc: 56 KB): 4 MiB
 //   MIDI files .mid and anything else: 16 MiB
 long long ReadLimitFor(std::string_view name);
+
+// Whether a name (the last part of a path) is one of the program's own files,
+// which only the program's own saves may write: music .exp, compressed .asc,
+// configurations .CON, settings .set, groups .GRP, MIDI files (.mid, .midi,
+// .kar), documents .doc, the list files, TempFile.x and the organ profile
+// TUNEWERK.INI; case ignored.
+bool IsProgramFileName(std::string_view name);
+// The same for a path: its own last part, and, when it exists, the last part
+// of the file it leads to (a link named "out" to TUNE.exp is TUNE.exp).
+bool IsProgramFilePath(const std::string& path);
 constexpr long long kKiB = 1024;
 constexpr long long kMiB = 1024 * kKiB;
 
@@ -86,12 +105,15 @@ int ReadRegularFile(const std::string& path, long long maxBytes, std::vector<uin
 
 // A file named on a command line: a DOS name of the working folder (or "A:"
 // and a name of drive A), or, with a '/' in it, a path as given, read with the
-// limit of its kind. 0 or the DOS code; path is where the file lies on disk.
-int ReadCommandLineFile(const std::string& input, std::vector<uint8_t>& bytes, std::string& path);
+// limit of its kind (of a music file its front, as OpenRead reads it). 0 or
+// the DOS code; path is where the file lies on disk, wholeSize its size.
+int ReadCommandLineFile(const std::string& input, std::vector<uint8_t>& bytes, std::string& path,
+                        long long* wholeSize = nullptr);
 
 // The temporary files of earlier runs that ended before they could put their
 // file in place (".tunewerk-" and six letters or digits): removed from the
-// working folder, unless a running program is still writing one.
+// working folder, unless a running program is still writing one. A
+// "TempFile.x" left by a music list update cut short goes too.
 void RemoveLeftoverTempFiles();
 
 // The pending result code, taken and cleared.

@@ -2,9 +2,9 @@
 #include "platform/dump.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "platform/cp437.h"
+#include "platform/safe_save.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 
@@ -51,11 +51,10 @@ std::string ScreenDump() {
 }
 
 bool WriteDump(const std::string& path) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  file << ScreenDump();
-  file.close();  // a write that fails only when the bytes go out fails here
-  return !file.fail();
+  // A file, through the safe save: never a FIFO or device that could hold the
+  // run up for ever.
+  const std::string dump = ScreenDump();
+  return SaveFile(path, dump.data(), dump.size()) == 0;
 }
 
 }  // namespace platform

@@ -193,9 +193,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   return 0;
 }
 
-// The script's lines; false after a message saying why it cannot be read.
-bool ReadScriptLines(const std::string& path, std::vector<std::string>& lines) {
-  std::vector<uint8_t> bytes;
+// The script's text; false after a message saying why it cannot be read.
+bool ReadScript(const std::string& path, std::vector<uint8_t>& bytes) {
   const int code = ReadRegularFile(path, kScriptMax, bytes);
   if (code != 0) {
     const char* why = code == 2   ? "no such file"
@@ -205,16 +204,6 @@ bool ReadScriptLines(const std::string& path, std::vector<std::string>& lines) {
     std::fprintf(stderr, "tunewerk: cannot read the script %s: %s\n", path.c_str(), why);
     return false;
   }
-  std::string line;
-  for (uint8_t ch : bytes) {
-    if (ch == '\n') {
-      lines.push_back(std::move(line));
-      line.clear();
-    } else {
-      line += static_cast<char>(ch);
-    }
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
   return true;
 }
 
@@ -228,6 +217,10 @@ bool DumpPathUsable(const std::string& path) {
     why = "no such folder";
   else if (std::filesystem::is_directory(file, error))
     why = "it is a folder";
+  else if (std::filesystem::exists(file, error) && !std::filesystem::is_regular_file(file, error))
+    why = "it is not a regular file (a FIFO or a device would hold the run up)";
+  else if (IsProgramFilePath(path))
+    why = "it is one of TUNEWERK's own files, which a dump would replace";
   if (!why) return true;
   std::fprintf(stderr, "tunewerk: cannot write the dump %s: %s\n", path.c_str(), why);
   return false;
@@ -328,10 +321,12 @@ int Start(int argc, char** argv) {
     return -1;
   }
   if (gOptions.headless) {
-    std::vector<std::string> lines;
-    if (!gOptions.scriptFile.empty() && !ReadScriptLines(gOptions.scriptFile, lines)) return 2;
+    std::vector<uint8_t> script;
+    if (!gOptions.scriptFile.empty() && !ReadScript(gOptions.scriptFile, script)) return 2;
     if (!gOptions.dumpFile.empty() && !DumpPathUsable(gOptions.dumpFile)) return 2;
-    Backend* backend = StartHeadlessBackend(gOptions, lines, error);
+    Backend* backend = StartHeadlessBackend(
+        gOptions, std::string_view(reinterpret_cast<const char*>(script.data()), script.size()),
+        error);
     if (!backend) {
       std::fprintf(stderr, "tunewerk: %s\n", error.c_str());
       return 2;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/render.h"
+#include "platform/safe_save.h"
 
 namespace platform {
 
@@ -98,10 +99,7 @@ bool WritePng(const std::string& path, const Picture& picture) {
   PutChunk(file, "IDAT", ZlibStored(raw));
   PutChunk(file, "IEND", {});
 
-  std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!out) return false;
-  if (std::fwrite(file.data(), 1, file.size(), out.get()) != file.size()) return false;
-  return std::fclose(out.release()) == 0;
+  return SaveFile(path, file.data(), file.size()) == 0;
 }
 
 }  // namespace platform

@@ -11,8 +11,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/dos_files.h"
@@ -33,6 +35,7 @@ struct Sink {
 Sink gOrganSink{"--organ-port"};
 Sink gPrinterSink{"--printer"};
 long long gOrganBytes = 0;
+bool gOrganFailed = false;
 long long gPrinterBytes = 0;
 VirtualOrgan gOrgan;
 bool gOrganStarted = false;
@@ -187,6 +190,35 @@ bool PathUsable(const char* option, const std::string& path, std::string& why) {
   return false;
 }
 
+// A file given for a port is emptied by the first byte a run sends to it: it
+// may not be one of the program's own files, nor a file this run reads.
+bool NotAFileOfTheRun(const char* option, const std::string& path, const Options& o,
+                      std::string& why) {
+  if (path.empty()) return true;
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) return true;
+  if (IsProgramFilePath(path)) {
+    why = std::string(option) + " " + path +
+          " is one of TUNEWERK's own files (music, compressed, configuration, settings, group, "
+          "MIDI, document or list file), which the bytes would replace: give a device or a "
+          "file of another name";
+    return false;
+  }
+  std::vector<std::string> inputs = {o.scriptFile};
+  for (const std::string& arg : o.commandArgs) {
+    if (arg.rfind("--", 0) == 0) continue;
+    // A tune is named without its extension, as the commands take it.
+    for (const char* ext : {"", ".exp", ".asc", ".mid"}) inputs.push_back(arg + ext);
+  }
+  for (const std::string& input : inputs) {
+    if (input.empty() || !SameFile(path, input)) continue;
+    why = std::string(option) + " " + path + " is " + input +
+          ", which this run reads: give a device or another file";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void SetOrganLayout(const OrganLayout& layout) {
@@ -201,6 +233,7 @@ uint8_t OrganPortSend(uint8_t byte) {
     int error = Ready(gOrganSink, o.organPort);
     if (error == 0) error = WriteAll(gOrganSink, o.organPort, &c, 1, 0);
     if (error != 0) {
+      gOrganFailed = true;
       Report(gOrganSink, o.organPort, std::strerror(error));
       status = error == ENOSPC ? 0x29 : 0x09;  // out of paper, I/O error, time-out
     }
@@ -218,6 +251,10 @@ long long OrganPortBytesSent() {
   return gOrganBytes;
 }
 
+bool OrganPortFailed() {
+  return gOrganFailed;
+}
+
 void OpenPrinterChannel() {}
 
 int PrinterWrite(std::string_view bytes) {
@@ -230,12 +267,34 @@ int PrinterWrite(std::string_view bytes) {
 }
 
 bool PortPathsUsable(const Options& options, std::string& why) {
-  return PathUsable("--organ-port", options.organPort, why) &&
-         PathUsable("--printer", options.printer, why);
+  if (!PathUsable("--organ-port", options.organPort, why) ||
+      !PathUsable("--printer", options.printer, why) ||
+      !NotAFileOfTheRun("--organ-port", options.organPort, options, why) ||
+      !NotAFileOfTheRun("--printer", options.printer, options, why))
+    return false;
+  // Two names of one file (not a device, which both may share), or one new file twice.
+  struct stat st {};
+  const std::string& a = options.organPort;
+  const std::string& b = options.printer;
+  const bool oneFile =
+      !a.empty() && !b.empty() &&
+      (stat(a.c_str(), &st) == 0 ? S_ISREG(st.st_mode) && SameFile(a, b)
+                                 : std::filesystem::absolute(a).lexically_normal() ==
+                                       std::filesystem::absolute(b).lexically_normal());
+  if (oneFile) {
+    why = "--organ-port and --printer are the same file " + options.printer +
+          ": each would empty it for its own bytes";
+    return false;
+  }
+  return true;
 }
 
-void AddPrinterBytes(long long count) { gPrinterBytes += count; }
-long long PrinterBytesSent() { return gPrinterBytes; }
+void AddPrinterBytes(long long count) {
+  gPrinterBytes += count;
+}
+long long PrinterBytesSent() {
+  return gPrinterBytes;
+}
 
 std::string TakeOrganNotice() {
   return std::exchange(gOrganNotice, std::string());
@@ -257,6 +316,7 @@ void ClosePorts() {
   gOrganNotice.clear();
   gAudioLossSaid = false;
   gOrganBytes = 0;
+  gOrganFailed = false;
   gPrinterBytes = 0;
 }
 

@@ -24,6 +24,9 @@ void SetOrganLayout(const OrganLayout& layout);
 // does; headless, the record's duration advances the virtual clock.
 uint8_t OrganPortSend(uint8_t byte);
 long long OrganPortBytesSent();
+// Whether a byte of this run could not go to the organ port (its error has
+// been said once on standard error).
+bool OrganPortFailed();
 
 // The printer output channel: nothing is opened before the first byte.
 void OpenPrinterChannel();
@@ -37,7 +40,9 @@ int PrinterWrite(std::string_view bytes);
 void AddPrinterBytes(long long count);
 long long PrinterBytesSent();
 // Whether the paths given for the two sinks can be used: a character device,
-// a regular file, or a new file in an existing folder. False with the reason.
+// a regular file, or a new file in an existing folder; a file neither one of
+// the program's own files nor one this run reads, and not both sinks at once.
+// False with the reason.
 bool PortPathsUsable(const Options& options, std::string& why);
 
 // Why the virtual organ plays silently, said once for the screen: that it

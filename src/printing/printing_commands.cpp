@@ -81,6 +81,13 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
       r.hasBars = true;
     } else if (arg == "--pdf") {
       if (!value(r.pdfPath) || r.pdfPath.empty()) return "--pdf needs the name of the PDF file";
+      // A PDF and nothing else: a name without an extension gets .pdf.
+      const std::string last = r.pdfPath.substr(r.pdfPath.rfind('/') + 1);
+      if (last.find('.') == std::string::npos) r.pdfPath += ".pdf";
+      std::string ext = r.pdfPath.substr(r.pdfPath.rfind('.') + 1);
+      for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (last.empty() || ext != "pdf")
+        return "--pdf " + r.pdfPath + ": the template's PDF is a file whose name ends in .pdf";
     } else if (arg == "--no-pdf") {
       r.noPdf = true;
     } else if (arg == "--spacing") {
@@ -134,7 +141,7 @@ std::string LoadMusic(const std::string& tune) {
   platform::OpenRead(file, name);
   if (int code = platform::TakeIoCode())
     return "the music file " + name + " cannot be read (" + screen::IoErrorText(code) + ")";
-  const long long size = platform::FileSize(file);
+  const long long size = platform::WholeSize(file);
   platform::Close(file);
   platform::TakeIoCode();
   const long long barBytes = tune::gBarStore.BlockSize;

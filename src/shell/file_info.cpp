@@ -77,14 +77,16 @@ int InfoCommand(const std::vector<std::string>& args) {
   const std::string& name = args[0];
   std::vector<uint8_t> bytes;
   std::string path;
-  if (const int code = platform::ReadCommandLineFile(name, bytes, path))
+  // A music file is read by its front, however long it is.
+  long long fileSize = 0;
+  if (const int code = platform::ReadCommandLineFile(name, bytes, path, &fileSize))
     return Fail(name + ": " + screen::IoErrorText(code));
 
   const int tickMs = platform::GetOptions().organTickMs;
   FileInfo info;
   switch (KindOf(name, bytes)) {
     case Kind::kMusic:
-      info = DescribeMusicFile(bytes, WorkingFolderOrgan(), tickMs);
+      info = DescribeMusicFile(bytes, WorkingFolderOrgan(), tickMs, fileSize);
       break;
     case Kind::kCompressed:
       info = DescribeCompressedFile(bytes, WorkingFolderOrgan(), tickMs);
@@ -105,8 +107,8 @@ int InfoCommand(const std::vector<std::string>& args) {
                   ": not a kind of file that TUNEWERK knows (music .exp, compressed .asc, "
                   "configuration .CON, MIDI .mid, group .GRP)");
   }
-  std::printf("%s: %s, %zu %s\n", name.c_str(), info.Kind.c_str(), bytes.size(),
-              bytes.size() == 1 ? "byte" : "bytes");
+  std::printf("%s: %s, %lld %s\n", name.c_str(), info.Kind.c_str(), fileSize,
+              fileSize == 1 ? "byte" : "bytes");
   for (const std::string& line : info.Lines) std::printf("  %s\n", line.c_str());
   std::fflush(stdout);
   for (const std::string& problem : info.Problems)

@@ -26,8 +26,10 @@ struct Organ {
 };
 Organ OrganOf(const std::vector<uint8_t>& bytes);
 
-// The music file's header, and its bars counted for the organ's B.
-FileInfo DescribeMusicFile(const std::vector<uint8_t>& bytes, const Organ& organ, int tickMs);
+// The music file's header, and its bars counted for the organ's B. The bytes
+// may be the file's front only; fileSize is then its whole size.
+FileInfo DescribeMusicFile(const std::vector<uint8_t>& bytes, const Organ& organ, int tickMs,
+                           long long fileSize = -1);
 // The records counted for the organ's N, and their play time.
 FileInfo DescribeCompressedFile(const std::vector<uint8_t>& bytes, const Organ& organ, int tickMs);
 // The organ a configuration describes.

@@ -2,6 +2,7 @@
 // its column bytes B and port bytes N, and its range.
 #include <string>
 
+#include "config/config_damage.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "organ/column_port.h"
@@ -11,18 +12,6 @@
 namespace shell {
 
 namespace {
-
-// Where each text's length byte lies, and what it is called.
-struct TextField {
-  size_t At;
-  const char* Name;
-};
-constexpr TextField kTextFields[] = {{0, "organ name"},
-                                     {52, "horizontal spacing sequence"},
-                                     {73, "vertical spacing sequence"},
-                                     {339, "printer initialisation sequence"}};
-constexpr size_t kShadowStavesAt = 45;
-constexpr size_t kSpacingModeAt = 334;
 
 std::string PositionName(int position) {
   return NoteNameOf(organ::kMiddleC + organ::kMiddleCPosition - position);
@@ -58,22 +47,8 @@ Organ OrganOf(const std::vector<uint8_t>& bytes) {
 FileInfo DescribeConfiguration(const std::vector<uint8_t>& bytes) {
   FileInfo info;
   info.Kind = "organ configuration";
-  auto damaged = [&info](const std::string& what) { info.Problems.push_back("damaged: " + what); };
-  const size_t size = bytes.size();
-  if (size != config::kConfigRecordSize)
-    damaged("it is " + std::to_string(size) +
-            " bytes, not the 360 bytes of an organ configuration");
-  for (const TextField& field : kTextFields)
-    if (field.At < size && bytes[field.At] > config::kConfigTextMax)
-      damaged("the " + std::string(field.Name) + "'s length byte is " +
-              std::to_string(bytes[field.At]) + " (at most 20)");
-  if (kShadowStavesAt < size && (bytes[kShadowStavesAt] < '0' || bytes[kShadowStavesAt] > '3'))
-    damaged("its shadow staves byte is " + std::to_string(bytes[kShadowStavesAt]) +
-            " (the characters 0 to 3)");
-  if (kSpacingModeAt < size && bytes[kSpacingModeAt] != 'A' && bytes[kSpacingModeAt] != 'R')
-    damaged("its horizontal spacing mode byte is " + std::to_string(bytes[kSpacingModeAt]) +
-            " (the characters A or R)");
-  if (size == 0) return info;
+  info.Problems = config::ConfigurationDamage(bytes.data(), bytes.size());
+  if (bytes.empty()) return info;
 
   const Organ organ = OrganOf(bytes);
   const config::DerivedConfig& d = organ.Derived;
@@ -98,11 +73,6 @@ FileInfo DescribeConfiguration(const std::vector<uint8_t>& bytes) {
                        std::to_string(48 * d.ColumnBytes) +
                        " bytes in a music file); port bytes N: " + std::to_string(d.PortByteCount) +
                        " (a record is " + std::to_string(d.PortByteCount + 1) + " bytes)");
-  if (d.UsedNotes + d.UsedControls == 0) damaged("it marks no note or control as used");
-  const int places = config::NoteSpanOf(d) + d.UsedControls;
-  if (places > config::kColumnPositions)
-    damaged("its note range and controls take " + std::to_string(places) +
-            " places, more than the 120 of a column");
   return info;
 }
 

@@ -32,10 +32,11 @@ int BeatsOf(int barDivisions) {
 
 }  // namespace
 
-FileInfo DescribeMusicFile(const std::vector<uint8_t>& bytes, const Organ& organ, int tickMs) {
+FileInfo DescribeMusicFile(const std::vector<uint8_t>& bytes, const Organ& organ, int tickMs,
+                           long long fileSize) {
   FileInfo info;
   info.Kind = "music file";
-  const size_t size = bytes.size();
+  const size_t size = fileSize < 0 ? bytes.size() : static_cast<size_t>(fileSize);
   if (size < tune::kTuneHeaderSize) {
     info.Problems.push_back("damaged: it is " + std::to_string(size) +
                             " bytes, shorter than the 385-byte header of a music file");

@@ -71,6 +71,8 @@ void ConvertOtherMusic() {
 
   platform::DosFile input;
   platform::OpenRead(input, inputName);
+  // Rewritten whole: a file read only by its front is too large for that.
+  if (platform::WholeSize(input) > platform::FileSize(input)) platform::SetIoCode(8);
   std::vector<uint8_t> bytes(static_cast<size_t>(platform::FileSize(input)));
   platform::ReadBytes(input, bytes.data(), bytes.size());
   const std::string inputPath = input.path;

@@ -90,7 +90,11 @@ bool Fails(const std::string& name, const std::string& why) {
 // A file of the working folder (or drive A) by its DOS name, or a path as
 // given; `path` is where it lies on disk.
 bool ReadInput(const std::string& input, std::vector<uint8_t>& bytes, std::string& path) {
-  const int code = platform::ReadCommandLineFile(input, bytes, path);
+  long long size = 0;
+  int code = platform::ReadCommandLineFile(input, bytes, path, &size);
+  // The import rewrites the whole file, so a music file that was read only by
+  // its front (more than any real music file holds) is refused, as before.
+  if (code == 0 && size > static_cast<long long>(bytes.size())) code = 8;
   if (code != 0) return Fails(input, screen::IoErrorText(code));
   return true;
 }

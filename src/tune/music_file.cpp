@@ -42,13 +42,14 @@ void AskTitle() {
 
 }  // namespace
 
-void LoadTune() {
+bool LoadTune() {
   platform::DosFile file;
   platform::OpenRead(file, MusicFileName());
-  if (screen::CheckIo() != 0) return;
+  // No such file (a stale list): the tune starts empty, and a save makes it.
+  if (const int code = screen::CheckIo(); code != 0) return code == 2;
   uint8_t header[kTuneHeaderSize];
   platform::ReadBytes(file, header, kTuneHeaderSize);
-  if (screen::CheckIo() != 0) return;
+  if (screen::CheckIo() != 0) return false;
   DecodeTuneHeader(header, gTuneHeader);
 
   const long long size = platform::FileSize(file);
@@ -58,11 +59,12 @@ void LoadTune() {
   std::vector<uint8_t> bar(static_cast<size_t>(blockSize));
   for (int b = 1; position < size && b <= gBarStore.BarCapacity; ++b) {
     platform::ReadBytes(file, bar.data(), bar.size());
-    if (screen::CheckIo() != 0) return;
+    if (screen::CheckIo() != 0) return true;  // the tune opens with the bars read
     std::copy(bar.begin(), bar.end(), StoredBar(b));
     position += blockSize;
   }
   platform::Close(file);
+  return true;
 }
 
 void SaveTune() {

@@ -214,12 +214,16 @@ TEST(PortPaths, RunThatPrintsAndPlaysNothingLeavesTheFilesAlone) {
   TempFolder folder;
   WithDemoOrgan(folder);
   folder.Write("keep.bin", "kept");
+  folder.Write("print.prn", "kept too");
+  // (A port or printer that is one of the program's own files is refused
+  // before the run starts: see data_safety_test.cpp.)
   auto run = RunProgram(folder, FromMenu({"key q"}),
-                        {"--printer", (folder.work / "TUNEWERK.CON").string(), "--organ-port",
+                        {"--printer", (folder.work / "print.prn").string(), "--organ-port",
                          (folder.work / "keep.bin").string()});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(folder.Read("TUNEWERK.CON"), DemoConfig());
   EXPECT_EQ(folder.Read("keep.bin"), "kept");
+  EXPECT_EQ(folder.Read("print.prn"), "kept too");
 }
 
 // The real binary in the background, its standard error kept.

@@ -1,7 +1,8 @@
 // The headless backend: no window, virtual time, input from a script, and
 // the screen dump when the script is used up or the program ends.
 #include <cstdio>
-#include <deque>
+#include <string>
+#include <utility>
 
 #include "platform/backends.h"
 #include "platform/dump.h"
@@ -23,9 +24,9 @@ long long StartClock(const std::string& text) {
 
 class HeadlessBackend : public Backend {
  public:
-  HeadlessBackend(const Options& options, std::vector<ScriptEvent> events, bool forTest)
+  HeadlessBackend(const Options& options, Script script, bool forTest)
       : options_(options),
-        events_(events.begin(), events.end()),
+        script_(std::move(script)),
         now_(StartClock(options.clock)),
         forTest_(forTest) {}
 
@@ -47,7 +48,7 @@ class HeadlessBackend : public Backend {
     // A play that only a key ends (the editor's Z) would play for ever once
     // the script is used up: a day of virtual time with no input left is
     // longer than any tune or group plays.
-    if (events_.empty()) {
+    if (UsedUp()) {
       if (usedUpAt_ < 0) usedUpAt_ = now_;
       if (now_ - usedUpAt_ > kPlayWithoutInputMs) Stuck("the program plays on with no input left");
     }
@@ -71,15 +72,17 @@ class HeadlessBackend : public Backend {
  private:
   // Applies the next event that gives input (dumps and pictures on the way);
   // false when none can be applied now.
+  bool UsedUp() const { return next_ >= script_.events.size(); }
+
   bool ApplyNext() {
-    while (!events_.empty()) {
-      ScriptEvent& e = events_.front();
+    while (!UsedUp()) {
+      const CompactEvent& e = script_.events[next_];
       switch (e.kind) {
         case ScriptEvent::Kind::Keys:
-          for (uint8_t k : e.keys) PushKey(k);
+          for (char k : PoolBytes(script_, e)) PushKey(static_cast<uint8_t>(k));
           break;
         case ScriptEvent::Kind::Move:
-          MouseMoved(e.x, e.y);
+          MouseMoved(EventX(e), EventY(e));
           break;
         case ScriptEvent::Kind::Press:
           MouseButtons(Mouse().buttons | e.buttons);
@@ -88,19 +91,20 @@ class HeadlessBackend : public Backend {
           MouseButtons(Mouse().buttons & ~e.buttons);
           break;
         case ScriptEvent::Kind::Dump:
-          if (!WriteDump(e.file)) CannotWrite(e, "dump");
-          events_.pop_front();
+          if (!WriteDump(std::string(PoolBytes(script_, e)))) CannotWrite(e, "dump");
+          ++next_;
           continue;
         case ScriptEvent::Kind::Png:
-          if (!WritePng(e.file, RenderPicture(true))) CannotWrite(e, "picture");
-          events_.pop_front();
+          if (!WritePng(std::string(PoolBytes(script_, e)), RenderPicture(true)))
+            CannotWrite(e, "picture");
+          ++next_;
           continue;
         case ScriptEvent::Kind::WaitPort:
-          if (OrganPortBytesSent() < e.count) return false;
-          events_.pop_front();
+          if (OrganPortBytesSent() < EventCount(e)) return false;
+          ++next_;
           continue;
       }
-      events_.pop_front();
+      ++next_;
       return true;
     }
     return false;
@@ -108,10 +112,10 @@ class HeadlessBackend : public Backend {
 
   // A file the script asks for that cannot be written ends the run: the
   // checks that would read it cannot be made.
-  [[noreturn]] void CannotWrite(const ScriptEvent& e, const char* what) {
+  [[noreturn]] void CannotWrite(const CompactEvent& e, const char* what) {
     if (forTest_) throw ScriptUsedUp{};
-    std::fprintf(stderr, "tunewerk: script line %d: cannot write the %s %s\n", e.line, what,
-                 e.file.c_str());
+    std::fprintf(stderr, "tunewerk: script line %u: cannot write the %s %s\n", e.line, what,
+                 std::string(PoolBytes(script_, e)).c_str());
     Exit(2);
   }
 
@@ -124,7 +128,8 @@ class HeadlessBackend : public Backend {
   }
 
   const Options& options_;
-  std::deque<ScriptEvent> events_;
+  Script script_;
+  size_t next_ = 0;  // the next event to apply
   long long now_;
   long long bytesAtLastPoll_ = 0;
   int idlePolls_ = 0;
@@ -136,18 +141,20 @@ class HeadlessBackend : public Backend {
 
 }  // namespace
 
-Backend* StartHeadlessBackend(const Options& options, const std::vector<std::string>& lines,
+Backend* StartHeadlessBackend(const Options& options, std::string_view scriptText,
                               std::string& error) {
-  std::vector<ScriptEvent> events;
-  if (!ParseScript(lines, events, error)) return nullptr;
-  return new HeadlessBackend(options, std::move(events), false);
+  Script script;
+  if (!ParseScript(scriptText, script, error)) return nullptr;
+  return new HeadlessBackend(options, std::move(script), false);
 }
 
 Backend* StartTestBackend(const Options& options, const std::vector<std::string>& lines) {
-  std::vector<ScriptEvent> events;
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  Script script;
   std::string error;
-  if (!ParseScript(lines, events, error)) throw ScriptUsedUp{};
-  return new HeadlessBackend(options, std::move(events), true);
+  if (!ParseScript(text, script, error)) throw ScriptUsedUp{};
+  return new HeadlessBackend(options, std::move(script), true);
 }
 
 }  // namespace platform

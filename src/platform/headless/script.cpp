@@ -108,69 +108,136 @@ constexpr long long kMostPortBytes = std::numeric_limits<long long>::max();
 
 }  // namespace
 
+namespace {
+
+// One line into the script; false when it cannot be read.
+bool ParseLine(std::string_view text, uint32_t number, Script& script) {
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  const size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos || text[start] == '#') return true;
+  const std::string line(text.substr(start));
+  const size_t space = line.find(' ');
+  const std::string verb = line.substr(0, space);
+  const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+  std::vector<std::string> words;
+  {
+    std::stringstream ss(rest);
+    std::string w;
+    while (ss >> w) words.push_back(w);
+  }
+  CompactEvent e;
+  e.line = number;
+  // Bytes for the pool: the event's keys or file name.
+  auto pooled = [&script](const auto& bytes) {
+    const uint64_t at = script.pool.size();
+    script.pool.append(bytes.begin(), bytes.end());
+    return at << 32 | static_cast<uint64_t>(bytes.size());
+  };
+  long long a = 0, b = 0;
+  bool ok = true;
+  std::vector<uint8_t> keys;
+  if (verb == "key") {
+    ok = words.size() == 1 && KeyBytes(words[0], keys);
+    if (!ok && rest == " ") ok = KeyBytes(" ", keys);
+    e.word = pooled(keys);
+  } else if (verb == "type") {
+    ok = !rest.empty() && PcBytes(rest, keys);
+    e.word = pooled(keys);
+  } else if (verb == "move" || verb == "click") {
+    ok = words.size() == (verb == "move" ? 2u : 3u) && Number(words[0], a, kMostPixels) &&
+         Number(words[1], b, kMostPixels);
+    e.kind = ScriptEvent::Kind::Move;
+    e.word = static_cast<uint64_t>(a) << 32 | static_cast<uint64_t>(b);
+    uint16_t buttons = 0;
+    if (ok && verb == "click") {
+      ok = Buttons(words[2], buttons);
+      if (!ok) return false;
+      script.events.push_back(e);
+      e.kind = ScriptEvent::Kind::Press;
+      e.buttons = buttons;
+      script.events.push_back(e);
+      e.kind = ScriptEvent::Kind::Release;
+    }
+  } else if (verb == "press" || verb == "release") {
+    e.kind = verb == "press" ? ScriptEvent::Kind::Press : ScriptEvent::Kind::Release;
+    ok = words.size() == 1 && Buttons(words[0], e.buttons);
+  } else if (verb == "dump" || verb == "png") {
+    e.kind = verb == "dump" ? ScriptEvent::Kind::Dump : ScriptEvent::Kind::Png;
+    ok = !rest.empty();
+    e.word = pooled(rest);
+  } else if (verb == "wait-port") {
+    e.kind = ScriptEvent::Kind::WaitPort;
+    ok = words.size() == 1 && Number(words[0], a, kMostPortBytes);
+    e.word = static_cast<uint64_t>(a);
+  } else {
+    ok = false;
+  }
+  if (ok) script.events.push_back(e);
+  return ok;
+}
+
+static_assert(sizeof(CompactEvent) == 16, "a script event stays small");
+
+// Room for every event at once, so that the events are never copied to grow
+// (a click is three events).
+size_t EventsIn(std::string_view text) {
+  size_t events = 1;
+  for (size_t at = 0; (at = text.find('\n', at)) != std::string_view::npos; ++at) ++events;
+  for (size_t at = 0; (at = text.find("click", at)) != std::string_view::npos; ++at) events += 2;
+  return events;
+}
+
+}  // namespace
+
+bool ParseScript(std::string_view text, Script& script, std::string& error) {
+  script = Script{};
+  script.events.reserve(EventsIn(text));
+  uint32_t number = 0;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++number;
+    if (!ParseLine(line, number, script)) {
+      error = "script line " + std::to_string(number) + " cannot be read: " + std::string(line);
+      script = Script{};
+      return false;
+    }
+  }
+  script.pool.shrink_to_fit();
+  return true;
+}
+
 bool ParseScript(const std::vector<std::string>& lines, std::vector<ScriptEvent>& events,
                  std::string& error) {
-  for (size_t n = 0; n < lines.size(); ++n) {
-    std::string line = lines[n];
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
-    line = line.substr(start);
-    size_t space = line.find(' ');
-    std::string verb = line.substr(0, space);
-    std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-    std::vector<std::string> words;
-    {
-      std::stringstream ss(rest);
-      std::string w;
-      while (ss >> w) words.push_back(w);
-    }
-    ScriptEvent e;
-    e.line = static_cast<int>(n + 1);
-    long long a = 0, b = 0;
-    bool ok = true;
-    if (verb == "key") {
-      ok = words.size() == 1 && KeyBytes(words[0], e.keys);
-      if (!ok && rest == " ") ok = KeyBytes(" ", e.keys);
-    } else if (verb == "type") {
-      ok = !rest.empty() && PcBytes(rest, e.keys);
-    } else if (verb == "move" || verb == "click") {
-      ok = words.size() == (verb == "move" ? 2u : 3u) && Number(words[0], a, kMostPixels) &&
-           Number(words[1], b, kMostPixels);
-      e.kind = ScriptEvent::Kind::Move;
-      e.x = static_cast<int>(a);
-      e.y = static_cast<int>(b);
-      if (ok && verb == "click") {
-        uint16_t buttons = 0;
-        ok = Buttons(words[2], buttons);
-        if (ok) {
-          events.push_back(e);
-          ScriptEvent press = e, release = e;
-          press.kind = ScriptEvent::Kind::Press;
-          press.buttons = buttons;
-          release.kind = ScriptEvent::Kind::Release;
-          release.buttons = buttons;
-          events.push_back(press);
-          events.push_back(release);
-          continue;
-        }
-      }
-    } else if (verb == "press" || verb == "release") {
-      e.kind = verb == "press" ? ScriptEvent::Kind::Press : ScriptEvent::Kind::Release;
-      ok = words.size() == 1 && Buttons(words[0], e.buttons);
-    } else if (verb == "dump" || verb == "png") {
-      e.kind = verb == "dump" ? ScriptEvent::Kind::Dump : ScriptEvent::Kind::Png;
-      e.file = rest;
-      ok = !rest.empty();
-    } else if (verb == "wait-port") {
-      e.kind = ScriptEvent::Kind::WaitPort;
-      ok = words.size() == 1 && Number(words[0], e.count, kMostPortBytes);
-    } else {
-      ok = false;
-    }
-    if (!ok) {
-      error = "script line " + std::to_string(n + 1) + " cannot be read: " + lines[n];
+  std::string text;
+  for (const std::string& line : lines) {
+    // A line holding a line end would be two lines of the text: it cannot be read.
+    if (line.find('\n') != std::string::npos) {
+      error =
+          "script line " + std::to_string(&line - lines.data() + 1) + " cannot be read: " + line;
       return false;
+    }
+    text += line;
+    text += '\n';
+  }
+  Script script;
+  if (!ParseScript(text, script, error)) return false;
+  for (const CompactEvent& c : script.events) {
+    ScriptEvent e;
+    e.kind = c.kind;
+    e.line = static_cast<int>(c.line);
+    e.buttons = c.buttons;
+    if (c.kind == ScriptEvent::Kind::Keys) {
+      const std::string_view bytes = PoolBytes(script, c);
+      e.keys.assign(bytes.begin(), bytes.end());
+    } else if (c.kind == ScriptEvent::Kind::Dump || c.kind == ScriptEvent::Kind::Png) {
+      e.file = std::string(PoolBytes(script, c));
+    } else if (c.kind == ScriptEvent::Kind::Move) {
+      e.x = EventX(c);
+      e.y = EventY(c);
+    } else if (c.kind == ScriptEvent::Kind::WaitPort) {
+      e.count = EventCount(c);
     }
     events.push_back(std::move(e));
   }

@@ -1,7 +1,6 @@
 // The PDF module's loader, and lp for printing a PDF.
 #include "platform/pdf/pdf_writer.h"
 
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +14,7 @@
 
 #include "platform/module_loader.h"
 #include "platform/pdf/module/pdf_module_abi.h"
+#include "platform/safe_save.h"
 
 extern char** environ;
 
@@ -25,18 +25,24 @@ namespace {
 constexpr const char* kModuleName = "tunewerk-pdf.so";
 
 using VersionFn = int (*)();
-using WriteFn = int (*)(const Document*, const char*, char*, size_t);
+using WriteFn = int (*)(const Document*, TunewerkPdfSink, void*, char*, size_t);
+
+int TakeBytes(void* closure, const unsigned char* bytes, unsigned int count) {
+  return SaveWrite(*static_cast<SafeSave*>(closure), bytes, count);
+}
 
 // Loaded once and kept for the run.
 WriteFn LoadModule(std::string& error) {
   static WriteFn render = nullptr;
   if (render) return render;
-  auto version = reinterpret_cast<VersionFn>(
-      OpenModuleEntry(kModuleName, "TunewerkPdfModuleVersion", error));
+  auto version =
+      reinterpret_cast<VersionFn>(OpenModuleEntry(kModuleName, "TunewerkPdfModuleVersion", error));
   if (!version) return nullptr;
   auto entry = reinterpret_cast<WriteFn>(OpenModuleEntry(kModuleName, "TunewerkWritePdf", error));
   if (!entry || version() != kPdfModuleVersion) {
-    if (entry) error = std::string("the PDF module ") + kModuleName + " belongs to another build of the program";
+    if (entry)
+      error =
+          std::string("the PDF module ") + kModuleName + " belongs to another build of the program";
     return nullptr;
   }
   render = entry;
@@ -68,24 +74,20 @@ std::string FindOnPath(const std::string& program) {
 bool WritePdf(const Document& document, const std::string& path, std::string& error) {
   WriteFn render = LoadModule(error);
   if (!render) return false;
-  // The PDF is made beside its place and put there only when complete, so that
-  // a failed write never leaves half a template in place of a whole one.
-  const std::string temp = path + ".part";
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+  // Through the safe save, as every file the program writes: a failed or
+  // killed write never leaves half a template in place of a whole one.
+  SafeSave save;
+  if (BeginSave(save, path) != 0) {
+    error = "cannot write " + path + ": " + save.why;
     return false;
   }
-  close(fd);
   char message[256] = "";
-  if (render(&document, temp.c_str(), message, sizeof message) != 0) {
-    unlink(temp.c_str());
-    error = "cannot write " + path + ": " + message;
+  if (render(&document, TakeBytes, &save, message, sizeof message) != 0) {
+    error = "cannot write " + path + ": " + (save.why.empty() ? message : save.why);
     return false;
   }
-  if (rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    unlink(temp.c_str());
+  if (FinishSave(save) != 0) {
+    error = "cannot write " + path + ": " + save.why;
     return false;
   }
   return true;

@@ -8,8 +8,8 @@
 
 namespace platform::pdf {
 
-// Writes the document to path (through a temporary file beside it, put in
-// place when complete). False with a message in error when it could not.
+// Writes the document to path through the safe save (safe_save.h). False
+// with a message in error when it could not; the file that was there stays.
 bool WritePdf(const Document& document, const std::string& path, std::string& error);
 
 // Sends a PDF file to the default printer with lp, at 100 %. False with a

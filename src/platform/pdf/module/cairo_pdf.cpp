@@ -59,16 +59,28 @@ void DrawPage(cairo_t* cr, const Page& page) {
   for (const auto& text : page.sheetTexts) DrawText(cr, text);
 }
 
+struct Stream {
+  TunewerkPdfSink sink;
+  void* closure;
+};
+
+cairo_status_t WriteToSink(void* closure, const unsigned char* bytes, unsigned int count) {
+  const auto* stream = static_cast<const Stream*>(closure);
+  return stream->sink(stream->closure, bytes, count) == 0 ? CAIRO_STATUS_SUCCESS
+                                                          : CAIRO_STATUS_WRITE_ERROR;
+}
+
 }  // namespace
 
 extern "C" int TunewerkPdfModuleVersion() {
   return kPdfModuleVersion;
 }
 
-extern "C" int TunewerkWritePdf(const Document* document, const char* path, char* error,
-                                size_t errorSize) {
-  cairo_surface_t* surface = cairo_pdf_surface_create(path, document->widthMm * kPointsPerMm,
-                                                      document->heightMm * kPointsPerMm);
+extern "C" int TunewerkWritePdf(const Document* document, TunewerkPdfSink sink, void* closure,
+                                char* error, size_t errorSize) {
+  Stream stream{sink, closure};
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+      WriteToSink, &stream, document->widthMm * kPointsPerMm, document->heightMm * kPointsPerMm);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, document->title.c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "TUNEWERK");
   cairo_t* cr = cairo_create(surface);

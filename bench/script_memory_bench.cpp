@@ -1,0 +1,56 @@
+// The memory a headless script takes in a run: the peak resident size of the
+// real program with a long script against the same run with a short one.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The peak resident kilobytes of one headless run: two keys for the start-up
+// pages and Q, then `extra` lines the run never gets to.
+long PeakKilobytes(const fs::path& folder, long extra) {
+  {
+    std::ofstream script(folder / "script.txt");
+    script << "key x\nkey x\nkey q\n";
+    const char* lines[] = {"key x\n", "move 100 200\n", "type Waltz\n", "click 5 6 left\n"};
+    for (long i = 0; i < extra; ++i) script << lines[i % 4];
+  }
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    if (!freopen("/dev/null", "w", stderr)) _exit(126);
+    execl(TUNEWERK_BINARY, TUNEWERK_BINARY, "--headless", "--script", "script.txt", nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  return usage.ru_maxrss;
+}
+
+void BM_ScriptMemoryPerLine(benchmark::State& state) {
+  const fs::path folder = fs::temp_directory_path() / "tunewerk-bench-script";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy(std::string(TUNEWERK_SOURCE_DIR) + "/examples/demo", folder,
+           fs::copy_options::recursive);
+  const long lines = state.range(0);
+  long base = 0, full = 0;
+  for (auto _ : state) {
+    base = PeakKilobytes(folder, 0);
+    full = PeakKilobytes(folder, lines);
+  }
+  state.counters["bytes_a_line"] = static_cast<double>(full - base) * 1024 / lines;
+  state.counters["script_MB"] = static_cast<double>(fs::file_size(folder / "script.txt")) / 1e6;
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_ScriptMemoryPerLine)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
