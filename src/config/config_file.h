@@ -14,6 +14,8 @@ int LoadConfiguration();
 // (a short file fills the front of the record) and its tables derived. Empty,
 // or what is wrong, beginning with the file's name ("TUNEWERK.CON: File not
 // found."). An organ with no used note or control is wrong too: it plays nothing.
+// Then the organ profile TUNEWERK.INI is read into gProfile, each of its
+// problems one line on standard error.
 std::string LoadOrganForCommand();
 // Files the record; on an error its text, "NotFiled" and a key wait.
 void SaveConfiguration();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/derived.h"
+#include "config/organ_profile.h"
 #include "editor/bar_store.h"
 #include "editor/header_repair.h"
 #include "editor/tune_header.h"
@@ -62,7 +63,8 @@ int ExportMidiCommand(const std::vector<std::string>& args) {
                  musicFile.c_str());
 
   const ExportedTune tune = ExportTune(editor::gTuneHeader, editor::StoredBar(1), bars,
-                                       config::gDerived, platform::GetOptions().organTickMs);
+                                       config::gDerived, platform::GetOptions().organTickMs,
+                                       config::gProfile);
   platform::DosFile file;
   platform::Create(file, out);
   platform::WriteBytes(file, tune.Bytes.data(), tune.Bytes.size());
@@ -70,7 +72,7 @@ int ExportMidiCommand(const std::vector<std::string>& args) {
   if (int code = platform::TakeIoCode()) return Fail(1, out + ": " + screen::IoErrorText(code));
 
   if (tune.PositionsLeftOut > 0)
-    std::fprintf(stderr, "tunewerk: %d notes of the organ lie below MIDI note 0 and are left out\n",
+    std::fprintf(stderr, "tunewerk: %d notes of the organ lie outside MIDI notes 0 to 127 and are left out\n",
                  tune.PositionsLeftOut);
   if (tune.SlowBars > 0)
     std::fprintf(stderr,

@@ -4,8 +4,8 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
+#include "config/organ_profile.h"
 #include "editor/work_bar.h"
-#include "organ/column_port.h"
 #include "platform/cp437.h"
 #include "shell/file_info.h"
 
@@ -25,8 +25,8 @@ constexpr TextField kTextFields[] = {{0, "organ name"},
 constexpr size_t kShadowStavesAt = 45;
 constexpr size_t kSpacingModeAt = 334;
 
-std::string PositionName(int position) {
-  return NoteNameOf(organ::kMiddleC + organ::kMiddleCPosition - position);
+std::string PositionName(int position, const config::MidiProfile& midi) {
+  return NoteNameOf(config::MidiNoteOfPosition(position, midi));
 }
 
 // The used control positions as runs: "144 to 147, 150".
@@ -59,7 +59,7 @@ Organ OrganOf(const std::vector<uint8_t>& bytes) {
   return organ;
 }
 
-FileInfo DescribeConfiguration(const std::vector<uint8_t>& bytes) {
+FileInfo DescribeConfiguration(const std::vector<uint8_t>& bytes, const config::MidiProfile& midi) {
   FileInfo info;
   info.Kind = "organ configuration";
   auto damaged = [&info](const std::string& what) { info.Problems.push_back("damaged: " + what); };
@@ -86,8 +86,8 @@ FileInfo DescribeConfiguration(const std::vector<uint8_t>& bytes) {
     const int span = config::NoteSpanOf(d);
     std::string notes = "Notes: " + std::to_string(d.UsedNotes);
     if (d.UsedNotes != span) notes += " of the " + std::to_string(span) + " positions";
-    info.Lines.push_back(notes + ", from " + PositionName(d.TopUsedNote) + " down to " +
-                         PositionName(d.BottomUsedNote) + " (key-frame positions " +
+    info.Lines.push_back(notes + ", from " + PositionName(d.TopUsedNote, midi) + " down to " +
+                         PositionName(d.BottomUsedNote, midi) + " (key-frame positions " +
                          std::to_string(d.TopUsedNote) + " to " + std::to_string(d.BottomUsedNote) +
                          ")");
   } else {

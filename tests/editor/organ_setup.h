@@ -7,6 +7,7 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
+#include "config/organ_profile.h"
 #include "editor/bar_store.h"
 #include "editor/editor_state.h"
 #include "editor/open_tune.h"
@@ -65,6 +66,7 @@ inline void ResetOrganAndStore() {
   files::ResetPickers();
   config::ResetConfig();
   config::ResetDerived();
+  config::ResetProfile();
   editor::ClearWorkBar();
 }
 
