@@ -28,7 +28,8 @@ inline std::vector<int> PositionRun(int from, int to) {
   return run;
 }
 
-// The demo organ: notes at key-frame positions 5 to 41 (column positions 0 to
+// The demo organ as it was first laid out, an octave higher in the key frame:
+// notes at key-frame positions 5 to 41 (column positions 0 to
 // 36) and the controls 144 to 147 (column positions 37 to 40); B = 6.
 inline std::vector<int> DemoOrgan() {
   std::vector<int> map = PositionRun(5, 41);
