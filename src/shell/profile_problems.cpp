@@ -11,12 +11,15 @@ namespace shell {
 
 namespace {
 
-constexpr int kWidth = 76;  // characters a row inside the box
+// The box ends at column 78: a character written into the last cell of the
+// screen would scroll it up a row.
+constexpr int kRight = 78;
+constexpr int kWidth = kRight - 3;  // characters a row inside the box
 constexpr uint8_t kBoxColour = 4;
 constexpr uint8_t kTextColour = 3;
 
 void ShowProblem(const std::string& text) {
-  screen::DrawBox(0, 20, 79, 24, kBoxColour);
+  screen::DrawBox(0, 20, kRight, 24, kBoxColour);
   screen::WriteAt(text.substr(0, kWidth), 2, 21, kTextColour);
   if (text.size() > kWidth) screen::WriteAt(text.substr(kWidth, kWidth), 2, 22, kTextColour);
   screen::WriteAt("The default stands for it. Press a key to continue", 2, 23, kTextColour);
