@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "printing/printing_commands.h"
 #include "shell/file_info.h"
+#include "shell/new_folder.h"
 #include "transfer/transfer_commands.h"
 
 namespace shell {
@@ -26,6 +27,7 @@ int RunCommand() {
   if (o.command == "--import") return transfer::ImportCommand(args);
   if (o.command == "--export-midi") return midi::ExportMidiCommand(args);
   if (o.command == "--info") return InfoCommand(args);
+  if (o.command == "--new-folder") return NewFolderCommand(args);
   std::fprintf(stderr, "tunewerk: %s is not built yet\n", o.command.c_str());
   return 2;
 }
