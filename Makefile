@@ -70,6 +70,9 @@ INSTALL_DOCS := docs/TUNEWERK.doc docs/MIDICONV.DOC docs/headless.md
 # Relative paths of the demo folder's files and folders, deepest folder last.
 DEMO_FILES = $(shell cd examples/demo && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 DEMO_DIRS = $(shell cd examples/demo && find . -mindepth 1 -type d | sed 's|^\./||' | LC_ALL=C sort)
+# The organ scale folders (examples/organs/NAME), for tunewerk --new-folder --scale.
+ORGAN_FILES = $(shell cd examples && find organs -type f | LC_ALL=C sort)
+ORGAN_DIRS = $(shell cd examples && find organs -type d | LC_ALL=C sort)
 
 .PHONY: install uninstall
 
@@ -93,6 +96,11 @@ install: $(if $(NO_BUILD),,build)
 	  install -m 644 "examples/demo/$$f" "$(DESTDIR)$(pkgdatadir)/demo/$$f" || exit 1; \
 	done
 	@echo "installed the demo working folder in $(DESTDIR)$(pkgdatadir)/demo"
+	@for d in $(ORGAN_DIRS); do install -d "$(DESTDIR)$(pkgdatadir)/$$d" || exit 1; done
+	@for f in $(ORGAN_FILES); do \
+	  install -m 644 "examples/$$f" "$(DESTDIR)$(pkgdatadir)/$$f" || exit 1; \
+	done
+	@echo "installed the organ scale folders in $(DESTDIR)$(pkgdatadir)/organs"
 	sed -e "s|^\.ds Pf .*|.ds Pf $(PREFIX)|" docs/tunewerk.1 >'$(DESTDIR)$(man1dir)/tunewerk.1'
 	chmod 644 '$(DESTDIR)$(man1dir)/tunewerk.1'
 	sed -e "s|^Exec=tunewerk-desktop|Exec=$(bindir)/tunewerk-desktop|" \
@@ -109,6 +117,9 @@ uninstall:
 	@for f in $(DEMO_FILES); do rm -f "$(DESTDIR)$(pkgdatadir)/demo/$$f"; done
 	@for d in $$(printf '%s\n' $(DEMO_DIRS) | LC_ALL=C sort -r); do \
 	  rmdir "$(DESTDIR)$(pkgdatadir)/demo/$$d" 2>/dev/null; done; true
+	@for f in $(ORGAN_FILES); do rm -f "$(DESTDIR)$(pkgdatadir)/$$f"; done
+	@for d in $$(printf '%s\n' $(ORGAN_DIRS) | LC_ALL=C sort -r); do \
+	  rmdir "$(DESTDIR)$(pkgdatadir)/$$d" 2>/dev/null; done; true
 	-rmdir '$(DESTDIR)$(pkgdatadir)/demo' '$(DESTDIR)$(pkgdatadir)'
 	rm -f '$(DESTDIR)$(man1dir)/tunewerk.1' '$(DESTDIR)$(applicationsdir)/tunewerk.desktop' \
 	  '$(DESTDIR)$(iconsdir)/tunewerk.svg'
