@@ -16,21 +16,19 @@
 namespace scales {
 
 struct OrganScale {
-  const char* Name;        // the folder under examples/organs/, and --scale NAME
-  const char* ConfigName;  // the organ's name in TUNEWERK.CON (at most 20 characters)
+  const char* Name;            // the folder under examples/organs/, and --scale NAME
+  const char* ConfigName;      // the organ's name in TUNEWERK.CON (at most 20 characters)
   std::vector<int> MidiNotes;  // lowest first
 };
 
 inline const std::vector<OrganScale>& Scales() {
   static const std::vector<OrganScale> kScales = {
-      {"20-note", "20-note Carl Frei",
-       {53, 58, 60, 62, 63, 64, 65, 67, 69, 70, 72, 74, 75, 76, 77, 79, 81, 82, 84, 86}},
-      {"26-note", "26-note Alderman",
-       {43, 45, 48, 50, 52, 53, 54, 55, 57, 59, 60, 61, 62,
-        64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 76, 77}},
-      {"31-note", "31-note Raffin",
-       {46, 48, 51, 53, 56, 58, 60, 61, 62, 63, 64, 65, 67, 68, 69, 70,
-        72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 84, 85, 86, 87}},
+      {"20-note", "20-note Carl Frei", {53, 58, 60, 62, 63, 64, 65, 67, 69, 70,
+                                        72, 74, 75, 76, 77, 79, 81, 82, 84, 86}},
+      {"26-note", "26-note Alderman", {43, 45, 48, 50, 52, 53, 54, 55, 57, 59, 60, 61, 62,
+                                       64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 76, 77}},
+      {"31-note", "31-note Raffin", {46, 48, 51, 53, 56, 58, 60, 61, 62, 63, 64, 65, 67, 68, 69, 70,
+                                     72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 84, 85, 86, 87}},
   };
   return kScales;
 }

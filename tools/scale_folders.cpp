@@ -13,9 +13,8 @@ int main(int argc, char** argv) {
   }
   for (const scales::OrganScale& scale : scales::Scales()) {
     const std::string folder = std::string(argv[1]) + "/" + scale.Name;
-    for (const auto& [name, bytes] :
-         {std::pair{"TUNEWERK.CON", scales::ConfigBytes(scale)},
-          std::pair{"Midiconv.set", scales::SettingsBytes(scale)}}) {
+    for (const auto& [name, bytes] : {std::pair{"TUNEWERK.CON", scales::ConfigBytes(scale)},
+                                      std::pair{"Midiconv.set", scales::SettingsBytes(scale)}}) {
       std::ofstream out(folder + "/" + name, std::ios::binary);
       out << bytes;
       if (!out) {

@@ -62,9 +62,9 @@ int ExportMidiCommand(const std::vector<std::string>& args) {
                  "tunewerk: %s: values of its header out of range are taken as the nearest\n",
                  musicFile.c_str());
 
-  const ExportedTune tune = ExportTune(editor::gTuneHeader, editor::StoredBar(1), bars,
-                                       config::gDerived, platform::GetOptions().organTickMs,
-                                       config::gProfile);
+  const ExportedTune tune =
+      ExportTune(editor::gTuneHeader, editor::StoredBar(1), bars, config::gDerived,
+                 platform::GetOptions().organTickMs, config::gProfile);
   platform::DosFile file;
   platform::Create(file, out);
   platform::WriteBytes(file, tune.Bytes.data(), tune.Bytes.size());
@@ -72,8 +72,10 @@ int ExportMidiCommand(const std::vector<std::string>& args) {
   if (int code = platform::TakeIoCode()) return Fail(1, out + ": " + screen::IoErrorText(code));
 
   if (tune.PositionsLeftOut > 0)
-    std::fprintf(stderr, "tunewerk: %d notes of the organ lie outside MIDI notes 0 to 127 and are left out\n",
-                 tune.PositionsLeftOut);
+    std::fprintf(
+        stderr,
+        "tunewerk: %d notes of the organ lie outside MIDI notes 0 to 127 and are left out\n",
+        tune.PositionsLeftOut);
   if (tune.SlowBars > 0)
     std::fprintf(stderr,
                  "tunewerk: %d bars are slower than a MIDI tempo can hold (16.78 s a quarter "

@@ -110,8 +110,9 @@ std::string MakeFolderAsCopy(const std::vector<CopySource>& sources, const std::
   struct stat info;
   if (lstat(target.c_str(), &info) == 0) return given + " is there already: it is left as it is";
   const size_t slash = target.rfind('/');
-  const std::string parent =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const std::string parent = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : target.substr(0, slash);
   const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
   if (leaf.empty() || leaf == "." || leaf == "..") return given + " is no name for a new folder";
   if (!IsFolder(parent)) return parent + " is not a folder";
@@ -138,9 +139,9 @@ std::string MakeFolderAsCopy(const std::vector<CopySource>& sources, const std::
   }
   // Never over a folder or file that came in the meantime.
   if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-    const std::string why = errno == EEXIST ? given + " is there already: it is left as it is"
-                                            : "cannot rename " + temporary + " to " + given +
-                                                  ": " + Reason();
+    const std::string why = errno == EEXIST
+                                ? given + " is there already: it is left as it is"
+                                : "cannot rename " + temporary + " to " + given + ": " + Reason();
     RemoveCopy(temporary, copied);
     return why;
   }

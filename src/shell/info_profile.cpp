@@ -89,19 +89,18 @@ FileInfo DescribeProfile(std::string_view text, const Organ& organ) {
                        "; key-frame position " + std::to_string(config::kMiddleCPosition) +
                        " (middle C on the staff) is " + MidiNoteText(m.MiddleC));
   if (organ.Known && organ.Derived.TopUsedNote >= 0)
-    info.Lines.push_back(
-        "Notes of the organ: " +
-        MidiNoteText(config::MidiNoteOfPosition(organ.Derived.TopUsedNote, m)) + " down to " +
-        MidiNoteText(config::MidiNoteOfPosition(organ.Derived.BottomUsedNote, m)) +
-        " (key-frame positions " + std::to_string(organ.Derived.TopUsedNote) + " to " +
-        std::to_string(organ.Derived.BottomUsedNote) + ")");
+    info.Lines.push_back("Notes of the organ: " +
+                         MidiNoteText(config::MidiNoteOfPosition(organ.Derived.TopUsedNote, m)) +
+                         " down to " +
+                         MidiNoteText(config::MidiNoteOfPosition(organ.Derived.BottomUsedNote, m)) +
+                         " (key-frame positions " + std::to_string(organ.Derived.TopUsedNote) +
+                         " to " + std::to_string(organ.Derived.BottomUsedNote) + ")");
 
   // The lines of further sections follow here.
 
   for (const config::ProfileProblem& problem : problems)
-    info.Problems.push_back(problem.Line ? "line " + std::to_string(problem.Line) + ": " +
-                                               problem.Text
-                                         : problem.Text);
+    info.Problems.push_back(
+        problem.Line ? "line " + std::to_string(problem.Line) + ": " + problem.Text : problem.Text);
   return info;
 }
 

@@ -60,8 +60,9 @@ int NewFolderCommand(const std::vector<std::string>& args) {
 
   const std::string demo = platform::FindExampleFolder("demo");
   if (demo.empty())
-    return Fail(1, "the demo folder is not there beside the program (examples/demo, or "
-                   "share/tunewerk/demo of an installed program)");
+    return Fail(1,
+                "the demo folder is not there beside the program (examples/demo, or "
+                "share/tunewerk/demo of an installed program)");
   std::vector<platform::CopySource> sources = {{demo, {}}};
   if (scaleGiven) {
     const std::string organ = platform::FindExampleFolder("organs/" + scale);

@@ -2,13 +2,14 @@
 // are what the program's own encoders make of the scales (as
 // tools/scale_folders writes them), and each scale lies on the key frame as
 // the staff reads it, its note map filling the organ's column bytes.
+#include "../../tools/organ_scales.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "../../tools/organ_scales.h"
 #include "config/derived.h"
 #include "midi/midi_settings.h"
 

@@ -15,7 +15,8 @@ namespace {
 
 // Two problems: a channel out of range and an unknown key.
 constexpr const char* kBadProfile =
-    "[control 1]\nrole = register\nname = Trumpet\nprogram = 56\n[midi]\nchannel = 99\ncolour = red\n";
+    "[control 1]\nrole = register\nname = Trumpet\nprogram = 56\n[midi]\nchannel = 99\ncolour = "
+    "red\n";
 
 std::string DemoFile(const std::string& name) {
   return TempFolder::ReadPath(SourcePath("examples/demo/" + name));
@@ -36,8 +37,7 @@ TEST(OrganProfile, StartUpShowsEachProblemInARedBoxThenGoesOn) {
 
   const Dump first = DumpAt(folder, "first");
   EXPECT_EQ(first.header, "mode 3 page 0 border 0");
-  EXPECT_EQ(first.Text(2, 21, 58),
-            "TUNEWERK.INI line 6: channel `99` is not 1 to 16 in [midi]");
+  EXPECT_EQ(first.Text(2, 21, 58), "TUNEWERK.INI line 6: channel `99` is not 1 to 16 in [midi]");
   EXPECT_EQ(first.Attr(2, 21), 3);
   EXPECT_EQ(first.Text(2, 23, 50), "The default stands for it. Press a key to continue");
   EXPECT_EQ(first.Text(0, 20, 1), "╔");  // the box, in red
@@ -130,9 +130,9 @@ TEST(OrganProfile, InfoDescribesTheDemoProfile) {
   auto run = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
-            "TUNEWERK.INI: organ profile, " + std::to_string(DemoFile("TUNEWERK.INI").size()) +
-                " bytes");
+  EXPECT_EQ(
+      run.out.substr(0, run.out.find('\n')),
+      "TUNEWERK.INI: organ profile, " + std::to_string(DemoFile("TUNEWERK.INI").size()) + " bytes");
   EXPECT_NE(run.out.find("  Controls: 4 on this organ\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("  Notes of the organ: MIDI note 84 (C6) down to MIDI note 48 (C3) "
                          "(key-frame positions 17 to 53)\n"),

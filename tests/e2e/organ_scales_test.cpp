@@ -24,10 +24,12 @@ struct Scale {
 
 // The scales as they are published, in MIDI notes (60 is middle C).
 const std::vector<Scale> kScales = {
-    {"20-note", {53, 58, 60, 62, 63, 64, 65, 67, 69, 70, 72, 74, 75, 76, 77, 79, 81, 82, 84, 86}, 5},
+    {"20-note",
+     {53, 58, 60, 62, 63, 64, 65, 67, 69, 70, 72, 74, 75, 76, 77, 79, 81, 82, 84, 86},
+     5},
     {"26-note",
-     {43, 45, 48, 50, 52, 53, 54, 55, 57, 59, 60, 61, 62, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74,
-      76, 77},
+     {43, 45, 48, 50, 52, 53, 54, 55, 57, 59, 60, 61, 62,
+      64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 76, 77},
      5},
     {"31-note",
      {46, 48, 51, 53, 56, 58, 60, 61, 62, 63, 64, 65, 67, 68, 69, 70,
@@ -75,8 +77,8 @@ TEST_P(ScaleFolders, ConvertsTheDemoWaltzAndOpensInTheEditor) {
   EXPECT_FALSE(expected.empty());
   EXPECT_EQ(places, expected);
 
-  auto run = RunProgram(folder, {"key x", "key x", "key E", DumpLine(folder, "picker"),
-                                 "key Enter"});
+  auto run =
+      RunProgram(folder, {"key x", "key x", "key E", DumpLine(folder, "picker"), "key Enter"});
   EXPECT_EQ(run.exitCode, 3) << run.err;
   EXPECT_EQ(DumpAt(folder, "picker").Text(7, 7, 12), "DAISY   .EXP");
   EXPECT_EQ(run.dump.header.substr(0, 8), "mode 12h");
@@ -84,11 +86,10 @@ TEST_P(ScaleFolders, ConvertsTheDemoWaltzAndOpensInTheEditor) {
   EXPECT_EQ(run.dump.Text(70, 0, 7), "Key  C ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, ScaleFolders, ::testing::ValuesIn(kScales),
-                         [](const auto& info) {
-                           const std::string name = info.param.Name;
-                           return "Notes" + name.substr(0, name.find('-'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Scales, ScaleFolders, ::testing::ValuesIn(kScales), [](const auto& info) {
+  const std::string name = info.param.Name;
+  return "Notes" + name.substr(0, name.find('-'));
+});
 
 std::set<std::string> FilesIn(const std::filesystem::path& folder) {
   std::set<std::string> names;
@@ -137,7 +138,8 @@ TEST(NewFolder, NeverOverWhatIsThere) {
   for (const char* target : {"taken", "taken/", "afile"}) {
     auto run = RunProgramRaw(folder, {"--new-folder", target, "--scale", "20-note"});
     EXPECT_EQ(run.exitCode, 1) << target;
-    EXPECT_EQ(run.err, std::string("tunewerk: ") + target + " is there already: it is left as it is\n");
+    EXPECT_EQ(run.err,
+              std::string("tunewerk: ") + target + " is there already: it is left as it is\n");
   }
   EXPECT_EQ(FilesIn(folder.work / "taken"), (std::set<std::string>{"TUNE.exp"}));
   EXPECT_EQ(folder.Read("taken/TUNE.exp"), "mine");

@@ -202,16 +202,15 @@ TEST_P(ExportControls, AsTheProfileSendsThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Profiles, ExportControls,
-    ::testing::Values(
-        ControlCase{"", {0x00, 0x99, 36, 100, 0x60, 0x89, 36, 0}},
-        ControlCase{"[control 1]\nrole = register\nprogram = 57\n",
-                    {0x00, 0x99, 36, 100, 0x60, 0x89, 36, 0}},
-        ControlCase{"[control 1]\nmidi = note 42 channel 3 velocity 90\n",
-                    {0x00, 0x92, 42, 90, 0x60, 0x82, 42, 0}},
-        ControlCase{"[control 1]\nmidi = cc 64 channel 1 on 127 off 0\n",
-                    {0x00, 0xB0, 64, 127, 0x60, 64, 0}},
-        ControlCase{"[control 1]\nmidi = cc 7 channel 16 on 100 off 20\n",
-                    {0x00, 0xBF, 7, 100, 0x60, 7, 20}}));
+    ::testing::Values(ControlCase{"", {0x00, 0x99, 36, 100, 0x60, 0x89, 36, 0}},
+                      ControlCase{"[control 1]\nrole = register\nprogram = 57\n",
+                                  {0x00, 0x99, 36, 100, 0x60, 0x89, 36, 0}},
+                      ControlCase{"[control 1]\nmidi = note 42 channel 3 velocity 90\n",
+                                  {0x00, 0x92, 42, 90, 0x60, 0x82, 42, 0}},
+                      ControlCase{"[control 1]\nmidi = cc 64 channel 1 on 127 off 0\n",
+                                  {0x00, 0xB0, 64, 127, 0x60, 64, 0}},
+                      ControlCase{"[control 1]\nmidi = cc 7 channel 16 on 100 off 20\n",
+                                  {0x00, 0xBF, 7, 100, 0x60, 7, 20}}));
 
 TEST(MidiExport, BarsTooSlowForATempoEventTakeTheSlowest) {
   Tune tune(SmallOrgan(), 2);

@@ -48,7 +48,8 @@ TEST(InfoProfile, EveryUsedControlTheVoiceAndTheMapping) {
 TEST(InfoProfile, ControlsNotInTheFileAreSilentAndSentAsTheExportSendsThem) {
   const shell::FileInfo info = shell::DescribeProfile("[midi]\nmiddle-c = 72\n", TwoControlOrgan());
   ASSERT_EQ(info.Lines.size(), 6u);
-  EXPECT_EQ(info.Lines[2], "Control 2: silent (not in the file); MIDI note 37 channel 10 velocity 100");
+  EXPECT_EQ(info.Lines[2],
+            "Control 2: silent (not in the file); MIDI note 37 channel 10 velocity 100");
   EXPECT_EQ(info.Lines[4],
             "MIDI: notes on channel 1; key-frame position 41 (middle C on the staff) is MIDI "
             "note 72 (C5)");
@@ -75,7 +76,8 @@ TEST(InfoProfile, WithoutAnOrganOnlyTheControlsOfTheFile) {
       shell::DescribeProfile("[control 7]\nrole = drum\nname = Snare\n", shell::Organ{});
   ASSERT_GE(info.Lines.size(), 2u);
   EXPECT_EQ(info.Lines[0], "Controls: not known without TUNEWERK.CON in the working folder");
-  EXPECT_EQ(info.Lines[1], "Control 7: drum, Snare, note 42, 100 ms; MIDI note 42 channel 10 velocity 100");
+  EXPECT_EQ(info.Lines[1],
+            "Control 7: drum, Snare, note 42, 100 ms; MIDI note 42 channel 10 velocity 100");
   EXPECT_TRUE(info.Problems.empty());
 }
 
