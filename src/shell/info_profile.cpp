@@ -96,7 +96,7 @@ FileInfo DescribeProfile(std::string_view text, const Organ& organ) {
                          " (key-frame positions " + std::to_string(organ.Derived.TopUsedNote) +
                          " to " + std::to_string(organ.Derived.BottomUsedNote) + ")");
 
-  // The lines of further sections follow here.
+  // Lines of further sections (the book, ...) are appended here.
 
   for (const config::ProfileProblem& problem : problems)
     info.Problems.push_back(
