@@ -11,7 +11,7 @@
 
 #include "config/derived.h"
 #include "config/organ_profile.h"
-#include "editor/tune_header.h"
+#include "tune/tune_header.h"
 
 namespace midi {
 
@@ -39,7 +39,7 @@ long long QuarterMicros(uint8_t ticks, int tickMs);
 // ticks of the header (a 0 is taken as 1) at `tickMs` milliseconds a tick.
 // Only the used positions of the organ are written, as the organ plays them;
 // pitches, channels and the controls' messages as the profile says.
-ExportedTune ExportTune(const editor::TuneHeader& header, const uint8_t* bars, int barCount,
+ExportedTune ExportTune(const tune::TuneHeader& header, const uint8_t* bars, int barCount,
                         const config::DerivedConfig& organ, int tickMs,
                         const config::OrganProfile& profile = config::DefaultProfile());
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/dos_files.h"
@@ -35,6 +36,8 @@ long long gOrganBytes = 0;
 long long gPrinterBytes = 0;
 VirtualOrgan gOrgan;
 bool gOrganStarted = false;
+std::string gOrganNotice;  // said once on the screen by the next play
+bool gAudioLossSaid = false;
 
 // A device that takes no byte for this long is given up by the printer (the
 // print fails as not ready); the organ goes on waiting, since a byte left out
@@ -146,7 +149,20 @@ void StartOrgan(const Options& o) {
   gOrgan.TickUs = static_cast<long long>(o.organTickMs) * 1000;
   gOrgan.Clock = o.headless ? &BackendOrganClock() : &RealOrganClock();
   // Only the virtual organ in real time sounds; headless it only paces.
-  gOrgan.Synth = !o.headless && o.organPort.empty() ? OpenSynth() : nullptr;
+  if (o.headless || !o.organPort.empty()) return;
+  gOrgan.Synth = OpenSynth();
+  if (!gOrgan.Synth) NoteOrganSilence(SynthSilence());
+}
+
+// The loss of the sound is said once, and again after it came back.
+void NoteAudioLoss() {
+  if (gOrgan.AudioLost && !gAudioLossSaid) {
+    gAudioLossSaid = true;
+    std::fprintf(stderr,
+                 "tunewerk: the virtual organ's sound went away and cannot be opened again\n");
+    NoteOrganSilence("its sound went away and cannot be opened again");
+  }
+  if (!gOrgan.AudioLost) gAudioLossSaid = false;
 }
 
 bool PathUsable(const char* option, const std::string& path, std::string& why) {
@@ -192,6 +208,7 @@ uint8_t OrganPortSend(uint8_t byte) {
   if (o.headless || o.organPort.empty()) {
     StartOrgan(o);
     TakeOrganByte(gOrgan, byte);
+    NoteAudioLoss();
   }
   ++gOrganBytes;
   return status;
@@ -220,6 +237,14 @@ bool PortPathsUsable(const Options& options, std::string& why) {
 void AddPrinterBytes(long long count) { gPrinterBytes += count; }
 long long PrinterBytesSent() { return gPrinterBytes; }
 
+std::string TakeOrganNotice() {
+  return std::exchange(gOrganNotice, std::string());
+}
+
+void NoteOrganSilence(const std::string& why) {
+  gOrganNotice = "The virtual organ plays silently: " + why;
+}
+
 void ClosePorts() {
   SilenceOrgan(gOrgan);
   CloseSynth();
@@ -229,6 +254,8 @@ void ClosePorts() {
   }
   gOrgan = VirtualOrgan{};
   gOrganStarted = false;
+  gOrganNotice.clear();
+  gAudioLossSaid = false;
   gOrganBytes = 0;
   gPrinterBytes = 0;
 }

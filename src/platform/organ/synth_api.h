@@ -5,7 +5,7 @@
 
 extern "C" {
 
-constexpr int kSynthApiVersion = 1;
+constexpr int kSynthApiVersion = 2;
 
 struct TunewerkSynthApi {
   int Version;
@@ -18,6 +18,11 @@ struct TunewerkSynthApi {
   void (*NoteOn)(void* synth, int note, int velocity);
   void (*NoteOff)(void* synth, int note);
   void (*Close)(void* synth);
+  // 0 once the audio output has stopped taking sound (its server went away);
+  // outputs that cannot tell are always taken as alive.
+  int (*AudioAlive)(void* synth);
+  // A new audio output for the synthesizer; 0, with the reason, when there is none.
+  int (*ReopenAudio)(void* synth, char* error, int errorSize);
 };
 
 // The module's one exported symbol.

@@ -34,6 +34,11 @@ class ModuleSynth : public OrganSynth {
   ~ModuleSynth() override { api_->Close(synth_); }
   void NoteOn(int note) override { api_->NoteOn(synth_, note, kVelocity); }
   void NoteOff(int note) override { api_->NoteOff(synth_, note); }
+  bool AudioAlive() override { return api_->AudioAlive(synth_) != 0; }
+  bool ReopenAudio() override {
+    char error[256] = "";
+    return api_->ReopenAudio(synth_, error, sizeof error) != 0;
+  }
 
  private:
   const TunewerkSynthApi* api_;
@@ -42,6 +47,7 @@ class ModuleSynth : public OrganSynth {
 
 bool gTried = false;
 ModuleSynth* gSynth = nullptr;
+std::string gSilence;
 
 const char* FindSoundfont() {
   for (const char* path : kSoundfonts)
@@ -50,6 +56,7 @@ const char* FindSoundfont() {
 }
 
 void Silent(const std::string& why) {
+  gSilence = why;
   std::fprintf(stderr, "tunewerk: the virtual organ plays silently: %s\n", why.c_str());
 }
 
@@ -93,6 +100,10 @@ OrganSynth* OpenSynth() {
     gSynth = Load();
   }
   return gSynth;
+}
+
+std::string SynthSilence() {
+  return gSilence;
 }
 
 void CloseSynth() {

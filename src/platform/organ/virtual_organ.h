@@ -35,6 +35,10 @@ struct OrganSynth {
   virtual ~OrganSynth() = default;
   virtual void NoteOn(int note) = 0;
   virtual void NoteOff(int note) = 0;
+  // False once the audio output has stopped taking sound (the sound server
+  // went away); ReopenAudio opens it again, false when it cannot.
+  virtual bool AudioAlive() { return true; }
+  virtual bool ReopenAudio() { return false; }
 };
 
 // A record that is complete no later than this after the end of the column
@@ -55,6 +59,9 @@ struct VirtualOrgan {
   long long HoldEndUs = 0;
   long long OnsetUs = 0;  // when the column last begun was due
   long long Columns = 0;  // columns begun
+  // The audio output went away and could not be opened again at the start
+  // of a play; it is tried again at the start of the next one.
+  bool AudioLost = false;
 };
 
 // One byte from the port. The last byte of a record returns when its column
