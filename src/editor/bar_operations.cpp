@@ -10,6 +10,7 @@
 #include "screen/text.h"
 #include "tune/bar_edits.h"
 #include "tune/bar_store.h"
+#include "tune/edit_history.h"
 
 namespace editor {
 
@@ -45,6 +46,7 @@ void TransposeAll() {
     return;
   }
   TransposeNotes(*n);
+  NoteTranspose(*n);  // the history keeps it as n alone when nothing fell off
 }
 
 void BulkSetControls() {

@@ -14,6 +14,7 @@
 #include "editor/note_entry.h"
 #include "editor/open_tune.h"
 #include "editor/top_strip.h"
+#include "editor/undo_keys.h"
 #include "organ/column_port.h"
 #include "organ/play_bars.h"
 #include "printing/template_print.h"
@@ -132,12 +133,17 @@ void EditorCommand() {
   if (extended) key = screen::ReadKey();
   SetLastKey(key);
   gEditor.LastKeyExtended = extended;
+  // Whatever a command changes of the tune is one step of the undo history.
   if (extended)
-    ExtendedCommand(key);
+    AsOneStep(ChangeReach::WholeTune, [key] { ExtendedCommand(key); });
   else if (key == screen::kEsc)
     return;  // the loop ends
+  else if (key == kCtrlZ)
+    UndoKey();
+  else if (key == kCtrlY)
+    RedoKey();
   else
-    CharacterCommand(key);
+    AsOneStep(ChangeReach::WholeTune, [key] { CharacterCommand(key); });
   FlushKeys();
 }
 

@@ -12,6 +12,7 @@
 #include "editor/editor_state.h"
 #include "editor/note_entry.h"
 #include "editor/top_strip.h"
+#include "editor/undo_keys.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -75,7 +76,7 @@ uint16_t WaitForRelease() {
 }
 
 void ReleasedOnGrid(uint16_t buttons) {
-  ClickCell(gPointer.X, gPointer.Step, buttons);
+  AsOneStep(ChangeReach::WorkBar, [buttons] { ClickCell(gPointer.X, gPointer.Step, buttons); });
   // Setting notes only adds glyphs; anything else may take some away.
   if (buttons != kEditSet) DrawEditingScreen();
   DrawNotes();
@@ -114,6 +115,7 @@ void EditTune() {
   gEditor.HasLastKey = false;
   gEditor.LastKeyExtended = false;
   gPointer = PointerState{};
+  ClearEditHistory();  // the history is the one of this run of the editor
   if (!gGlyphs.Made) MakeGlyphs();
   // The border shows the entry mode, which a tune keeps from the one before.
   screen::SetBorderColour(ModeBorderColour(gEditor.EntryMode));
@@ -136,6 +138,7 @@ void EditTune() {
     }
     if (LastKeyIsEsc()) {
       StoreWorkBar(gCurrentBar);
+      ClearEditHistory();
       return;
     }
   }

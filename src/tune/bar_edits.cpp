@@ -93,11 +93,15 @@ void CopyBarRun(int first, int last, int destination) {
 }
 
 void TransposeNotes(int n) {
+  TransposeBarNotes(gBarStore.Bytes.data(), gBarStore.BarCapacity, n);
+}
+
+void TransposeBarNotes(uint8_t* bars, int count, int n) {
   if (n == 0 || n < -8 || n > 8) return;
   const int bytes = StoreColumnBytes();
   const Bits notes = PositionRange(0, NoteEnd());
-  for (int bar = 1; bar <= gBarStore.BarCapacity; ++bar) {
-    uint8_t* column = StoredBar(bar);
+  for (int bar = 0; bar < count; ++bar) {
+    uint8_t* column = bars + static_cast<size_t>(bar) * gBarStore.BlockSize;
     for (int c = 0; c < kBarColumns; ++c, column += bytes) {
       const Bits bits = ReadColumn(column, bytes);
       // Only the notes move: the controls after them must not be pulled in.

@@ -3,6 +3,7 @@
 // stores the work bar into the current bar before each and loads it again
 // afterwards.
 #pragma once
+#include <cstdint>
 
 namespace tune {
 
@@ -14,6 +15,9 @@ void CopyBarRun(int first, int last, int destination);
 // to 8. Notes pushed past either end of the note span are lost; the controls
 // and the spare bits after them never change.
 void TransposeNotes(int n);
+// The same on `count` bars laid out as the store holds them, from `bars` on:
+// the undo history turns a transpose back with it.
+void TransposeBarNotes(uint8_t* bars, int count, int n);
 // Gives every column of bars first to last (within the bar capacity) the
 // control bits of the same column of the work bar; the notes stay.
 void CopyControls(int first, int last);

@@ -18,6 +18,7 @@
 #include "platform/video.h"
 #include "support/test_platform.h"
 #include "tune/bar_store.h"
+#include "tune/edit_history.h"
 #include "tune/tune_header.h"
 #include "tune/work_bar.h"
 
@@ -37,6 +38,7 @@ class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override { UseOrgan(SmallOrgan()); }
   void TearDown() override {
+    tune::ClearEditHistory();
     tune::ResetBarStore();
     tune::ResetTuneHeader();
     editor::ResetEditorState();

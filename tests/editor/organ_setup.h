@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "support/test_platform.h"
 #include "tune/bar_store.h"
+#include "tune/edit_history.h"
 #include "tune/tune_header.h"
 #include "tune/work_bar.h"
 
@@ -59,6 +60,7 @@ inline void StartWithOrgan(const std::vector<int>& usedPositions,
 
 inline void ResetOrganAndStore() {
   platform::SetWorkingFolder(".");
+  tune::ClearEditHistory();
   platform::MutableOptions() = platform::Options{};
   tune::ResetBarStore();
   tune::ResetTuneHeader();

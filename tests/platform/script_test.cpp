@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"key Home", {0, 71}}, KeyCase{"key End", {0, 79}}, KeyCase{"key Ins", {0, 82}},
         KeyCase{"key Del", {0, 83}}, KeyCase{"key F1", {0, 59}}, KeyCase{"key F10", {0, 68}},
         KeyCase{"key Alt+L", {0, 38}}, KeyCase{"key Alt+T", {0, 20}}, KeyCase{"key Alt+A", {0, 30}},
-        KeyCase{"key Alt+M", {0, 50}}, KeyCase{"key ä", {0x84}},
+        KeyCase{"key Alt+M", {0, 50}}, KeyCase{"key Ctrl+Z", {26}}, KeyCase{"key Ctrl+Y", {25}},
+        KeyCase{"key Ctrl+A", {1}}, KeyCase{"key Ctrl+C", {3}}, KeyCase{"key ä", {0x84}},
         KeyCase{"type Ab 1", {'A', 'b', ' ', '1'}}, KeyCase{"  key x", {'x'}}));
 
 TEST(Script, PointerButtonsDumpsAndPort) {
@@ -66,8 +67,9 @@ TEST(Script, PointerButtonsDumpsAndPort) {
 
 TEST(Script, LinesThatCannotBeReadAreNamed) {
   for (const char* bad :
-       {"key", "key Enterr", "key Alt+1", "type", "move 1", "move a b", "press sideways",
-        "click 1 2", "wait-port many", "dump", "jump 3", "key ☃", "type ab\xC3", "key \xE2\x82",
+       {"key", "key Enterr", "key Alt+1", "key Ctrl+1", "key Ctrl+z", "key Ctrl+", "type", "move 1",
+        "move a b", "press sideways", "click 1 2", "wait-port many", "dump", "jump 3", "key ☃",
+        "type ab\xC3", "key \xE2\x82",
         // Numbers too large for their use.
         "move 99999999999999999999 1", "move 32768 0", "move 4294967296 0",
         "click 1 99999999999999999999 left", "wait-port 99999999999999999999",

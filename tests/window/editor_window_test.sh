@@ -154,6 +154,14 @@ wait_for 50 note_shown || fail "the click did not show its note in column 30 on 
 cp "$TMP/shot.png" "$ARTIFACT_DIR/editor_window_edit.png" || fail "no screenshot of the editing screen"
 echo "editor_window_test: the click showed its note, screenshot $ARTIFACT_DIR/editor_window_edit.png"
 
+# Ctrl+Z takes the note away again, Ctrl+Y brings it back: the window gives
+# Ctrl with a letter as the PC does.
+xdotool key ctrl+z
+wait_for 50 cell_empty || fail "Ctrl+Z did not undo the note in column 30"
+xdotool key ctrl+y
+wait_for 50 note_shown || fail "Ctrl+Y did not redo the note in column 30"
+echo "editor_window_test: Ctrl+Z undid the note and Ctrl+Y redid it"
+
 # Esc, the title kept with Enter, Y: the music file is written.
 xdotool key Escape
 sleep 0.7

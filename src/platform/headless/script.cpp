@@ -65,6 +65,12 @@ bool KeyBytes(const std::string& name, std::vector<uint8_t>& out) {
     out.push_back(AltScanCode(name[4]));
     return true;
   }
+  // Ctrl with a letter is the letter's control character, 1 to 26, as the
+  // PC's keyboard (and the window) gives it.
+  if (name.size() == 6 && name.compare(0, 5, "Ctrl+") == 0 && name[5] >= 'A' && name[5] <= 'Z') {
+    out.push_back(static_cast<uint8_t>(name[5] - 'A' + 1));
+    return true;
+  }
   std::vector<uint8_t> bytes;
   if (!PcBytes(name, bytes) || bytes.size() != 1) return false;
   out.push_back(bytes[0]);
