@@ -70,8 +70,9 @@ bench: bench-deps
 # make install [PREFIX=/usr/local] [DESTDIR=]: builds the release build as
 # `make build` does, then installs it with `cmake --install` (the layout is
 # CMake's, in cmake/install.cmake): the program, the modules it loads at run
-# time, its documents, the demo working folder, the manual pages, the desktop
-# entry with its icon and the launcher that entry runs. `make uninstall` takes
+# time, its documents, the demo working folder and the organ scale folders,
+# the manual pages, the desktop entry with its icon and the launcher that
+# entry runs. `make uninstall` takes
 # away exactly those files. NO_BUILD=1 installs what BUILD already holds.
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -108,6 +109,10 @@ uninstall:
 	  rm -f -- "$$root/share/tunewerk/demo/$$f" || exit 1; done || exit 1; \
 	(cd examples/demo && find . -mindepth 1 -type d) | LC_ALL=C sort -r | while IFS= read -r d; do \
 	  rmdir -- "$$root/share/tunewerk/demo/$$d" 2>/dev/null; done; \
+	(cd examples && find organs -type f) | while IFS= read -r f; do \
+	  rm -f -- "$$root/share/tunewerk/$$f" || exit 1; done || exit 1; \
+	(cd examples && find organs -type d) | LC_ALL=C sort -r | while IFS= read -r d; do \
+	  rmdir -- "$$root/share/tunewerk/$$d" 2>/dev/null; done; \
 	rmdir -- "$$root/share/tunewerk/demo" "$$root/share/tunewerk" 2>/dev/null; true
 
 # Builds every harness; with SECONDS=N also runs each for N seconds (or until

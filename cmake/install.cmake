@@ -11,6 +11,11 @@ install(DIRECTORY examples/demo/ DESTINATION share/tunewerk/demo
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
   DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)
+# The organ scale folders, for tunewerk --new-folder --scale.
+install(DIRECTORY examples/organs/ DESTINATION share/tunewerk/organs
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+  DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
 install(FILES data/tunewerk.svg DESTINATION share/icons/hicolor/scalable/apps)
 
 # The launcher, the manual pages and the desktop entry name installed paths,

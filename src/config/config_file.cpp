@@ -3,10 +3,12 @@
 
 #include <array>
 #include <vector>
+#include <cstdio>
 
 #include "config/config_damage.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
+#include "config/organ_profile.h"
 #include "platform/dos_files.h"
 #include "platform/sound.h"
 #include "screen/messages.h"
@@ -39,6 +41,9 @@ std::string LoadOrganForCommand() {
   if (gDerived.UsedNotes + gDerived.UsedControls == 0)
     return std::string(kConfigFileName) +
            " marks no note or control of the organ as used; set it up with tunewerk setup";
+  // The profile's problems are named and the command goes on with the defaults for them.
+  for (const ProfileProblem& problem : LoadOrganProfile())
+    std::fprintf(stderr, "tunewerk: %s\n", ProblemText(problem).c_str());
   return {};
 }
 

@@ -15,6 +15,8 @@ int LoadConfiguration();
 // name ("TUNEWERK.CON: File not found."). A file that --info calls damaged
 // (config_damage.h: a short file, an organ with no used note or control, ...)
 // is refused with --info's lines, one "tunewerk: TUNEWERK.CON: " line each.
+// Then the organ profile TUNEWERK.INI is read into gProfile, each of its
+// problems one line on standard error.
 std::string LoadOrganForCommand();
 // Files the record; on an error its text, "NotFiled" and a key wait.
 void SaveConfiguration();

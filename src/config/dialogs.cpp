@@ -113,7 +113,8 @@ int MoveMarker(int marker, uint8_t scanCode) {
 void DrawKeyFrameGrid(int marker) {
   for (int i = 0; i < static_cast<int>(std::size(kGridInstructions)); ++i)
     WriteAt(kGridInstructions[i], 0, kInstructionRow + i, kInstructionColour);
-  WriteAt("Mid", 13, 5, kUnusedColour);  // beside position 29, middle C
+  // Beside position 29, where the grid has always had it; the staff's middle C is 41.
+  WriteAt("Mid", 13, 5, kUnusedColour);
   for (int p = 0; p < kKeyFramePositions; ++p) {
     const std::string_view name = p < kFirstControl ? kNoteNames[p % kPitchClasses] : "X  ";
     WriteAt(name, (p / 12) * 5, p % 12, PositionUsed(gConfig, p) ? kUsedColour : kUnusedColour);

@@ -27,6 +27,7 @@ OrganProfile DefaultProfile() {
   for (int n = 0; n < kProfileControls; ++n) {
     p.Controls[n].Note = 36 + n;
     p.Controls[n].Midi.Number = 36 + n;
+    p.Controls[n].Midi.On = kControlNoteVelocity;
   }
   return p;
 }
@@ -94,6 +95,7 @@ bool ParseControlMidi(std::string_view value, ControlMidi& out) {
   if (kind == "note") {
     m.Kind = MidiSend::Note;
     m.Channel = 10;
+    m.On = kControlNoteVelocity;
   } else if (kind == "cc") {
     m.Kind = MidiSend::Controller;
     m.Channel = 1;

@@ -21,12 +21,15 @@ constexpr int kMiddleCPosition = 41;
 enum class ControlRole : uint8_t { Silent, Register, Drum };
 enum class MidiSend : uint8_t { Note, Controller };
 
+// The velocity of a control sent as a note, unless its `midi` says `on V`.
+constexpr int kControlNoteVelocity = 100;
+
 // How MIDI out (and the MIDI export) sends one control.
 struct ControlMidi {
   MidiSend Kind = MidiSend::Note;
   int Number = 36;   // the note, or the controller
   int Channel = 10;  // 1 to 16
-  int On = 127;      // the controller's value when on (a note's velocity)
+  int On = 127;      // the controller's value when on (a note's velocity: kControlNoteVelocity)
   int Off = 0;       // the controller's value when off
 };
 

@@ -12,7 +12,6 @@
 #include "config/config_file.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "config/organ_profile.h"
 #include "files/file_names.h"
 #include "midi/convert_midi.h"
 #include "midi/convert_song.h"
@@ -291,9 +290,6 @@ int ConvertCommand(const std::vector<std::string>& args, MusicMender mender) {
   if (const auto code = Parse(args, line)) return *code;
   if (line.repair && !mender) return Usage("--repair is not known here");
   if (!LoadOrgan()) return 1;
-  if (line.repair)
-    for (const config::ProfileProblem& problem : config::LoadOrganProfile())
-      std::fprintf(stderr, "tunewerk: %s\n", config::ProblemText(problem).c_str());
   tune::AllocateBars();  // its capacity, for the summary of a long tune
   LoadMidiSettings();
   const std::vector<std::string> names = line.output.empty()

@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "midi/midi_writer.h"
-#include "organ/column_port.h"
 
 namespace midi {
 
@@ -19,31 +18,42 @@ constexpr int kColumnPositionsMax = 120;
 // C, F, B flat, E flat, A flat, G, A, E, D, G flat.
 constexpr std::array<int8_t, 10> kKeySharpsFlats = {0, -1, -2, -3, -4, 1, 3, 4, 2, -6};
 
-// A used position of the organ and what it sounds as.
+// A used position of the organ and the message that sounds it: a note on
+// and off, or a controller's on and off values.
 struct Voice {
   int Position = 0;  // column position
   bool Control = false;
-  uint8_t Note = 0;
+  bool Controller = false;  // a controller, not a note
+  uint8_t Channel = 0;      // 0 to 15
+  uint8_t Number = 0;       // the note or the controller
+  uint8_t On = kExportVelocity;
+  uint8_t Off = 0;
 };
 
 std::vector<Voice> VoicesOf(const config::DerivedConfig& organ, int columnBytes,
-                            int& positionsLeftOut) {
+                            const config::OrganProfile& profile, int& positionsLeftOut) {
   std::vector<Voice> voices;
   int controls = 0;
   const int positions = std::min(columnBytes * 8, kColumnPositionsMax);
+  const uint8_t notesChannel = static_cast<uint8_t>(std::clamp(profile.Midi.Channel, 1, 16) - 1);
   for (int p = 0; p < positions; ++p) {
     if ((organ.UsedPositionMask[p / 8] & (1 << (p % 8))) == 0) continue;
     if (organ.TopUsedNote >= 0 && p < organ.NoteSpan) {
-      // As the virtual organ sounds them: position 29 is middle C, each
-      // position a semitone below the one before.
-      const int note = organ::kMiddleC + organ::kMiddleCPosition - (organ.TopUsedNote + p);
+      const int note = config::MidiNoteOfPosition(organ.TopUsedNote + p, profile.Midi);
       if (note < 0 || note > 127) {
         ++positionsLeftOut;
         continue;
       }
-      voices.push_back(Voice{p, false, static_cast<uint8_t>(note)});
+      voices.push_back(Voice{p, false, false, notesChannel, static_cast<uint8_t>(note)});
     } else {
-      voices.push_back(Voice{p, true, static_cast<uint8_t>(kFirstControlNote + controls++)});
+      const int n = std::min(controls++, config::kProfileControls - 1);
+      const config::ControlMidi& m = profile.Controls[n].Midi;
+      Voice v{p, true, m.Kind == config::MidiSend::Controller,
+              static_cast<uint8_t>(std::clamp(m.Channel, 1, 16) - 1),
+              static_cast<uint8_t>(std::clamp(m.Number, 0, 127))};
+      v.On = static_cast<uint8_t>(std::clamp(m.On, 0, 127));
+      v.Off = static_cast<uint8_t>(std::clamp(m.Off, 0, 127));
+      voices.push_back(v);
     }
   }
   return voices;
@@ -53,13 +63,25 @@ bool Sounds(const uint8_t* column, int position) {
   return (column[position / 8] >> (position % 8)) & 1;
 }
 
-// The notes of one channel: a voice sounding in neighbouring columns is one
-// held note, across bar lines too. At a column where some stop and others
-// begin, the note-offs come first.
-void WriteVoices(TrackWriter& track, const std::vector<Voice>& voices, uint8_t channel,
-                 const uint8_t* bars, long long columns, int columnBytes, long long& notes) {
-  const uint8_t on = static_cast<uint8_t>(0x90 | channel);
-  const uint8_t off = static_cast<uint8_t>(0x80 | channel);
+void WriteOn(TrackWriter& track, uint64_t tick, const Voice& v) {
+  if (v.Controller)
+    WriteChannelMessage(track, tick, static_cast<uint8_t>(0xB0 | v.Channel), v.Number, v.On);
+  else
+    WriteChannelMessage(track, tick, static_cast<uint8_t>(0x90 | v.Channel), v.Number, v.On);
+}
+
+void WriteOff(TrackWriter& track, uint64_t tick, const Voice& v) {
+  if (v.Controller)
+    WriteChannelMessage(track, tick, static_cast<uint8_t>(0xB0 | v.Channel), v.Number, v.Off);
+  else
+    WriteChannelMessage(track, tick, static_cast<uint8_t>(0x80 | v.Channel), v.Number, 0);
+}
+
+// The messages of one track: a voice sounding in neighbouring columns is one
+// held note (or one controller on), across bar lines too. At a column where
+// some stop and others begin, the offs come first.
+void WriteVoices(TrackWriter& track, const std::vector<Voice>& voices, const uint8_t* bars,
+                 long long columns, int columnBytes, long long& begun) {
   std::vector<bool> sounding(voices.size(), false);
   for (long long c = 0; c <= columns; ++c) {
     const uint8_t* column = bars + c * columnBytes;
@@ -67,15 +89,15 @@ void WriteVoices(TrackWriter& track, const std::vector<Voice>& voices, uint8_t c
     auto now = [&](size_t v) { return c < columns && Sounds(column, voices[v].Position); };
     for (size_t v = 0; v < voices.size(); ++v) {
       if (sounding[v] && !now(v)) {
-        WriteChannelMessage(track, tick, off, voices[v].Note, 0);
+        WriteOff(track, tick, voices[v]);
         sounding[v] = false;
       }
     }
     for (size_t v = 0; v < voices.size(); ++v) {
       if (!sounding[v] && now(v)) {
-        WriteChannelMessage(track, tick, on, voices[v].Note, kExportVelocity);
+        WriteOn(track, tick, voices[v]);
         sounding[v] = true;
-        ++notes;
+        ++begun;
       }
     }
   }
@@ -95,7 +117,8 @@ long long QuarterMicros(uint8_t ticks, int tickMs) {
 }
 
 ExportedTune ExportTune(const tune::TuneHeader& header, const uint8_t* bars, int barCount,
-                        const config::DerivedConfig& organ, int tickMs) {
+                        const config::DerivedConfig& organ, int tickMs,
+                        const config::OrganProfile& profile) {
   ExportedTune result;
   barCount = std::clamp(barCount, 0, tune::kClockTicksEntries);
   const int columnBytes = std::clamp<int>(organ.ColumnBytes, 1, config::kColumnBytes);
@@ -123,22 +146,23 @@ ExportedTune ExportTune(const tune::TuneHeader& header, const uint8_t* bars, int
   WriteEndOfTrack(tempo, end);
 
   std::vector<Voice> notes, controls;
-  for (const Voice& v : VoicesOf(organ, columnBytes, result.PositionsLeftOut))
+  for (const Voice& v : VoicesOf(organ, columnBytes, profile, result.PositionsLeftOut))
     (v.Control ? controls : notes).push_back(v);
   std::vector<TrackWriter> tracks(1, tempo);
 
   TrackWriter noteTrack;
   WriteText(noteTrack, 0, kMetaTrackName, "Notes");
-  WriteProgramChange(noteTrack, 0, kExportNotesChannel, kChurchOrganProgram);
-  WriteVoices(noteTrack, notes, kExportNotesChannel, bars, columns, columnBytes, result.Notes);
+  const uint8_t notesChannel = static_cast<uint8_t>(std::clamp(profile.Midi.Channel, 1, 16) - 1);
+  WriteProgramChange(noteTrack, 0, notesChannel,
+                     static_cast<uint8_t>(std::clamp(profile.Voice.Program, 0, 127)));
+  WriteVoices(noteTrack, notes, bars, columns, columnBytes, result.Notes);
   WriteEndOfTrack(noteTrack, end);
   tracks.push_back(std::move(noteTrack));
 
   if (!controls.empty()) {
     TrackWriter controlTrack;
     WriteText(controlTrack, 0, kMetaTrackName, "Controls");
-    WriteVoices(controlTrack, controls, kExportControlsChannel, bars, columns, columnBytes,
-                result.Controls);
+    WriteVoices(controlTrack, controls, bars, columns, columnBytes, result.Controls);
     WriteEndOfTrack(controlTrack, end);
     tracks.push_back(std::move(controlTrack));
   }

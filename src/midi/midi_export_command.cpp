@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/derived.h"
+#include "config/organ_profile.h"
 #include "files/file_names.h"
 #include "midi/midi_export.h"
 #include "organ/organ_commands.h"
@@ -64,8 +65,9 @@ int ExportMidiCommand(const std::vector<std::string>& args) {
   if (bars < 0) return 1;
   if (bars == 0) return Fail(1, musicFile + " holds no bars: no MIDI file written");
 
-  const ExportedTune tune = ExportTune(tune::gTuneHeader, tune::StoredBar(1), bars,
-                                       config::gDerived, platform::GetOptions().organTickMs);
+  const ExportedTune tune =
+      ExportTune(tune::gTuneHeader, tune::StoredBar(1), bars, config::gDerived,
+                 platform::GetOptions().organTickMs, config::gProfile);
   platform::DosFile file;
   platform::Create(file, out);
   platform::WriteBytes(file, tune.Bytes.data(), tune.Bytes.size());
@@ -73,8 +75,10 @@ int ExportMidiCommand(const std::vector<std::string>& args) {
   if (int code = platform::TakeIoCode()) return Fail(1, out + ": " + screen::IoErrorText(code));
 
   if (tune.PositionsLeftOut > 0)
-    std::fprintf(stderr, "tunewerk: %d notes of the organ lie below MIDI note 0 and are left out\n",
-                 tune.PositionsLeftOut);
+    std::fprintf(
+        stderr,
+        "tunewerk: %d notes of the organ lie outside MIDI notes 0 to 127 and are left out\n",
+        tune.PositionsLeftOut);
   if (tune.SlowBars > 0)
     std::fprintf(stderr,
                  "tunewerk: %d bars are slower than a MIDI tempo can hold (16.78 s a quarter "

@@ -72,8 +72,13 @@ const char* kUsage =
     "  --check TUNE [--bars FIRST:COUNT] [--geometry]\n"
     "                              holes, gaps and slots the card cannot take (exit 1)\n"
     "  --repair TUNE [OUT.exp]     the gaps mended by shortening the earlier hole\n"
-    "  --info FILE                 what a music, compressed, configuration, MIDI or\n"
-    "                              group file holds, and whether it is damaged\n";
+    "    "  --info FILE                 what a music, compressed, configuration, MIDI,\n"
+    "                              group or organ profile (TUNEWERK.INI) file holds,\n"
+    "                              and whether it is damaged\n"
+    "  --new-folder DIR [--scale NAME]\n"
+    "                              a new working folder: a copy of the demo, or an\n"
+    "                              organ of one of the scales 20-note (Carl Frei),\n"
+    "                              26-note (Alderman / Wright), 31-note (Raffin)\n";
 
 // A whole number of decimal digits that fits its type; anything else,
 // a number too large included, is a value that cannot be read.
@@ -256,7 +261,8 @@ Options& MutableOptions() {
 }
 bool IsCommand(const std::string& arg) {
   for (const char* name : {"--convert", "--compress", "--play", "--template", "--export-midi",
-                           "--info", "--import", "--cut", "--check", "--repair"})
+                           "--info", "--import", "--cut", "--check", "--repair",
+                           "--new-folder"})
     if (arg == name) return true;
   return false;
 }

@@ -146,15 +146,13 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
   return "";
 }
 
-// The organ, its profile and the tune. The profile's problems go to standard
-// error and the defaults stand for them. The bars read, or -1 after a message.
+// The organ (with its profile, whose problems the loading names) and the
+// tune. The bars read, or -1 after a message.
 int LoadTune(const Request& r) {
   if (std::string why = organ::LoadOrgan(); !why.empty()) {
     Fail(2, why);
     return -1;
   }
-  for (const config::ProfileProblem& problem : config::LoadOrganProfile())
-    std::fprintf(stderr, "tunewerk: %s\n", config::ProblemText(problem).c_str());
   return organ::LoadMusicFile(r.tune + ".exp");
 }
 

@@ -26,7 +26,7 @@ int UsedKeys() {
 
 }  // namespace
 
-BookGeometry BookGeometryInForce() {
+BookUnits BookUnitsInForce() {
   printing::PdfSettings settings;
   std::string ignored;
   printing::PdfSettingsFromOptions(platform::GetOptions(), settings, ignored);
@@ -35,7 +35,12 @@ BookGeometry BookGeometryInForce() {
   units.UnitAlongMm = settings.unitAlongMm;
   units.SheetLengthMm = std::max(settings.paperWidthMm, settings.paperHeightMm);
   units.TickMs = platform::GetOptions().organTickMs;
-  return ResolveBookGeometry(config::gProfile.Book, config::gConfig, UsedKeys(), units);
+  return units;
+}
+
+BookGeometry BookGeometryInForce() {
+  return ResolveBookGeometry(config::gProfile.Book, config::gConfig, UsedKeys(),
+                             BookUnitsInForce());
 }
 
 std::vector<std::string> BookGeometryInForceLines() {

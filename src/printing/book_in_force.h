@@ -11,6 +11,9 @@
 
 namespace printing {
 
+// The units the configuration's figures are read with, from the command
+// line's options (printer units, paper, the organ's clock tick).
+BookUnits BookUnitsInForce();
 // The geometry in force for the organ of gConfig and gDerived with the
 // book of config::gProfile, at the units of the command line's options.
 BookGeometry BookGeometryInForce();

@@ -14,6 +14,7 @@
 #include "printing/book_in_force.h"
 #include "printing/printing_commands.h"
 #include "shell/file_info.h"
+#include "shell/new_folder.h"
 #include "transfer/transfer_commands.h"
 
 namespace shell {
@@ -47,6 +48,7 @@ int RunCommand() {
   if (o.command == "--cut") return printing::CutCommand(args);
   if (o.command == "--check") return printing::CheckCommand(args);
   if (o.command == "--repair") return printing::RepairCommand(args);
+  if (o.command == "--new-folder") return NewFolderCommand(args);
   std::fprintf(stderr, "tunewerk: %s is not built yet\n", o.command.c_str());
   return 2;
 }

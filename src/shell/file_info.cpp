@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "config/config_file.h"
+#include "config/organ_profile.h"
 #include "midi/midi_file.h"
 #include "platform/dos_files.h"
 #include "platform/platform.h"
@@ -16,7 +17,7 @@ namespace shell {
 
 namespace {
 
-enum class Kind { kMusic, kCompressed, kConfiguration, kMidi, kGroup, kUnknown };
+enum class Kind { kMusic, kCompressed, kConfiguration, kMidi, kGroup, kProfile, kUnknown };
 
 Kind KindOf(const std::string& name, const std::vector<uint8_t>& bytes) {
   const size_t dot = name.rfind('.');
@@ -27,6 +28,7 @@ Kind KindOf(const std::string& name, const std::vector<uint8_t>& bytes) {
   if (extension == "con") return Kind::kConfiguration;
   if (extension == "mid" || extension == "midi" || extension == "kar") return Kind::kMidi;
   if (extension == "grp") return Kind::kGroup;
+  if (extension == "ini") return Kind::kProfile;
   // A MIDI file under another name still says what it is.
   if (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "MThd")) return Kind::kMidi;
   return Kind::kUnknown;
@@ -44,6 +46,20 @@ Organ WorkingFolderOrgan() {
     return Organ{};
   }
   return OrganOf(bytes);
+}
+
+// The MIDI mapping of the working folder's TUNEWERK.INI, its problems left
+// to --info TUNEWERK.INI.
+config::MidiProfile WorkingFolderMidi() {
+  std::vector<uint8_t> bytes;
+  if (!midi::ReadFileBytes(config::kProfileFileName, bytes)) {
+    platform::TakeIoCode();
+    return config::MidiProfile{};
+  }
+  config::OrganProfile profile;
+  config::ReadOrganProfile(std::string(bytes.begin(), bytes.end()), config::kProfileControls,
+                           profile);
+  return profile.Midi;
 }
 
 // The lines of a text file as the program reads them: ended by CR LF, CR or
@@ -92,7 +108,7 @@ int InfoCommand(const std::vector<std::string>& args) {
       info = DescribeCompressedFile(bytes, WorkingFolderOrgan(), tickMs);
       break;
     case Kind::kConfiguration:
-      info = DescribeConfiguration(bytes);
+      info = DescribeConfiguration(bytes, WorkingFolderMidi());
       break;
     case Kind::kMidi:
       info = DescribeMidiFile(bytes);
@@ -102,10 +118,13 @@ int InfoCommand(const std::vector<std::string>& args) {
         return !platform::FindFiles(file).empty();
       });
       break;
+    case Kind::kProfile:
+      info = DescribeProfile(std::string(bytes.begin(), bytes.end()), WorkingFolderOrgan());
+      break;
     case Kind::kUnknown:
       return Fail(name +
                   ": not a kind of file that TUNEWERK knows (music .exp, compressed .asc, "
-                  "configuration .CON, MIDI .mid, group .GRP)");
+                  "configuration .CON, MIDI .mid, group .GRP, organ profile .INI)");
   }
   std::printf("%s: %s, %lld %s\n", name.c_str(), info.Kind.c_str(), fileSize,
               fileSize == 1 ? "byte" : "bytes");

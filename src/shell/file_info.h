@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/derived.h"
 #include "config/organ_config.h"
+#include "config/organ_profile.h"
 
 namespace shell {
 
@@ -32,8 +34,12 @@ FileInfo DescribeMusicFile(const std::vector<uint8_t>& bytes, const Organ& organ
                            long long fileSize = -1);
 // The records counted for the organ's N, and their play time.
 FileInfo DescribeCompressedFile(const std::vector<uint8_t>& bytes, const Organ& organ, int tickMs);
-// The organ a configuration describes.
-FileInfo DescribeConfiguration(const std::vector<uint8_t>& bytes);
+// The organ a configuration describes, its notes named by the profile's
+// MIDI mapping.
+FileInfo DescribeConfiguration(const std::vector<uint8_t>& bytes,
+                               const config::MidiProfile& midi = config::MidiProfile{});
+// What an organ profile (TUNEWERK.INI) says for the organ, and its problems.
+FileInfo DescribeProfile(std::string_view text, const Organ& organ);
 FileInfo DescribeMidiFile(const std::vector<uint8_t>& bytes);
 // A group's tunes as playing takes them, and whether each one's compressed
 // file is there (`exists` is asked with the file name, TUNE.asc).

@@ -5,7 +5,7 @@
 #include "config/config_damage.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "organ/column_port.h"
+#include "config/organ_profile.h"
 #include "platform/cp437.h"
 #include "shell/file_info.h"
 
@@ -13,8 +13,8 @@ namespace shell {
 
 namespace {
 
-std::string PositionName(int position) {
-  return NoteNameOf(organ::kMiddleC + organ::kMiddleCPosition - position);
+std::string PositionName(int position, const config::MidiProfile& midi) {
+  return NoteNameOf(config::MidiNoteOfPosition(position, midi));
 }
 
 // The used control positions as runs: "144 to 147, 150".
@@ -44,7 +44,7 @@ Organ OrganOf(const std::vector<uint8_t>& bytes) {
   return organ;
 }
 
-FileInfo DescribeConfiguration(const std::vector<uint8_t>& bytes) {
+FileInfo DescribeConfiguration(const std::vector<uint8_t>& bytes, const config::MidiProfile& midi) {
   FileInfo info;
   info.Kind = "organ configuration";
   info.Problems = config::ConfigurationDamage(bytes.data(), bytes.size());
@@ -57,8 +57,8 @@ FileInfo DescribeConfiguration(const std::vector<uint8_t>& bytes) {
     const int span = config::NoteSpanOf(d);
     std::string notes = "Notes: " + std::to_string(d.UsedNotes);
     if (d.UsedNotes != span) notes += " of the " + std::to_string(span) + " positions";
-    info.Lines.push_back(notes + ", from " + PositionName(d.TopUsedNote) + " down to " +
-                         PositionName(d.BottomUsedNote) + " (key-frame positions " +
+    info.Lines.push_back(notes + ", from " + PositionName(d.TopUsedNote, midi) + " down to " +
+                         PositionName(d.BottomUsedNote, midi) + " (key-frame positions " +
                          std::to_string(d.TopUsedNote) + " to " + std::to_string(d.BottomUsedNote) +
                          ")");
   } else {

@@ -13,6 +13,7 @@
 #include "screen/text.h"
 #include "shell/information_page.h"
 #include "shell/main_menu.h"
+#include "shell/profile_problems.h"
 #include "shell/start_graphics.h"
 #include "tune/bar_store.h"
 
@@ -49,6 +50,7 @@ void RunProgram() {
   ShowInformationPage();
   screen::ClearTextScreen();
   config::ObtainConfiguration();
+  LoadProfileWithMessages();
   StartGraphics();
   platform::ClearDevice();
   ReserveBarStore();

@@ -26,7 +26,7 @@ constexpr uint8_t kValueColour = 7;
 constexpr uint8_t kHelpColour = 2;
 constexpr uint8_t kHighlightColour = 12;
 constexpr int kHelpColumn = 47;
-constexpr int kMarkedPosition = 41;  // the C an octave below middle C
+constexpr int kMarkedPosition = 41;  // middle C, as the staff reads it
 constexpr uint8_t kF3 = 3, kF6 = 6;
 constexpr int kMaxValue = 120;
 

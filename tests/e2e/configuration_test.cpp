@@ -221,7 +221,7 @@ TEST(Configuration, GridShowsPositionsAndInstructions) {
   EXPECT_EQ(d.Text(0, 0, 2), "Fn");   // position 0
   EXPECT_EQ(d.Attr(0, 0), 7);         // not used
   EXPECT_EQ(d.Text(5, 8, 2), "An");   // position 20
-  EXPECT_EQ(d.Text(10, 5, 2), "Cn");  // position 29, middle C
+  EXPECT_EQ(d.Text(10, 5, 2), "Cn");  // position 29, beside which the grid writes "Mid"
   EXPECT_EQ(d.Attr(10, 5), 12);       // used
   EXPECT_EQ(d.Text(13, 5, 2), "Mi");  // "Mid", its last letter under position 41
   EXPECT_EQ(d.Attr(13, 5), 7);

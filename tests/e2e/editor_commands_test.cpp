@@ -71,8 +71,8 @@ TEST(EditorCommands, KeyTicksAndTheManualComeBackToTheBar) {
   // In the key G it is A sharp, on the A step; the names beside the staff follow.
   const Dump key = DumpAt(folder, "key");
   EXPECT_EQ(key.Text(70, 0, 7), "Key  G ");
-  EXPECT_TRUE(HasText(key, "text 18 53 2: Fs")) << "F5's name";
-  EXPECT_TRUE(HasText(key, "text 1 63 2: E"));
+  EXPECT_TRUE(HasText(key, "text 1 53 2: Fs")) << "F5's name";
+  EXPECT_TRUE(HasText(key, "text 18 63 2: E"));
   EXPECT_EQ(key.Text(28, 8, 12), std::string(12, ' '));  // the dialog is gone
   const Screenshot afterKey = ReadScreenshot(folder.root / "key.png");
   EXPECT_EQ(GlyphName(GlyphAt(afterKey, 0, kA4)), "sharp");

@@ -12,8 +12,8 @@ using namespace testsupport;
 
 namespace {
 
-constexpr int kB = 6;            // the demo organ: 37 notes from position 5, 4 controls
-constexpr int kTopPosition = 5;  // column position 0
+constexpr int kB = 6;             // the demo organ: 37 notes from position 17, 4 controls
+constexpr int kTopPosition = 17;  // column position 0
 constexpr int kNotes = 37;
 
 std::string Header(const std::vector<int>& ticks, int barDivisions, int key) {
@@ -46,12 +46,12 @@ struct Bars {
 };
 
 // Each exported note back to its column position (MIDI note m is key-frame
-// position 89 - m), six column bytes; MIDI notes 36 to 39, the controls, to none.
+// position 101 - m), six column bytes; MIDI notes 36 to 39, the controls, to none.
 std::string RoundTripSettings() {
   std::string s(249, '\0');
   s[0] = kB;
   for (int p = 0; p < kNotes; ++p) {
-    const int midi = 89 - (kTopPosition + p);
+    const int midi = 101 - (kTopPosition + p);
     s[1 + (128 - midi)] = static_cast<char>(p + 1);
   }
   return s;

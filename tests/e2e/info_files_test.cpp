@@ -91,7 +91,7 @@ TEST(InfoFiles, EachKindAndADamagedOneOfEach) {
       {"TUNEWERK.CON", 0,
        "TUNEWERK.CON: organ configuration, 360 bytes\n"
        "  Organ: Demo 37-key organ\n"
-       "  Notes: 37, from C6 down to C3 (key-frame positions 5 to 41)\n"
+       "  Notes: 37, from C6 down to C3 (key-frame positions 17 to 53)\n"
        "  Controls: 4 (key-frame positions 144 to 147)\n"
        "  Column bytes B: 6 (a bar is 288 bytes in a music file); port bytes N: 6 (a record "
        "is 7 bytes)\n",
@@ -131,7 +131,7 @@ TEST(InfoFiles, EachKindAndADamagedOneOfEach) {
       {"NONE.exp", 2, "", "tunewerk: NONE.exp: File not found.\n"},
       {"notes.txt", 2, "",
        "tunewerk: notes.txt: not a kind of file that TUNEWERK knows (music .exp, compressed "
-       ".asc, configuration .CON, MIDI .mid, group .GRP)\n"},
+       ".asc, configuration .CON, MIDI .mid, group .GRP, organ profile .INI)\n"},
   };
   TempFolder folder;
   Fill(folder);

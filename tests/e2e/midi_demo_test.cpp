@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,15 +61,28 @@ TEST(MidiDemo, TheDemoTuneIsATuneOfTheDemoOrgan) {
   EXPECT_EQ(tune[382], 1);  // three beats a bar
   // The demo organ has positions 0 to 40 (37 notes, 4 controls): nothing
   // beyond them sounds, and every bar of the waltz has its notes.
+  std::set<int> places;
   for (size_t bar = 0; bar < bars; ++bar) {
     int sounding = 0;
     for (size_t column = 0; column < 48; ++column) {
       const size_t at = 385 + bar * kBarBytes + column * 6;
       EXPECT_EQ(static_cast<uint8_t>(tune[at + 5]) & 0xFE, 0) << bar << " " << column;
       for (size_t i = 0; i < 6; ++i) sounding += tune[at + i] != 0;
+      for (int p = 0; p < 48; ++p)
+        if ((tune[at + p / 8] >> (p % 8)) & 1) places.insert(p);
     }
     EXPECT_GT(sounding, 0) << "bar " << bar + 1;
   }
+  // Every note of the waltz (C3 to G5) at its own pitch: MIDI note m on the
+  // organ's place 84 - m (its top note is C6, MIDI note 84).
+  std::set<int> expected;
+  for (int m : {48, 50, 52, 53, 54, 55, 57, 59, 60, 62, 67, 69, 71, 72, 74, 76, 79})
+    expected.insert(84 - m);
+  EXPECT_EQ(places, expected);
+  auto info = RunProgramRaw(folder, {"--info", "daisy.mid"});
+  EXPECT_NE(info.out.find("Notes: 102 from C3 (48) to G5 (79), on channels 1 and 2\n"),
+            std::string::npos)
+      << info.out;
 }
 
 }  // namespace

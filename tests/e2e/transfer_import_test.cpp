@@ -15,11 +15,11 @@ using namespace testsupport;
 
 namespace {
 
-// The other organ: 37 notes at key-frame positions 8 to 44 and the controls
-// 144 and 146: 39 places in 5 column bytes. On the demo organ (notes 5 to
-// 41, controls 144 to 147) F3 routes 8 to 41 onto 4 to 37, drops 42 to 44,
+// The other organ: 37 notes at key-frame positions 20 to 56 and the controls
+// 144 and 146: 39 places in 5 column bytes. On the demo organ (notes 17 to
+// 53, controls 144 to 147) F3 routes 20 to 53 onto 4 to 37, drops 54 to 56,
 // and sends 144 to 38 and 146 to 40.
-const UsedKeyMap kOther = MapOfRun(8, 44, {144, 146});
+const UsedKeyMap kOther = MapOfRun(20, 56, {144, 146});
 
 std::vector<int> AutoFilled() {
   std::vector<int> table(121, 0);
@@ -29,8 +29,8 @@ std::vector<int> AutoFilled() {
   return table;
 }
 
-// Two bars: bar 1 column 0 sounds positions 8, 41, 42 and both controls;
-// bar 2 column 47 sounds 44 and 18.
+// Two bars: bar 1 column 0 sounds positions 20, 53, 54 and both controls;
+// bar 2 column 47 sounds 56 and 30.
 std::string OtherMusic() {
   std::vector<std::vector<int>> columns(96);
   columns[0] = {0, 33, 34, 37, 38};
@@ -92,11 +92,12 @@ TEST(TransferImport, MainMenuORoutesAndWritesTheMusicFile) {
 
   const Dump list = DumpAt(folder, "list.txt");
   EXPECT_EQ(list.header, "mode 3 page 0 border 0");
-  EXPECT_EQ(list.Text(0, 0, 5), "A ░░0");  // key-frame 8
+  EXPECT_EQ(list.Text(0, 0, 5), "A ░░0");  // key-frame 20
   EXPECT_EQ(list.Attr(0, 0), 2);
   EXPECT_EQ(list.Attr(2, 0), 7);
-  EXPECT_EQ(list.Text(10, 9, 2), "CM");  // entry 33, key-frame 41
-  EXPECT_EQ(list.Attr(11, 9), 4);
+  EXPECT_EQ(list.Text(0, 21, 2), "CM");  // entry 21, key-frame 41: middle C
+  EXPECT_EQ(list.Attr(1, 21), 4);
+  EXPECT_EQ(list.Text(10, 9, 2), "C ");  // entry 33, key-frame 53
   EXPECT_EQ(list.Text(10, 13, 5), "X ░░0");
   EXPECT_EQ(list.Text(10, 14, 5), "X ░░0");
   EXPECT_EQ(list.Text(10, 15, 5), "     ");
@@ -106,8 +107,9 @@ TEST(TransferImport, MainMenuORoutesAndWritesTheMusicFile) {
 
   const Dump filled = DumpAt(folder, "filled.txt");
   EXPECT_EQ(filled.Text(0, 0, 5), "A ░░4");
-  EXPECT_EQ(filled.Text(10, 9, 5), "CM░37");
-  EXPECT_EQ(filled.Text(10, 10, 5), "B ░░0");  // 42, below the demo's bottom note
+  EXPECT_EQ(filled.Text(0, 21, 5), "CM░25");
+  EXPECT_EQ(filled.Text(10, 9, 5), "C ░37");
+  EXPECT_EQ(filled.Text(10, 10, 5), "B ░░0");  // 54, below the demo's bottom note
   EXPECT_EQ(filled.Text(10, 13, 5), "X ░38");
   EXPECT_EQ(filled.Text(10, 14, 5), "X ░40");
 
@@ -143,14 +145,14 @@ TEST(TransferImport, TheRoutingListIsThereAtTheNextImport) {
                   DumpLine(folder, "again.txt"), "key Enter", DumpLine(folder, "name.txt")}),
       a.Args());
   ASSERT_EQ(run.exitCode, 3) << run.err;
-  EXPECT_EQ(DumpAt(folder, "list.txt").Text(10, 9, 5), "CM░░1");
+  EXPECT_EQ(DumpAt(folder, "list.txt").Text(10, 9, 5), "C ░░1");
   std::vector<std::vector<int>> columns(96);
-  columns[0] = {0, 37, 39};  // 41 now on the demo's top note; 8 dropped
+  columns[0] = {0, 37, 39};  // 53 now on the demo's top note; 20 dropped
   columns[95] = {13};
   EXPECT_TRUE(folder.Read("TUNE.exp") == OtherHeader() + ColumnsOf(columns, 6));
   EXPECT_NE(DumpAt(folder, "document.txt").Row(0).find("MIDI CONVERSION AND IMPORT"),
             std::string::npos);
-  EXPECT_EQ(DumpAt(folder, "again.txt").Text(10, 9, 5), "CM░░1");
+  EXPECT_EQ(DumpAt(folder, "again.txt").Text(10, 9, 5), "C ░░1");
   // The name field shows the name typed last, upper-cased when it was listed.
   EXPECT_EQ(DumpAt(folder, "name.txt").Text(29, 3, 5), " TUNE");
 }

@@ -7,6 +7,7 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
+#include "config/organ_profile.h"
 #include "editor/editor_state.h"
 #include "editor/open_tune.h"
 #include "files/picker.h"
@@ -28,7 +29,8 @@ inline std::vector<int> PositionRun(int from, int to) {
   return run;
 }
 
-// The demo organ: notes at key-frame positions 5 to 41 (column positions 0 to
+// The demo organ as it was first laid out, an octave higher in the key frame:
+// notes at key-frame positions 5 to 41 (column positions 0 to
 // 36) and the controls 144 to 147 (column positions 37 to 40); B = 6.
 inline std::vector<int> DemoOrgan() {
   std::vector<int> map = PositionRun(5, 41);
@@ -67,6 +69,7 @@ inline void ResetOrganAndStore() {
   files::ResetPickers();
   config::ResetConfig();
   config::ResetDerived();
+  config::ResetProfile();
   tune::ClearWorkBar();
 }
 

@@ -66,6 +66,9 @@ expected_layout() {
     (cd "$SOURCE_DIR/examples/demo" && find . -type f) | while IFS= read -r f; do
       echo "${r}share/tunewerk/demo/${f#./}"
     done
+    (cd "$SOURCE_DIR/examples" && find organs -type f) | while IFS= read -r f; do
+      echo "${r}share/tunewerk/$f"
+    done
     echo "${r}share/man/man1/tunewerk.1"
     echo "${r}share/man/man1/tunewerk-desktop.1"
     echo "${r}share/applications/tunewerk.desktop"
@@ -100,6 +103,10 @@ while IFS= read -r f; do
   same "$SOURCE_DIR/examples/demo/$f" "usr/share/tunewerk/demo/$f"
   mode "usr/share/tunewerk/demo/$f" 644
 done < <(cd "$SOURCE_DIR/examples/demo" && find . -type f | sed 's|^\./||')
+while IFS= read -r f; do
+  same "$SOURCE_DIR/examples/$f" "usr/share/tunewerk/$f"
+  mode "usr/share/tunewerk/$f" 644
+done < <(cd "$SOURCE_DIR/examples" && find organs -type f)
 same "$SOURCE_DIR/data/tunewerk.svg" usr/share/icons/hicolor/scalable/apps/tunewerk.svg
 grep -q '<svg' "$STAGE/usr/share/icons/hicolor/scalable/apps/tunewerk.svg" || fail "the icon is no SVG"
 
@@ -343,6 +350,14 @@ run_make install PREFIX="$PREFIX_DIR" >"$TMP/install2.log" 2>&1 ||
   fail "make install PREFIX=... failed: $(tail -n 20 "$TMP/install2.log")"
 LAUNCHER=$PREFIX_DIR/bin/tunewerk-desktop
 DEMO=$PREFIX_DIR/share/tunewerk/demo
+
+# The installed program finds its scale folders in PREFIX/share/tunewerk/organs.
+ASAN_OPTIONS=detect_leaks=0 "$PREFIX_DIR/bin/tunewerk" --new-folder "$TMP/scaled" --scale 26-note \
+  >"$TMP/scaled.out" 2>&1 || fail "the installed tunewerk --new-folder failed: $(cat "$TMP/scaled.out")"
+cmp -s "$PREFIX_DIR/share/tunewerk/organs/26-note/TUNEWERK.CON" "$TMP/scaled/TUNEWERK.CON" ||
+  fail "--new-folder --scale 26-note did not copy the installed scale folder"
+cmp -s "$DEMO/TUNEWERK.doc" "$TMP/scaled/TUNEWERK.doc" || fail "--new-folder left out the manual"
+note "installed program: --new-folder made a working folder of the 26-note scale"
 
 # A notify-send that notes what it was asked to show.
 mkdir -p "$TMP/bin"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <tuple>
@@ -12,6 +13,7 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
+#include "config/organ_profile.h"
 #include "midi/midi_reader.h"
 #include "midi/midi_writer.h"
 #include "tune/tune_header.h"
@@ -47,10 +49,11 @@ struct Tune {
   void Hold(int bar, int from, int to, int position) {
     for (int c = from; c <= to; ++c) Set(bar, c, position);
   }
-  midi::ExportedTune Export(int tickMs = 10) const {
+  midi::ExportedTune Export(int tickMs = 10,
+                            const config::OrganProfile& profile = config::DefaultProfile()) const {
     return midi::ExportTune(header, bars.data(),
                             static_cast<int>(bars.size()) / (kColumns * organ.ColumnBytes), organ,
-                            tickMs);
+                            tickMs, profile);
   }
 };
 
@@ -70,9 +73,9 @@ std::vector<Event> Events(const midi::MidiSong& song) {
   return events;
 }
 
-// Middle C (position 29) and the B and A below it (30, 32), two controls.
+// Middle C (position 41) and the B and A below it (42, 44), two controls.
 config::DerivedConfig SmallOrgan() {
-  return OrganOf({29, 30, 32, 150, 160});
+  return OrganOf({41, 42, 44, 150, 160});
 }
 
 TEST(MidiExport, ThreeBarsOfOtherClockTicksReadBack) {
@@ -131,8 +134,8 @@ TEST(MidiExport, EqualClockTicksGiveOneTempo) {
 }
 
 TEST(MidiExport, OnlyWhatTheOrganPlaysIsWritten) {
-  // Positions 29 and 31 are used, 30 between them is not; no controls.
-  Tune tune(OrganOf({29, 31}), 1);
+  // Positions 41 and 43 are used, 42 between them is not; no controls.
+  Tune tune(OrganOf({41, 43}), 1);
   tune.Set(1, 0, 1);  // a bit at the position the organ lacks
   tune.Set(1, 0, 2);
   const midi::ExportedTune exported = tune.Export();
@@ -142,14 +145,72 @@ TEST(MidiExport, OnlyWhatTheOrganPlaysIsWritten) {
 }
 
 TEST(MidiExport, NotesBelowMidiNoteZeroAreLeftOut) {
-  // Position 89 is MIDI note 0; 90 would be below it.
-  Tune tune(OrganOf({89, 90}), 1);
+  // Position 101 is MIDI note 0; 102 would be below it.
+  Tune tune(OrganOf({101, 102}), 1);
   tune.Hold(1, 0, 47, 0);
   tune.Hold(1, 0, 47, 1);
   const midi::ExportedTune exported = tune.Export();
   EXPECT_EQ(exported.PositionsLeftOut, 1);
   EXPECT_EQ(Events(ReadBack(exported)), (std::vector<Event>{{0, 0, 100, 0}, {kBarTicks, 0, 0, 0}}));
 }
+
+config::OrganProfile ProfileOf(const std::string& text, int controls) {
+  config::OrganProfile profile;
+  EXPECT_TRUE(config::ReadOrganProfile(text, controls, profile).empty()) << text;
+  return profile;
+}
+
+// The profile's [midi] moves the notes: its channel, and the MIDI note of
+// key-frame position 41.
+TEST(MidiExport, NotesOnTheProfilesChannelAndMiddleC) {
+  Tune tune(SmallOrgan(), 1);
+  tune.Hold(1, 0, 11, 0);  // position 41
+  tune.Hold(1, 0, 11, 3);  // position 44, three semitones lower
+  const auto profile = ProfileOf("[midi]\nchannel = 3\nmiddle-c = 48\n", 2);
+  EXPECT_EQ(Events(ReadBack(tune.Export(10, profile))),
+            (std::vector<Event>{{0, 48, 100, 2}, {0, 45, 100, 2}, {96, 48, 0, 2}, {96, 45, 0, 2}}));
+}
+
+// The bytes of the control track after its name, up to the end of the track.
+std::vector<uint8_t> ControlMessages(const midi::ExportedTune& tune) {
+  const std::string name = "Controls";
+  const auto at = std::search(tune.Bytes.begin(), tune.Bytes.end(), name.begin(), name.end());
+  if (at == tune.Bytes.end()) return {};
+  return std::vector<uint8_t>(at + name.size(), tune.Bytes.end());
+}
+
+struct ControlCase {
+  const char* Profile;            // the text of TUNEWERK.INI
+  std::vector<uint8_t> Messages;  // control 1 on at column 0, off at column 12
+};
+
+class ExportControls : public ::testing::TestWithParam<ControlCase> {};
+
+// Control 1 of the small organ on through the first quarter: sent as the
+// profile's `midi` says; without one as a note from 36 on channel 10. A
+// controller's off keeps the running status.
+TEST_P(ExportControls, AsTheProfileSendsThem) {
+  Tune tune(SmallOrgan(), 1);
+  tune.Hold(1, 0, 11, 4);
+  const ControlCase& c = GetParam();
+  std::vector<uint8_t> expected = c.Messages;
+  for (uint8_t b : {0x82, 0x20, 0xFF, 0x2F, 0x00}) expected.push_back(b);  // end of track at 384
+  const midi::ExportedTune exported = tune.Export(10, ProfileOf(c.Profile, 2));
+  EXPECT_EQ(ControlMessages(exported), expected);
+  EXPECT_EQ(exported.Controls, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, ExportControls,
+    ::testing::Values(ControlCase{"", {0x00, 0x99, 36, 100, 0x60, 0x89, 36, 0}},
+                      ControlCase{"[control 1]\nrole = register\nprogram = 57\n",
+                                  {0x00, 0x99, 36, 100, 0x60, 0x89, 36, 0}},
+                      ControlCase{"[control 1]\nmidi = note 42 channel 3 velocity 90\n",
+                                  {0x00, 0x92, 42, 90, 0x60, 0x82, 42, 0}},
+                      ControlCase{"[control 1]\nmidi = cc 64 channel 1 on 127 off 0\n",
+                                  {0x00, 0xB0, 64, 127, 0x60, 64, 0}},
+                      ControlCase{"[control 1]\nmidi = cc 7 channel 16 on 100 off 20\n",
+                                  {0x00, 0xBF, 7, 100, 0x60, 7, 20}}));
 
 TEST(MidiExport, BarsTooSlowForATempoEventTakeTheSlowest) {
   Tune tune(SmallOrgan(), 2);

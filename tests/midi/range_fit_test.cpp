@@ -13,9 +13,9 @@
 
 namespace {
 
-// A chromatic organ of 13 notes from middle C (position 29, MIDI 60) down
-// to the C below, with a note map that sends each of its MIDI notes to its
-// place: MIDI 48 to 60 onto positions 12 down to 0.
+// A chromatic organ of 13 notes, key-frame positions 29 to 41, with a note
+// map that sends MIDI 48 to 60 onto its places 12 down to 0 (the fit works on
+// the note map alone, whatever pitch the positions sound).
 struct Fixture {
   config::DerivedConfig organ;
   std::array<uint8_t, midi::kNoteMapEntries> map{};

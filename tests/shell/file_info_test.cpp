@@ -118,9 +118,16 @@ TEST(FileInfo, ConfigurationWithGapsAndScatteredControls) {
   const shell::FileInfo info =
       shell::DescribeConfiguration(std::vector<uint8_t>(record.begin(), record.end()));
   ASSERT_EQ(info.Lines.size(), 4u);
+  // Position 41 is middle C, C4, as the staff reads it.
   EXPECT_EQ(info.Lines[1],
-            "Notes: 4 of the 37 positions, from C6 down to C3 (key-frame positions 5 to 41)");
+            "Notes: 4 of the 37 positions, from C7 down to C4 (key-frame positions 5 to 41)");
   EXPECT_EQ(info.Lines[2], "Controls: 5 (key-frame positions 144 to 146, 150, 191)");
+  // The profile's middle-c names them anew.
+  config::MidiProfile lower;
+  lower.MiddleC = 48;
+  EXPECT_EQ(shell::DescribeConfiguration(std::vector<uint8_t>(record.begin(), record.end()), lower)
+                .Lines[1],
+            "Notes: 4 of the 37 positions, from C6 down to C3 (key-frame positions 5 to 41)");
 }
 
 TEST(FileInfo, CompressedFiles) {

@@ -1,6 +1,7 @@
 // In-process tests of the system's code on the headless machine.
 #include "test_platform.h"
 
+#include "config/organ_profile.h"
 #include "platform/platform.h"
 #include "platform/video.h"
 
@@ -14,7 +15,10 @@ const platform::Cell& CellAt(int column, int row) {
 }
 }  // namespace
 
-void FreshMachine(const std::vector<std::string>& script) { platform::StartHeadlessForTest(script); }
+void FreshMachine(const std::vector<std::string>& script) {
+  platform::StartHeadlessForTest(script);
+  config::ResetProfile();  // no TUNEWERK.INI read yet, as in a fresh run
+}
 
 std::string ScreenText(int column, int row, int length) {
   std::string text;

@@ -1,0 +1,39 @@
+// Fuzzing TUNEWERK.INI: any text reads into a profile whose every value lies
+// within its range, each problem names a line of the text, and --info's
+// describer takes the same text.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "config/organ_profile.h"
+#include "shell/file_info.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const int controls = size > 0 ? data[0] % (config::kProfileControls + 1) : 0;
+  config::OrganProfile p;
+  const auto problems = config::ReadOrganProfile(text, controls, p);
+  int lines = 1;
+  for (char c : text) lines += c == '\n';
+  for (const config::ProfileProblem& problem : problems)
+    if (problem.Line < 0 || problem.Line > lines || problem.Text.empty()) std::abort();
+  for (int n = 0; n < config::kProfileControls; ++n) {
+    const config::ControlProfile& c = p.Controls[n];
+    if (c.Line && n >= controls) std::abort();
+    if (c.Program < -1 || c.Program > 127 || c.Note < 0 || c.Note > 127) std::abort();
+    if (c.LengthMs < 1 || c.LengthMs > 10000 || c.Name.size() > config::kControlNameLength)
+      std::abort();
+    if (c.Midi.Channel < 1 || c.Midi.Channel > 16 || c.Midi.Number < 0 || c.Midi.Number > 127)
+      std::abort();
+    if (c.Midi.On < 0 || c.Midi.On > 127 || c.Midi.Off < 0 || c.Midi.Off > 127) std::abort();
+  }
+  if (p.Midi.Channel < 1 || p.Midi.Channel > 16 || p.Midi.MiddleC < 0 || p.Midi.MiddleC > 127)
+    std::abort();
+  if (p.Voice.Program < 0 || p.Voice.Program > 127 || p.Voice.Gain > 10) std::abort();
+  // Without TUNEWERK.CON the describer takes all 48 controls as the organ's.
+  config::OrganProfile all;
+  const auto allProblems = config::ReadOrganProfile(text, config::kProfileControls, all);
+  const shell::FileInfo info = shell::DescribeProfile(text, shell::Organ{});
+  if (info.Problems.size() != allProblems.size()) std::abort();
+  return 0;
+}

@@ -1,0 +1,151 @@
+// Finding the examples beside the program, and copying one into a new folder.
+#include "platform/example_folders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+#include "platform/module_loader.h"
+
+namespace platform {
+
+namespace {
+
+constexpr long long kExampleFileMax = 16LL << 20;  // far beyond any example's file
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string Reason() {
+  return std::strerror(errno);
+}
+
+// The regular files of a folder, by name; links and sub-folders are left out.
+std::vector<std::string> RegularFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat info;
+    if (lstat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+      names.push_back(name);
+  }
+  closedir(dir);
+  return names;
+}
+
+std::string CopyFile(const std::string& from, const std::string& to) {
+  const int in = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (in < 0) return from + ": " + Reason();
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (out < 0) {
+    const std::string why = to + ": " + Reason();
+    close(in);
+    return why;
+  }
+  std::string why;
+  char buffer[65536];
+  long long total = 0;
+  for (;;) {
+    const ssize_t got = read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      why = from + ": " + Reason();
+      break;
+    }
+    if (got == 0) break;
+    total += got;
+    if (total > kExampleFileMax) {
+      why = from + ": larger than an example's file can be";
+      break;
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) {
+        why = to + ": " + Reason();
+        break;
+      }
+      done += put;
+    }
+    if (!why.empty()) break;
+  }
+  if (why.empty() && fsync(out) != 0) why = to + ": " + Reason();
+  if (close(out) != 0 && why.empty()) why = to + ": " + Reason();
+  close(in);
+  return why;
+}
+
+void RemoveCopy(const std::string& folder, const std::vector<std::string>& names) {
+  for (const std::string& name : names) unlink((folder + "/" + name).c_str());
+  rmdir(folder.c_str());
+}
+
+}  // namespace
+
+std::string FindExampleFolder(const std::string& relative) {
+  std::string base = ExecutableFolder();
+  if (base.empty()) return {};
+  if (base == "/") base.clear();
+  for (const std::string& candidate :
+       {base + "/../examples/" + relative, base + "/../share/tunewerk/" + relative})
+    if (IsFolder(candidate)) return candidate;
+  return {};
+}
+
+std::string MakeFolderAsCopy(const std::vector<CopySource>& sources, const std::string& given) {
+  std::string target = given;
+  while (target.size() > 1 && target.back() == '/') target.pop_back();
+  struct stat info;
+  if (lstat(target.c_str(), &info) == 0) return given + " is there already: it is left as it is";
+  const size_t slash = target.rfind('/');
+  const std::string parent = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : target.substr(0, slash);
+  const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (leaf.empty() || leaf == "." || leaf == "..") return given + " is no name for a new folder";
+  if (!IsFolder(parent)) return parent + " is not a folder";
+
+  const std::string temporary =
+      (parent == "/" ? "" : parent) + "/." + leaf + ".tunewerk-new." + std::to_string(getpid());
+  if (mkdir(temporary.c_str(), 0755) != 0) return "cannot make " + temporary + ": " + Reason();
+  std::set<std::string> taken;
+  std::vector<std::string> copied;
+  for (const CopySource& source : sources) {
+    for (const std::string& name : RegularFiles(source.Folder)) {
+      const auto& wanted = source.Names;
+      if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), name) == wanted.end())
+        continue;
+      if (!taken.insert(name).second) continue;
+      const std::string why = CopyFile(source.Folder + "/" + name, temporary + "/" + name);
+      if (!why.empty()) {
+        copied.push_back(name);
+        RemoveCopy(temporary, copied);
+        return why;
+      }
+      copied.push_back(name);
+    }
+  }
+  // Never over a folder or file that came in the meantime.
+  if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    const std::string why = errno == EEXIST
+                                ? given + " is there already: it is left as it is"
+                                : "cannot rename " + temporary + " to " + given + ": " + Reason();
+    RemoveCopy(temporary, copied);
+    return why;
+  }
+  return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+// tunewerk --new-folder DIR [--scale NAME]: a new working folder made from
+// the demo or from one of the organ scales that come with the program.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// The scales a folder can be made from, as --scale names them.
+const std::vector<std::string>& ScaleNames();
+
+// The words after the command; 0 when the folder was made, 1 when it is
+// there already or cannot be made, 2 when the command line cannot be used.
+int NewFolderCommand(const std::vector<std::string>& args);
+
+}  // namespace shell

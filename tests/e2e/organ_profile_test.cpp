@@ -1,0 +1,159 @@
+// The organ profile TUNEWERK.INI in the working folder: its problems in a red
+// box at start-up of the screens and on standard error of the commands, the
+// run going on with the defaults; --info TUNEWERK.INI; the export's pitches
+// and channels from its [midi].
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e_helpers.h"
+
+using namespace testsupport;
+
+namespace {
+
+// Two problems: a channel out of range and an unknown key.
+constexpr const char* kBadProfile =
+    "[control 1]\nrole = register\nname = Trumpet\nprogram = 56\n[midi]\nchannel = 99\ncolour = "
+    "red\n";
+
+std::string DemoFile(const std::string& name) {
+  return TempFolder::ReadPath(SourcePath("examples/demo/" + name));
+}
+
+void WithDemoTune(const TempFolder& folder) {
+  WithDemoOrgan(folder);
+  folder.Write("ODETOJOY.exp", DemoFile("ODETOJOY.exp"));
+}
+
+TEST(OrganProfile, StartUpShowsEachProblemInARedBoxThenGoesOn) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("TUNEWERK.INI", kBadProfile);
+  auto run = RunProgram(folder, {"key x", "key x", DumpLine(folder, "first"), "key x",
+                                 DumpLine(folder, "second"), "key x"});
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+
+  const Dump first = DumpAt(folder, "first");
+  EXPECT_EQ(first.header, "mode 3 page 0 border 0");
+  EXPECT_EQ(first.Text(2, 21, 58), "TUNEWERK.INI line 6: channel `99` is not 1 to 16 in [midi]");
+  EXPECT_EQ(first.Attr(2, 21), 3);
+  EXPECT_EQ(first.Text(2, 23, 50), "The default stands for it. Press a key to continue");
+  EXPECT_EQ(first.Text(0, 20, 1), "╔");  // the box, in red
+  EXPECT_EQ(first.Attr(0, 20), 4);
+  EXPECT_EQ(first.Text(78, 24, 1), "╝");
+  EXPECT_EQ(first.Attr(78, 24), 4);
+  const Dump second = DumpAt(folder, "second");
+  EXPECT_EQ(second.Text(2, 21, 51), "TUNEWERK.INI line 7: unknown key `colour` in [midi]");
+  EXPECT_EQ(second.Text(2, 22, 10), std::string(10, ' '));
+
+  // Then the main menu, as without the file.
+  EXPECT_EQ(run.dump.header, "mode 12h border 0");
+  EXPECT_EQ(run.dump.Text(20, 4, 32), "Configured for Demo 37-key organ");
+}
+
+TEST(OrganProfile, AProblemTooLongForOneRowTakesTwo) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("TUNEWERK.INI", "[control 2]\nmidi = organ pipe twelve\n");
+  auto run = RunProgram(folder, {"key x", "key x"});
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  const std::string text =
+      "TUNEWERK.INI line 2: midi `organ pipe twelve` is not `note N [channel C]` or `cc N "
+      "[channel C] [on V] [off V]` in [control 2]";
+  EXPECT_EQ(run.dump.Text(2, 21, 75), text.substr(0, 75));
+  EXPECT_EQ(run.dump.Text(2, 22, static_cast<int>(text.size()) - 75), text.substr(75));
+}
+
+// A clean profile changes nothing on the screens of start-up.
+TEST(OrganProfile, ACleanProfileLeavesTheStartUpScreensAsTheyAre) {
+  std::vector<Dump> dumps[2];
+  for (int withProfile = 0; withProfile < 2; ++withProfile) {
+    TempFolder folder;
+    WithDemoOrgan(folder);
+    if (withProfile) folder.Write("TUNEWERK.INI", DemoFile("TUNEWERK.INI"));
+    auto run = RunProgram(folder, {DumpLine(folder, "info"), "key x", "key x"});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    dumps[withProfile] = {DumpAt(folder, "info"), run.dump};
+  }
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(dumps[0][i].rows, dumps[1][i].rows) << i;
+    EXPECT_EQ(dumps[0][i].attrs, dumps[1][i].attrs) << i;
+    EXPECT_EQ(dumps[0][i].texts, dumps[1][i].texts) << i;
+  }
+}
+
+TEST(OrganProfile, ACommandNamesEachProblemAndGoesOnWithTheDefaults) {
+  TempFolder folder;
+  WithDemoTune(folder);
+  folder.Write("TUNEWERK.INI", kBadProfile);
+  auto run = RunProgramRaw(folder, {"--export-midi", "ODETOJOY"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "tunewerk: TUNEWERK.INI line 6: channel `99` is not 1 to 16 in [midi]\n"
+            "tunewerk: TUNEWERK.INI line 7: unknown key `colour` in [midi]\n");
+  // The notes on channel 1, the default, with the church organ's program.
+  const std::string mid = folder.Read("ODETOJOY.mid");
+  EXPECT_NE(mid.find(std::string("\x00\xC0\x13", 3)), std::string::npos);
+  EXPECT_EQ(mid.find('\xC3'), std::string::npos);
+  auto info = RunProgramRaw(folder, {"--info", "ODETOJOY.mid"});
+  EXPECT_NE(info.out.find(" on channels 1 and 10\n"), std::string::npos) << info.out;
+}
+
+// The demo tune exported: its notes at the pitches the staff reads (down to
+// C3; the controls, notes 36 and 37 on channel 10, count among the notes),
+// or where the profile's middle-c puts them, on the profile's channel.
+TEST(OrganProfile, TheExportTakesTheProfilesMiddleCAndChannel) {
+  TempFolder folder;
+  WithDemoTune(folder);
+  auto plain = RunProgramRaw(folder, {"--export-midi", "ODETOJOY", "PLAIN.mid"});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  folder.Write("TUNEWERK.INI", "[midi]\nmiddle-c = 72\nchannel = 4\n");
+  auto moved = RunProgramRaw(folder, {"--export-midi", "ODETOJOY", "MOVED.mid"});
+  ASSERT_EQ(moved.exitCode, 0) << moved.err;
+  EXPECT_EQ(moved.err, "");
+  auto a = RunProgramRaw(folder, {"--info", "PLAIN.mid"});
+  auto b = RunProgramRaw(folder, {"--info", "MOVED.mid"});
+  EXPECT_NE(a.out.find("Notes: 96 from C2 (36) to G5 (79), on channels 1 and 10\n"),
+            std::string::npos)
+      << a.out;
+  EXPECT_NE(b.out.find("Notes: 96 from C2 (36) to G6 (91), on channels 4 and 10\n"),
+            std::string::npos)
+      << b.out;
+}
+
+TEST(OrganProfile, InfoDescribesTheDemoProfile) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("TUNEWERK.INI", DemoFile("TUNEWERK.INI"));
+  auto run = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(
+      run.out.substr(0, run.out.find('\n')),
+      "TUNEWERK.INI: organ profile, " + std::to_string(DemoFile("TUNEWERK.INI").size()) + " bytes");
+  EXPECT_NE(run.out.find("  Controls: 4 on this organ\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  Notes of the organ: MIDI note 84 (C6) down to MIDI note 48 (C3) "
+                         "(key-frame positions 17 to 53)\n"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST(OrganProfile, InfoNamesTheProblemsWithTheirLinesAndExitsOne) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("TUNEWERK.INI", kBadProfile);
+  auto run = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err,
+            "tunewerk: TUNEWERK.INI: line 6: channel `99` is not 1 to 16 in [midi]\n"
+            "tunewerk: TUNEWERK.INI: line 7: unknown key `colour` in [midi]\n");
+  EXPECT_NE(run.out.find("  Control 1: register, Trumpet, program 56; MIDI note 36 "
+                         "channel 10 velocity 100\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("  MIDI: notes on channel 1; "), std::string::npos) << run.out;
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// --info TUNEWERK.INI: what the profile says for each used control of the
+// organ, the voice, the MIDI mapping with the organ's notes, and the problems
+// with their lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/organ_config.h"
+#include "shell/file_info.h"
+
+namespace {
+
+// Notes at positions 17 to 53 (C6 down to C3 as the staff reads them) and two controls.
+shell::Organ TwoControlOrgan() {
+  config::OrganConfig c;
+  for (int p = 17; p <= 53; ++p) config::TogglePosition(c, p);
+  config::TogglePosition(c, 144);
+  config::TogglePosition(c, 145);
+  const auto record = config::EncodeConfig(c);
+  return shell::OrganOf(std::vector<uint8_t>(record.begin(), record.end()));
+}
+
+TEST(InfoProfile, EveryUsedControlTheVoiceAndTheMapping) {
+  const shell::FileInfo info = shell::DescribeProfile(
+      "[control 1]\nrole = register\nname = Trumpet\nprogram = 57\n"
+      "[control 2]\nrole = drum\nname = Bass drum\nnote = 35\nlength = 80\n"
+      "midi = cc 64 channel 2 on 100 off 3\n"
+      "[voice]\nprogram = 20\ngain = 0.5\n[midi]\nchannel = 4\n",
+      TwoControlOrgan());
+  EXPECT_EQ(info.Kind, "organ profile");
+  EXPECT_TRUE(info.Problems.empty());
+  EXPECT_EQ(info.Lines, (std::vector<std::string>{
+                            "Controls: 2 on this organ",
+                            "Control 1: register, Trumpet, program 57; MIDI note 36 channel 10 "
+                            "velocity 100",
+                            "Control 2: drum, Bass drum, note 35, 80 ms; MIDI cc 64 channel 2 on "
+                            "100 off 3",
+                            "Voice: the Debian General MIDI soundfont that is found, program 20 "
+                            "when no register is on, gain 0.5",
+                            "MIDI: notes on channel 4; key-frame position 41 (middle C on the "
+                            "staff) is MIDI note 60 (C4)",
+                            "Notes of the organ: MIDI note 84 (C6) down to MIDI note 48 (C3) "
+                            "(key-frame positions 17 to 53)",
+                        }));
+}
+
+TEST(InfoProfile, ControlsNotInTheFileAreSilentAndSentAsTheExportSendsThem) {
+  const shell::FileInfo info = shell::DescribeProfile("[midi]\nmiddle-c = 72\n", TwoControlOrgan());
+  ASSERT_EQ(info.Lines.size(), 6u);
+  EXPECT_EQ(info.Lines[2],
+            "Control 2: silent (not in the file); MIDI note 37 channel 10 velocity 100");
+  EXPECT_EQ(info.Lines[4],
+            "MIDI: notes on channel 1; key-frame position 41 (middle C on the staff) is MIDI "
+            "note 72 (C5)");
+  EXPECT_EQ(info.Lines[5],
+            "Notes of the organ: MIDI note 96 (C7) down to MIDI note 60 (C4) (key-frame "
+            "positions 17 to 53)");
+}
+
+TEST(InfoProfile, ProblemsWithTheirLines) {
+  const shell::FileInfo info = shell::DescribeProfile(
+      "[control 1]\nprogram = 300\n\n[control 3]\nrole = drum\n[voice]\ncolour = red\n",
+      TwoControlOrgan());
+  EXPECT_EQ(info.Problems,
+            (std::vector<std::string>{"line 2: program `300` is not 0 to 127 in [control 1]",
+                                      "line 4: [control 3]: the organ has 2 controls; its keys "
+                                      "are ignored",
+                                      "line 7: unknown key `colour` in [voice]"}));
+  // What was not taken keeps its default.
+  EXPECT_EQ(info.Lines[1], "Control 1: silent; MIDI note 36 channel 10 velocity 100");
+}
+
+TEST(InfoProfile, WithoutAnOrganOnlyTheControlsOfTheFile) {
+  const shell::FileInfo info =
+      shell::DescribeProfile("[control 7]\nrole = drum\nname = Snare\n", shell::Organ{});
+  ASSERT_GE(info.Lines.size(), 2u);
+  EXPECT_EQ(info.Lines[0], "Controls: not known without TUNEWERK.CON in the working folder");
+  EXPECT_EQ(info.Lines[1],
+            "Control 7: drum, Snare, note 42, 100 ms; MIDI note 42 channel 10 velocity 100");
+  EXPECT_TRUE(info.Problems.empty());
+}
+
+}  // namespace
