@@ -72,7 +72,7 @@ const char* kUsage =
     "  --check TUNE [--bars FIRST:COUNT] [--geometry]\n"
     "                              holes, gaps and slots the card cannot take (exit 1)\n"
     "  --repair TUNE [OUT.exp]     the gaps mended by shortening the earlier hole\n"
-    "    "  --info FILE                 what a music, compressed, configuration, MIDI,\n"
+    "  --info FILE                 what a music, compressed, configuration, MIDI,\n"
     "                              group or organ profile (TUNEWERK.INI) file holds,\n"
     "                              and whether it is damaged\n"
     "  --new-folder DIR [--scale NAME]\n"

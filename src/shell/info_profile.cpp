@@ -102,11 +102,12 @@ FileInfo DescribeProfile(std::string_view text, const Organ& organ) {
 
   // The book's geometry in force, for the working folder's organ.
   if (organ.Known) {
-    const int keys = std::min(organ.Derived.UsedNotes + organ.Derived.UsedControls,
-                              config::kColumnPositions);
+    info.Lines.push_back("Book: the figures in force, each with where it comes from");
+    const int keys =
+        std::min(organ.Derived.UsedNotes + organ.Derived.UsedControls, config::kColumnPositions);
     for (const std::string& line : printing::BookGeometryLines(printing::ResolveBookGeometry(
              profile.Book, organ.Config, keys, printing::BookUnitsInForce())))
-      info.Lines.push_back(line);
+      info.Lines.push_back("  " + line);
   }
 
   for (const config::ProfileProblem& problem : problems)

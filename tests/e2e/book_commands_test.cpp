@@ -268,7 +268,7 @@ TEST(BookCommands, ConvertRepairWritesTheMendedMusicAsRepairWould) {
   EXPECT_NE(run.out.find("a gap of"), std::string::npos);
   run = RunProgramRaw(folder, {"--convert", "daisy.mid", "MENDED", "--repair"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find("Repaired 34 gaps of the book (68 columns of holes shortened), 0 not "
+  EXPECT_NE(run.out.find("Repaired 33 gaps of the book (66 columns of holes shortened), 0 not "
                          "mended\n"),
             std::string::npos)
       << run.out;

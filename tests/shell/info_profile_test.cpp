@@ -3,6 +3,7 @@
 // with their lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,24 +31,39 @@ TEST(InfoProfile, EveryUsedControlTheVoiceAndTheMapping) {
       TwoControlOrgan());
   EXPECT_EQ(info.Kind, "organ profile");
   EXPECT_TRUE(info.Problems.empty());
-  EXPECT_EQ(info.Lines, (std::vector<std::string>{
-                            "Controls: 2 on this organ",
-                            "Control 1: register, Trumpet, program 57; MIDI note 36 channel 10 "
-                            "velocity 100",
-                            "Control 2: drum, Bass drum, note 35, 80 ms; MIDI cc 64 channel 2 on "
-                            "100 off 3",
-                            "Voice: the Debian General MIDI soundfont that is found, program 20 "
-                            "when no register is on, gain 0.5",
-                            "MIDI: notes on channel 4; key-frame position 41 (middle C on the "
-                            "staff) is MIDI note 60 (C4)",
-                            "Notes of the organ: MIDI note 84 (C6) down to MIDI note 48 (C3) "
-                            "(key-frame positions 17 to 53)",
-                        }));
+  ASSERT_GT(info.Lines.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(info.Lines.begin(), info.Lines.begin() + 6),
+            (std::vector<std::string>{
+                "Controls: 2 on this organ",
+                "Control 1: register, Trumpet, program 57; MIDI note 36 channel 10 "
+                "velocity 100",
+                "Control 2: drum, Bass drum, note 35, 80 ms; MIDI cc 64 channel 2 on "
+                "100 off 3",
+                "Voice: the Debian General MIDI soundfont that is found, program 20 "
+                "when no register is on, gain 0.5",
+                "MIDI: notes on channel 4; key-frame position 41 (middle C on the "
+                "staff) is MIDI note 60 (C4)",
+                "Notes of the organ: MIDI note 84 (C6) down to MIDI note 48 (C3) "
+                "(key-frame positions 17 to 53)",
+            }));
+  EXPECT_EQ(info.Lines[6], "Book: the figures in force, each with where it comes from");
+}
+
+TEST(InfoProfile, TheBookFiguresSayWhereTheyComeFrom) {
+  const shell::FileInfo info =
+      shell::DescribeProfile("[book]\ntrack-pitch = 3.5\nmin-gap = 1.5\n", TwoControlOrgan());
+  const auto has = [&](const std::string& line) {
+    return std::find(info.Lines.begin(), info.Lines.end(), line) != info.Lines.end();
+  };
+  EXPECT_TRUE(has("  track-pitch = 3.5 mm  (TUNEWERK.INI line 2)"))
+      << ::testing::PrintToString(info.Lines);
+  EXPECT_TRUE(has("  min-gap = 1.5 mm  (TUNEWERK.INI line 3)"));
+  EXPECT_TRUE(has("  max-slot = 60 mm  (default)"));
 }
 
 TEST(InfoProfile, ControlsNotInTheFileAreSilentAndSentAsTheExportSendsThem) {
   const shell::FileInfo info = shell::DescribeProfile("[midi]\nmiddle-c = 72\n", TwoControlOrgan());
-  ASSERT_EQ(info.Lines.size(), 6u);
+  ASSERT_GT(info.Lines.size(), 6u);
   EXPECT_EQ(info.Lines[2],
             "Control 2: silent (not in the file); MIDI note 37 channel 10 velocity 100");
   EXPECT_EQ(info.Lines[4],
