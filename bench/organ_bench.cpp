@@ -92,23 +92,42 @@ struct TimingSynth : platform::OrganSynth {
   platform::OrganClock* clock = nullptr;
   platform::VirtualOrgan* organ = nullptr;
   Onsets* onsets = nullptr;
-  void NoteOn(int) override { onsets->errorUs.push_back(clock->NowUs() - organ->OnsetUs); }
-  void NoteOff(int) override {}
+  platform::OrganSynth* forward = nullptr;  // MIDI out: the onset is when its bytes are out
+  void ProgramChange(int, int) override {}
+  void NoteOn(int channel, int note, int velocity) override {
+    if (forward) forward->NoteOn(channel, note, velocity);
+    onsets->errorUs.push_back(clock->NowUs() - organ->OnsetUs);
+  }
+  void NoteOff(int channel, int note) override {
+    if (forward) forward->NoteOff(channel, note);
+  }
+  void ControlChange(int channel, int number, int value) override {
+    if (forward) forward->ControlChange(channel, number, value);
+  }
 };
 
 // Plays `columns` columns of random lengths (1 to 12 ticks of 10 ms) through
 // a virtual organ on the clock; every column strikes a new note.
-Onsets Play(platform::OrganClock& clock, long long columns) {
+// With `midiOut`, the organ is MIDI out's and its messages go on to it.
+Onsets Play(platform::OrganClock& clock, long long columns,
+            platform::OrganSynth* midiOut = nullptr) {
   platform::VirtualOrgan organ;
   platform::OrganLayout layout;
   layout.PortBytes = 1;
-  for (int k = 0; k < 8; ++k) layout.Notes[k] = static_cast<int16_t>(60 + k);
+  for (int k = 0; k < 8; ++k) {
+    layout.Positions[k].Role = platform::PositionRole::Note;
+    layout.Positions[k].Note = static_cast<int16_t>(60 + k);
+    layout.Positions[k].MidiChannel = 0;
+    layout.Positions[k].MidiNumber = static_cast<int16_t>(60 + k);
+  }
+  organ.MidiOut = midiOut != nullptr;
   platform::ChangeOrganLayout(organ, layout);
   Onsets onsets;
   TimingSynth synth;
   synth.clock = &clock;
   synth.organ = &organ;
   synth.onsets = &onsets;
+  synth.forward = midiOut;
   organ.Clock = &clock;
   organ.Synth = &synth;
   organ.TickUs = 10000;

@@ -18,6 +18,7 @@
 #include "editor/work_bar.h"
 #include "organ/column_port.h"
 #include "organ/play_bars.h"
+#include "organ/render_tune.h"
 #include "printing/template_print.h"
 #include "screen/document_viewer.h"
 #include "screen/text.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr uint8_t kScanAltT = 20;
 constexpr uint8_t kScanAltL = 38;
+constexpr uint8_t kScanAltW = 17;
 
 // Around a command on other bars.
 template <typename Command>
@@ -47,6 +49,8 @@ void ExtendedCommand(uint8_t scan) {
     printing::PrintTemplate();  // it redraws the editing screen itself
   } else if (scan == kScanAltT) {
     TidyColumns();
+  } else if (scan == kScanAltW) {
+    OnStoredBars(organ::RenderWholeTune);  // the whole tune into TUNE.wav
   } else if (scan >= screen::kF1 && scan <= screen::kF10) {
     ChordKey(scan, gPointer.X, gPointer.Step);
   }

@@ -15,6 +15,8 @@
 
 #include "platform/backend.h"
 #include "platform/dos_files.h"
+#include "platform/organ/audio_render.h"
+#include "platform/organ/midi_out.h"
 #include "platform/organ/organ_clocks.h"
 #include "platform/organ/synth_module.h"
 
@@ -35,6 +37,8 @@ long long gOrganBytes = 0;
 long long gPrinterBytes = 0;
 VirtualOrgan gOrgan;
 bool gOrganStarted = false;
+VirtualOrgan gMidiOrgan;  // MIDI out: the same decoding and pacing, sent as messages
+bool gMidiStarted = false;
 
 // A device that takes no byte for this long is given up by the printer (the
 // print fails as not ready); the organ goes on waiting, since a byte left out
@@ -149,6 +153,15 @@ void StartOrgan(const Options& o) {
   gOrgan.Synth = !o.headless && o.organPort.empty() ? OpenSynth() : nullptr;
 }
 
+void StartMidiOrgan(const Options& o) {
+  if (gMidiStarted) return;
+  gMidiStarted = true;
+  gMidiOrgan.TickUs = static_cast<long long>(o.organTickMs) * 1000;
+  gMidiOrgan.Clock = o.headless ? &BackendOrganClock() : &RealOrganClock();
+  gMidiOrgan.MidiOut = true;
+  gMidiOrgan.Synth = &MidiOutSynth();
+}
+
 bool PathUsable(const char* option, const std::string& path, std::string& why) {
   if (path.empty()) return true;
   struct stat st {};
@@ -175,11 +188,24 @@ bool PathUsable(const char* option, const std::string& path, std::string& why) {
 
 void SetOrganLayout(const OrganLayout& layout) {
   ChangeOrganLayout(gOrgan, layout);
+  ChangeOrganLayout(gMidiOrgan, layout);
+  SetRenderLayout(layout);
 }
 
 uint8_t OrganPortSend(uint8_t byte) {
   const Options& o = GetOptions();
   uint8_t status = 0x90;  // not busy, selected
+  // A render takes the bytes as fast as it can, and nothing goes to the organ.
+  if (Rendering()) {
+    RenderByte(byte);
+    return status;
+  }
+  if (MidiOutOpen()) {
+    StartMidiOrgan(o);
+    TakeOrganByte(gMidiOrgan, byte);
+    ++gOrganBytes;
+    return status;
+  }
   if (!o.organPort.empty()) {
     const char c = static_cast<char>(byte);
     int error = Ready(gOrganSink, o.organPort);
@@ -195,6 +221,10 @@ uint8_t OrganPortSend(uint8_t byte) {
   }
   ++gOrganBytes;
   return status;
+}
+
+void EndOrganPlay() {
+  if (gMidiStarted) SilenceOrgan(gMidiOrgan);
 }
 
 long long OrganPortBytesSent() {
@@ -217,12 +247,21 @@ bool PortPathsUsable(const Options& options, std::string& why) {
          PathUsable("--printer", options.printer, why);
 }
 
-void AddPrinterBytes(long long count) { gPrinterBytes += count; }
-long long PrinterBytesSent() { return gPrinterBytes; }
+void AddPrinterBytes(long long count) {
+  gPrinterBytes += count;
+}
+long long PrinterBytesSent() {
+  return gPrinterBytes;
+}
 
 void ClosePorts() {
   SilenceOrgan(gOrgan);
   CloseSynth();
+  SilenceOrgan(gMidiOrgan);
+  CloseMidiOut();
+  gMidiOrgan = VirtualOrgan{};
+  gMidiStarted = false;
+  AbandonRender();
   for (Sink* sink : {&gOrganSink, &gPrinterSink}) {
     if (sink->fd >= 0) close(sink->fd);
     *sink = Sink{sink->option};

@@ -3,7 +3,8 @@
 // byte sink on a character device (a printer-class device does the port
 // handshake) or on a regular file that collects the bytes, opened when its
 // first byte is written and started afresh then. Without --organ-port the
-// organ's sink is the virtual organ.
+// organ's sink is the virtual organ; with --organ-midi, MIDI out; while a
+// tune is rendered, the render.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,6 +25,9 @@ void SetOrganLayout(const OrganLayout& layout);
 // does; headless, the record's duration advances the virtual clock.
 uint8_t OrganPortSend(uint8_t byte);
 long long OrganPortBytesSent();
+// The end of a play (its stop column sent, or an abort): MIDI out turns off
+// every note that sounds and sends All Notes Off on each channel it used.
+void EndOrganPlay();
 
 // The printer output channel: nothing is opened before the first byte.
 void OpenPrinterChannel();
