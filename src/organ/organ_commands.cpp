@@ -13,6 +13,7 @@
 #include "config/config_file.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
+#include "config/organ_profile.h"
 #include "editor/bar_store.h"
 #include "editor/tune_header.h"
 #include "editor/work_bar.h"
@@ -66,6 +67,9 @@ std::string IoText(int code) {
 // TUNEWERK.CON read and derived, the bar store reserved. Empty, or what is wrong.
 std::string LoadOrgan() {
   if (std::string why = config::LoadOrganForCommand(); !why.empty()) return why;
+  // The organ profile: what the controls are and how MIDI out sends them.
+  for (const config::ProfileProblem& problem : config::LoadOrganProfile())
+    std::fprintf(stderr, "tunewerk: %s\n", config::ProblemText(problem).c_str());
   editor::AllocateBars();
   if (editor::gBarStore.BarCapacity == 0) return "not enough memory for even one bar of music";
   return {};

@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "config/derived.h"
-#include "config/organ_profile.h"
 #include "editor/bar_store.h"
 #include "editor/tune_header.h"
 #include "editor/work_bar.h"
@@ -160,9 +159,7 @@ int RenderCommand(const std::vector<std::string>& args) {
     return Fail(out +
                 " is not an audio file name in the working folder (1 to 8 letters and "
                 "digits, then .wav, .flac or .ogg)");
-  if (std::string why = LoadOrgan(); !why.empty()) return Fail(why);
-  for (const config::ProfileProblem& problem : config::LoadOrganProfile())
-    std::fprintf(stderr, "tunewerk: %s\n", config::ProblemText(problem).c_str());
+  if (std::string why = LoadOrgan(); !why.empty()) return Fail(why);  // the profile too
   // A bare name renders the compressed file when there is one, as --play plays it.
   if (extension.empty()) extension = platform::FindFiles(base + ".asc").empty() ? "exp" : "asc";
   const std::string fileName = files::TypedBaseName(base) + "." + extension;
