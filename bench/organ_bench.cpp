@@ -2,7 +2,7 @@
 // keeps its schedule: the onset error of every column against the time it
 // was due (median and worst, in ms) and the drift between the first and the
 // last minute of a long play, simulated over ten minutes of music and
-// measured in real time on the machine's clock.
+// measured in real time on the machine's clock; and the same for MIDI out.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -21,6 +21,7 @@
 #include "platform/backends.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
+#include "platform/organ/midi_out.h"
 #include "platform/organ/organ_clocks.h"
 #include "platform/organ/virtual_organ.h"
 #include "platform/platform.h"
@@ -214,5 +215,28 @@ void BM_VirtualOrganRealTimeInWindow(benchmark::State& state) {
   platform::SetBackend(platform::StartCommandBackend(options));
 }
 BENCHMARK(BM_VirtualOrganRealTimeInWindow)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// MIDI out on the machine's monotonic clock: the error of each note on,
+// taken when its bytes have been written to the target (a file here; a
+// device or sequencer port takes them as quickly).
+void BM_MidiOutRealTime(benchmark::State& state) {
+  platform::Options options;
+  platform::SetBackend(platform::StartCommandBackend(options));
+  BenchFolder folder;
+  std::string why;
+  if (!platform::OpenMidiOut((folder.path / "out.mid").string(), why)) {
+    state.SkipWithError(why.c_str());
+    for (auto _ : state) {
+    }
+    return;
+  }
+  Onsets onsets;
+  for (auto _ : state)
+    onsets = Play(platform::RealOrganClock(), state.range(0), &platform::MidiOutSynth());
+  platform::CloseMidiOut();
+  Report(state, onsets);
+}
+// About 20 seconds of music.
+BENCHMARK(BM_MidiOutRealTime)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

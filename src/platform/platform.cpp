@@ -333,6 +333,7 @@ int Start(int argc, char** argv) {
       std::fprintf(stderr, "tunewerk: %s\n", error.c_str());
       return 2;
     }
+    GuardMidiOut();
   }
   if (!gOptions.command.empty()) {
     SetBackend(StartCommandBackend(gOptions));

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,6 +154,29 @@ void StartOrgan(const Options& o) {
   gOrgan.Synth = !o.headless && o.organPort.empty() ? OpenSynth() : nullptr;
 }
 
+// A signal that ends the program while MIDI out plays turns off what
+// sounds on the organ first: the notes, then All Notes Off on each channel
+// used. Only plain reads of the organ's state and write(2) in here.
+void OnEndingSignal(int signal) {
+  static unsigned char bytes[3 * (kMidiChannels * kMidiNotes + kMidiChannels)];
+  int count = 0;
+  for (int i = 0; i < kMidiChannels * kMidiNotes; ++i) {
+    if (!gMidiOrgan.Sounding[static_cast<size_t>(i)]) continue;
+    bytes[count++] = static_cast<unsigned char>(0x80 | (i / kMidiNotes));
+    bytes[count++] = static_cast<unsigned char>(i % kMidiNotes);
+    bytes[count++] = 0;
+  }
+  for (int c = 0; c < kMidiChannels; ++c) {
+    if (!(gMidiOrgan.ChannelsUsed & (1u << c))) continue;
+    bytes[count++] = static_cast<unsigned char>(0xB0 | c);
+    bytes[count++] = 123;
+    bytes[count++] = 0;
+  }
+  MidiOutEmergency(bytes, count);
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
 void StartMidiOrgan(const Options& o) {
   if (gMidiStarted) return;
   gMidiStarted = true;
@@ -221,6 +245,13 @@ uint8_t OrganPortSend(uint8_t byte) {
   }
   ++gOrganBytes;
   return status;
+}
+
+void GuardMidiOut() {
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 void EndOrganPlay() {

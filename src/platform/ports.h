@@ -28,6 +28,9 @@ long long OrganPortBytesSent();
 // The end of a play (its stop column sent, or an abort): MIDI out turns off
 // every note that sounds and sends All Notes Off on each channel it used.
 void EndOrganPlay();
+// While MIDI out plays, Ctrl+C or a signal to end the program first turns
+// off what sounds on the organ (a play of a command catches Ctrl+C itself).
+void GuardMidiOut();
 
 // The printer output channel: nothing is opened before the first byte.
 void OpenPrinterChannel();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "voices_e2e_helpers.h"
@@ -79,6 +80,37 @@ TEST(MidiOut, CtrlCTurnsOffTheHeldNoteAndSendsAllNotesOff) {
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_EQ(Hex(TempFolder::ReadPath(MidiPath(folder))), "90 3C 64 80 3C 00 B0 7B 00");
+}
+
+// The program ended by a signal while the editor's Z holds a note: the
+// note is turned off on the organ before it goes.
+TEST(MidiOut, ASignalThatEndsTheProgramLeavesNoNoteHanging) {
+  TempFolder folder;
+  WithSmallOrgan(folder);
+  folder.Write("TUNE.exp", Music({Bar(std::vector<std::vector<int>>(48, {2}))}, 7));
+  const std::string script = (folder.root / "script.txt").string();
+  {
+    std::ofstream out(script);
+    for (const char* line : {"key x", "key x", "key E", "key Enter", "move 600 460", "key Z"})
+      out << line << "\n";
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.work.c_str()) != 0) _exit(126);
+    if (!freopen("/dev/null", "w", stderr)) _exit(126);
+    std::string binary = TUNEWERK_BINARY, a = "--headless", b = "--script", c = script,
+                d = "--organ-midi", e = MidiPath(folder);
+    char* argv[] = {binary.data(), a.data(), b.data(), c.data(), d.data(), e.data(), nullptr};
+    execv(binary.c_str(), argv);
+    _exit(127);
+  }
+  for (int i = 0; i < 1000 && TempFolder::ReadPath(MidiPath(folder)).size() < 3; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(Hex(TempFolder::ReadPath(MidiPath(folder))), "90 3C 64 80 3C 00 B0 7B 00");
 }
 

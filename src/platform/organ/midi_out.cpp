@@ -202,4 +202,20 @@ void CloseMidiOut() {
   gTarget = Target{};
 }
 
+void MidiOutEmergency(const unsigned char* bytes, int count) {
+  if (gTarget.seq) {
+    for (int i = 0; i + 3 <= count; i += 3) gTarget.seqApi->Send(gTarget.seq, bytes + i, 3);
+    return;
+  }
+  if (gTarget.fd < 0) return;  // a file that was never started has nothing sounding
+  while (count > 0) {
+    const ssize_t n = write(gTarget.fd, bytes, static_cast<size_t>(count));
+    if (n <= 0 && errno != EINTR && errno != EAGAIN) return;
+    if (n > 0) {
+      bytes += n;
+      count -= static_cast<int>(n);
+    }
+  }
+}
+
 }  // namespace platform

@@ -21,4 +21,8 @@ OrganSynth& MidiOutSynth();
 
 void CloseMidiOut();
 
+// From a signal handler: the bytes written to the target at once, as they
+// are (only write(2) on a device or file; the sequencer's send).
+void MidiOutEmergency(const unsigned char* bytes, int count);
+
 }  // namespace platform
