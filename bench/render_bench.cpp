@@ -27,8 +27,8 @@ struct DemoFolder {
         (std::filesystem::temp_directory_path() / "tunewerk-bench-XXXXXX").string();
     path = mkdtemp(pattern.data());
     for (const char* name : {"TUNEWERK.CON", "ODETOJOY.exp"})
-      std::filesystem::copy_file(std::filesystem::path(TUNEWERK_SOURCE_DIR) / "examples/demo" / name,
-                                 path / name);
+      std::filesystem::copy_file(
+          std::filesystem::path(TUNEWERK_SOURCE_DIR) / "examples/demo" / name, path / name);
     platform::SetWorkingFolder(path.string());
   }
   ~DemoFolder() {
@@ -64,9 +64,8 @@ void RenderSpeed(benchmark::State& state, bool full) {
     }
     return;
   }
-  const double soundS =
-      static_cast<double>(organ::PlayTicksOfBars(bars)) * platform::GetOptions().organTickMs /
-      1000.0;
+  const double soundS = static_cast<double>(organ::PlayTicksOfBars(bars)) *
+                        platform::GetOptions().organTickMs / 1000.0;
   double workS = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "config/derived.h"
+#include "config/organ_profile.h"
 #include "editor/bar_store.h"
 #include "editor/tune_header.h"
 #include "editor/work_bar.h"
@@ -16,6 +17,7 @@
 #include "platform/dos_files.h"
 #include "platform/organ/audio_render.h"
 #include "platform/organ/command_console.h"
+#include "platform/organ/synth_module.h"
 #include "platform/platform.h"
 #include "screen/messages.h"
 #include "screen/text.h"
@@ -47,6 +49,7 @@ template <typename Send>
 std::string Render(long long ticks, const std::string& out, Send send) {
   std::string why;
   int code = 0;
+  platform::SetSynthVoice({config::gProfile.Voice.Soundfont, config::gProfile.Voice.Gain});
   if (!platform::BeginRender(out, ticks * TickUs(), platform::GetOptions().organTickMs, why, code))
     return code ? out + ": " + screen::IoErrorText(code) : why;
   send();

@@ -30,14 +30,14 @@ TEST(MidiOut, ABarWithAHeldNoteAndControlsAsANoteAndAsAController) {
   // Middle C held over three columns; control 1 on in the second, control 2
   // in the third; then silence to the end of the bar.
   folder.Write("TUNE.exp", Music({Bar({{2}, {2, 12}, {2, 13}, {}})}, 1));
-  auto run = RunProgramRaw(folder, {"--play", "TUNE.exp", "--organ-midi", MidiPath(folder),
-                                    "--organ-tick-ms", "1"});
+  auto run = RunProgramRaw(
+      folder, {"--play", "TUNE.exp", "--organ-midi", MidiPath(folder), "--organ-tick-ms", "1"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Hex(TempFolder::ReadPath(MidiPath(folder))),
-            "90 3C 64 "           // middle C on (channel 1)
-            "99 28 7F "           // control 1: note 40 on channel 10
-            "89 28 00 B0 40 7F "  // control 1 off, control 2: controller 64 on
-            "80 3C 00 B0 40 00 "  // middle C off, controller 64 off
+            "90 3C 64 "            // middle C on (channel 1)
+            "99 28 7F "            // control 1: note 40 on channel 10
+            "89 28 00 B0 40 7F "   // control 1 off, control 2: controller 64 on
+            "80 3C 00 B0 40 00 "   // middle C off, controller 64 off
             "B0 7B 00 B9 7B 00");  // the end of the play: All Notes Off on each channel used
 }
 
@@ -46,8 +46,8 @@ TEST(MidiOut, WithoutAProfileControlsGoAsTheMidiExportSendsThemAndNotesOnItsChan
   WithSmallOrgan(folder);
   folder.Write("TUNEWERK.INI", "[midi]\nchannel = 3\nmiddle-c = 72\n");
   folder.Write("TUNE.exp", Music({Bar({{2, 14}, {0}})}, 1));
-  auto run = RunProgramRaw(folder, {"--play", "TUNE", "--organ-midi", MidiPath(folder),
-                                    "--organ-tick-ms", "1"});
+  auto run = RunProgramRaw(
+      folder, {"--play", "TUNE", "--organ-midi", MidiPath(folder), "--organ-tick-ms", "1"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // Position 41 is the profile's middle C, 72; control 3 is note 38 on channel 10.
   EXPECT_EQ(Hex(TempFolder::ReadPath(MidiPath(folder))),
@@ -157,8 +157,7 @@ TEST(MidiOut, TheEditorsPlayGoesOutByMidi) {
                         {"key x", "key x", "key E", "key Enter", "move 600 460", "key 1",
                          "wait-port 150", "key Esc", "key Enter", "key N", "key Q"},
                         {"--organ-midi", MidiPath(folder)});
-  EXPECT_EQ(Hex(TempFolder::ReadPath(MidiPath(folder))), "90 3C 64 80 3C 00 B0 7B 00")
-      << run.err;
+  EXPECT_EQ(Hex(TempFolder::ReadPath(MidiPath(folder))), "90 3C 64 80 3C 00 B0 7B 00") << run.err;
 }
 
 }  // namespace

@@ -64,8 +64,9 @@ TEST(Render, TwiceGivesTheSameBytesOfThePlaysLengthAndTheRelease) {
   auto second = RunProgramRaw(folder, {"--render", "TUNE.exp", "AGAIN.wav"});
   ASSERT_EQ(second.exitCode, 0) << second.err;
   EXPECT_EQ(folder.Read("AGAIN.wav"), one);
-  EXPECT_EQ(first.out, "TUNE.wav: 0:06.4 of sound (282681 frames at 44100 Hz, stereo) from "
-                       "TUNE.exp\n");
+  EXPECT_EQ(first.out,
+            "TUNE.wav: 0:06.4 of sound (282681 frames at 44100 Hz, stereo) from "
+            "TUNE.exp\n");
   EXPECT_EQ(first.err, "rendered 0:04.9 of 0:04.9 (100 %)\n");
 
   ASSERT_GE(one.size(), 44u);
@@ -84,9 +85,9 @@ TEST(Render, SilentWhereTheTuneHasNoNoteAndSoundingWhereItHas) {
   folder.Write("TUNE.exp", HalfSilentTune());
   ASSERT_EQ(RunProgramRaw(folder, {"--render", "TUNE"}).exitCode, 0);
   const Wave w = ReadWave(folder.Read("TUNE.wav"));
-  EXPECT_EQ(w.Peak(0, 0.099), 0);        // the lead-in
-  EXPECT_GT(w.Peak(0.15, 1.25), 1000);   // middle C
-  EXPECT_LT(w.Peak(3.5, 6.41), 30);      // long after it: nothing but the last of the echo
+  EXPECT_EQ(w.Peak(0, 0.099), 0);       // the lead-in
+  EXPECT_GT(w.Peak(0.15, 1.25), 1000);  // middle C
+  EXPECT_LT(w.Peak(3.5, 6.41), 30);     // long after it: nothing but the last of the echo
 }
 
 TEST(Render, ACompressedFileRendersAsItPlays) {
@@ -112,6 +113,23 @@ TEST(Render, FlacByItsName) {
     GTEST_SKIP() << run.err;
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(folder.Read("TUNE.flac").substr(0, 4), "fLaC");
+}
+
+// The voice of TUNEWERK.INI: its gain (0: no sound at all) and its soundfont.
+TEST(Render, TheVoiceOfTheProfile) {
+  TempFolder folder;
+  WithSmallOrgan(folder);
+  folder.Write("TUNE.exp", HalfSilentTune());
+  folder.Write("TUNEWERK.INI", "[voice]\ngain = 0\n");
+  ASSERT_EQ(RunProgramRaw(folder, {"--render", "TUNE"}).exitCode, 0);
+  EXPECT_EQ(ReadWave(folder.Read("TUNE.wav")).Peak(0, 6.41), 0);
+
+  folder.Write("TUNEWERK.INI", "[voice]\nsoundfont = NONE.sf2\n");
+  auto run = RunProgramRaw(folder, {"--render", "TUNE", "OTHER.wav"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err,
+            "tunewerk: the soundfont NONE.sf2 of TUNEWERK.INI is not a file that can be read\n");
+  EXPECT_FALSE(folder.Exists("OTHER.wav"));
 }
 
 struct BadName {
@@ -148,8 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadName{{"TUNE.mid"},
                 "TUNE.mid is not a music file (.exp) or compressed file (.asc) in the working "
                 "folder"},
-        BadName{{}, "usage: tunewerk --render FILE [OUT.wav] (a music file .exp or compressed "
-                    "file .asc)"},
+        BadName{{},
+                "usage: tunewerk --render FILE [OUT.wav] (a music file .exp or compressed "
+                "file .asc)"},
         BadName{{"NONE"}, "NONE.exp: File not found."}));
 
 // Alt+W in the editor renders the whole tune to TUNE.wav.
@@ -158,8 +177,8 @@ TEST(Render, AltWInTheEditor) {
   WithSmallOrgan(folder);
   folder.Write("TUNE.exp", HalfSilentTune());
   std::vector<std::string> script = StartEditing();
-  Append(script, {"key Enter", PointAway(), "key Alt+W", DumpLine(folder, "rendered"),
-                  "key Space", "key Esc", "key Enter", "key N", "key Q"});
+  Append(script, {"key Enter", PointAway(), "key Alt+W", DumpLine(folder, "rendered"), "key Space",
+                  "key Esc", "key Enter", "key N", "key Q"});
   auto run = RunProgram(folder, script);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Dump d = DumpAt(folder, "rendered");
