@@ -4,10 +4,16 @@ TEST_BUILD ?= build-test
 JOBS ?= $(shell nproc)
 ARGS ?=
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
-DEPS := build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark-dev \
-        libx11-dev console-setup-linux xvfb xdotool x11-utils imagemagick python3 \
-        libcairo2-dev poppler-utils libfluidsynth-dev libasound2-dev timgm6mb-soundfont \
-        libinih-dev
+# What building the program needs (make build, make install), what the virtual
+# organ of make run plays with, and what only the tests and benchmarks need
+# (make test installs the build's packages and these).
+BUILD_DEPS := build-essential cmake pkg-config libsdl2-dev libx11-dev console-setup-linux \
+              libcairo2-dev libfluidsynth-dev libasound2-dev libinih-dev
+RUN_DEPS := timgm6mb-soundfont
+TEST_DEPS := libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick python3 \
+             poppler-utils man-db groff-base desktop-file-utils timgm6mb-soundfont
+# midicsv: the benchmark of --convert runs it beside the program.
+BENCH_DEPS := midicsv
 
 # The fuzz harnesses (fuzz/) are built apart with clang; make test never runs them.
 FUZZ_BUILD ?= build-fuzz
@@ -16,18 +22,28 @@ FUZZERS := $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 SECONDS ?=
 RUNS ?=
 
-.PHONY: deps fuzz-deps build run test bench fuzz
+.PHONY: deps run-deps test-deps bench-deps fuzz-deps build run test bench fuzz
 
-# Installs the Debian packages that are missing (nothing when all are there).
-deps:
-	@missing=$$(for p in $(DEPS); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
+# Installs those of the Debian packages $(1) that are missing (nothing when
+# all are there).
+define install_missing
+	@missing=$$(for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
 	  $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y $$missing; \
 	fi
+endef
 
+deps:
+	$(call install_missing,$(BUILD_DEPS))
+run-deps:
+	$(call install_missing,$(BUILD_DEPS) $(RUN_DEPS))
+test-deps:
+	$(call install_missing,$(BUILD_DEPS) $(TEST_DEPS))
+bench-deps:
+	$(call install_missing,$(BUILD_DEPS) $(TEST_DEPS) $(BENCH_DEPS))
 fuzz-deps:
-	@$(MAKE) --no-print-directory deps DEPS="$(DEPS) $(FUZZ_DEPS)"
+	$(call install_missing,$(BUILD_DEPS) $(FUZZ_DEPS))
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTUNEWERK_TESTS=OFF
@@ -35,16 +51,16 @@ build: deps
 
 # Starts TUNEWERK in a copy of the demo working folder (made once, then kept,
 # so that the tunes you write there stay).
-run: build
+run: run-deps build
 	@[ -d demo-run ] || cp -r examples/demo demo-run
 	cd demo-run && ../$(BUILD)/tunewerk $(ARGS)
 
-test: deps
+test: test-deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTUNEWERK_SANITIZE=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: deps
+bench: bench-deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD)-bench -j $(JOBS) --target benchmarks tunewerk
 	$(BUILD)-bench/benchmarks
@@ -52,66 +68,47 @@ bench: deps
 
 # --- Installation -------------------------------------------------------------
 # make install [PREFIX=/usr/local] [DESTDIR=]: builds the release build as
-# `make build` does, then lays out the program, the modules it loads at run
-# time, its documents, the demo working folder, the manual page, the desktop
+# `make build` does, then installs it with `cmake --install` (the layout is
+# CMake's, in cmake/install.cmake): the program, the modules it loads at run
+# time, its documents, the demo working folder, the manual pages, the desktop
 # entry with its icon and the launcher that entry runs. `make uninstall` takes
 # away exactly those files. NO_BUILD=1 installs what BUILD already holds.
-DEPS += man-db groff-base desktop-file-utils
 PREFIX ?= /usr/local
 DESTDIR ?=
 NO_BUILD ?=
-bindir := $(PREFIX)/bin
-pkglibdir := $(PREFIX)/lib/tunewerk
-pkgdatadir := $(PREFIX)/share/tunewerk
-man1dir := $(PREFIX)/share/man/man1
-applicationsdir := $(PREFIX)/share/applications
-iconsdir := $(PREFIX)/share/icons/hicolor/scalable/apps
-INSTALL_DOCS := docs/TUNEWERK.doc docs/MIDICONV.DOC docs/headless.md
-# Relative paths of the demo folder's files and folders, deepest folder last.
-DEMO_FILES = $(shell cd examples/demo && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
-DEMO_DIRS = $(shell cd examples/demo && find . -mindepth 1 -type d | sed 's|^\./||' | LC_ALL=C sort)
+INSTALL_DOCS := TUNEWERK.doc MIDICONV.DOC headless.md
+INSTALL_FILES := bin/tunewerk bin/tunewerk-desktop share/man/man1/tunewerk.1 \
+  share/man/man1/tunewerk-desktop.1 share/applications/tunewerk.desktop \
+  share/icons/hicolor/scalable/apps/tunewerk.svg $(addprefix share/tunewerk/,$(INSTALL_DOCS))
 
 .PHONY: install uninstall
 
+# The paths reach the recipes' shell as environment variables, never as text
+# of a command, so that a quote, a backtick, a $ or a blank in them is data.
+install uninstall: export TUNEWERK_PREFIX := $(value PREFIX)
+install uninstall: export TUNEWERK_DESTDIR := $(value DESTDIR)
+install uninstall: export TUNEWERK_BUILD := $(value BUILD)
+check_prefix = case "$$TUNEWERK_PREFIX" in /*) ;; \
+  *) echo "make $@: PREFIX must be an absolute path" >&2; exit 1;; esac
+
 install: $(if $(NO_BUILD),,build)
-	@case '$(PREFIX)' in /*) ;; *) echo "make install: PREFIX must be an absolute path" >&2; exit 1;; esac
-	@[ -x '$(BUILD)/tunewerk' ] || { echo "make install: $(BUILD)/tunewerk is not built" >&2; exit 1; }
-	install -d '$(DESTDIR)$(bindir)' '$(DESTDIR)$(pkglibdir)' '$(DESTDIR)$(pkgdatadir)/demo' \
-	  '$(DESTDIR)$(man1dir)' '$(DESTDIR)$(applicationsdir)' '$(DESTDIR)$(iconsdir)'
-	install -m 755 '$(BUILD)/tunewerk' '$(DESTDIR)$(bindir)/tunewerk'
-	sed -e "s|@bindir@|$(bindir)|g" -e "s|@pkgdatadir@|$(pkgdatadir)|g" data/tunewerk-desktop \
-	  >'$(DESTDIR)$(bindir)/tunewerk-desktop'
-	chmod 755 '$(DESTDIR)$(bindir)/tunewerk-desktop'
-	@for m in '$(BUILD)'/tunewerk-*.so; do \
-	  [ -e "$$m" ] || continue; \
-	  echo install -m 644 "$$m" '$(DESTDIR)$(pkglibdir)/'; \
-	  install -m 644 "$$m" '$(DESTDIR)$(pkglibdir)/' || exit 1; \
-	done
-	install -m 644 $(INSTALL_DOCS) '$(DESTDIR)$(pkgdatadir)/'
-	@for d in $(DEMO_DIRS); do install -d "$(DESTDIR)$(pkgdatadir)/demo/$$d" || exit 1; done
-	@for f in $(DEMO_FILES); do \
-	  install -m 644 "examples/demo/$$f" "$(DESTDIR)$(pkgdatadir)/demo/$$f" || exit 1; \
-	done
-	@echo "installed the demo working folder in $(DESTDIR)$(pkgdatadir)/demo"
-	sed -e "s|^\.ds Pf .*|.ds Pf $(PREFIX)|" docs/tunewerk.1 >'$(DESTDIR)$(man1dir)/tunewerk.1'
-	chmod 644 '$(DESTDIR)$(man1dir)/tunewerk.1'
-	sed -e "s|^Exec=tunewerk-desktop|Exec=$(bindir)/tunewerk-desktop|" \
-	  -e "s|^TryExec=tunewerk-desktop|TryExec=$(bindir)/tunewerk-desktop|" data/tunewerk.desktop \
-	  >'$(DESTDIR)$(applicationsdir)/tunewerk.desktop'
-	chmod 644 '$(DESTDIR)$(applicationsdir)/tunewerk.desktop'
-	install -m 644 data/tunewerk.svg '$(DESTDIR)$(iconsdir)/tunewerk.svg'
+	@$(check_prefix)
+	@[ -x "$$TUNEWERK_BUILD/tunewerk" ] || \
+	  { echo "make install: $$TUNEWERK_BUILD/tunewerk is not built" >&2; exit 1; }
+	DESTDIR="$$TUNEWERK_DESTDIR" cmake --install "$$TUNEWERK_BUILD" --prefix "$$TUNEWERK_PREFIX"
 
 uninstall:
-	rm -f '$(DESTDIR)$(bindir)/tunewerk' '$(DESTDIR)$(bindir)/tunewerk-desktop'
-	rm -f '$(DESTDIR)$(pkglibdir)'/tunewerk-*.so
-	-rmdir '$(DESTDIR)$(pkglibdir)'
-	rm -f $(addprefix '$(DESTDIR)$(pkgdatadir)/,$(addsuffix ',$(notdir $(INSTALL_DOCS))))
-	@for f in $(DEMO_FILES); do rm -f "$(DESTDIR)$(pkgdatadir)/demo/$$f"; done
-	@for d in $$(printf '%s\n' $(DEMO_DIRS) | LC_ALL=C sort -r); do \
-	  rmdir "$(DESTDIR)$(pkgdatadir)/demo/$$d" 2>/dev/null; done; true
-	-rmdir '$(DESTDIR)$(pkgdatadir)/demo' '$(DESTDIR)$(pkgdatadir)'
-	rm -f '$(DESTDIR)$(man1dir)/tunewerk.1' '$(DESTDIR)$(applicationsdir)/tunewerk.desktop' \
-	  '$(DESTDIR)$(iconsdir)/tunewerk.svg'
+	@$(check_prefix)
+	@root=$$TUNEWERK_DESTDIR$$TUNEWERK_PREFIX; root=$${root%/}; \
+	echo "removing the installed files from $$root"; \
+	for f in $(INSTALL_FILES); do rm -f -- "$$root/$$f" || exit 1; done; \
+	rm -f -- "$$root"/lib/tunewerk/tunewerk-*.so; \
+	rmdir -- "$$root/lib/tunewerk" 2>/dev/null; \
+	(cd examples/demo && find . -type f) | while IFS= read -r f; do \
+	  rm -f -- "$$root/share/tunewerk/demo/$$f" || exit 1; done || exit 1; \
+	(cd examples/demo && find . -mindepth 1 -type d) | LC_ALL=C sort -r | while IFS= read -r d; do \
+	  rmdir -- "$$root/share/tunewerk/demo/$$d" 2>/dev/null; done; \
+	rmdir -- "$$root/share/tunewerk/demo" "$$root/share/tunewerk" 2>/dev/null; true
 
 # Builds every harness; with SECONDS=N also runs each for N seconds (or until
 # RUNS=M executions, when given), one after another, and prints its

@@ -6,9 +6,10 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/bar_operations.h"
-#include "editor/bar_store.h"
 #include "platform/platform.h"
+#include "tune/bar_edits.h"
+#include "tune/bar_store.h"
+#include "tune/work_bar.h"
 
 namespace {
 
@@ -29,21 +30,22 @@ void FullStore(int columnBytes) {
   for (int p : used) config::TogglePosition(config::gConfig, p);
   config::CountConfiguration();
   config::DeriveTables();
-  editor::ResetBarStore();
-  editor::AllocateBars();
-  for (size_t i = 0; i < editor::gBarStore.Bytes.size(); ++i)
-    editor::gBarStore.Bytes[i] = static_cast<uint8_t>(i * 131);
+  tune::ResetBarStore();
+  tune::AllocateBars();
+  tune::ClearWorkBar();
+  for (size_t i = 0; i < tune::gBarStore.Bytes.size(); ++i)
+    tune::gBarStore.Bytes[i] = static_cast<uint8_t>(i * 131);
 }
 
 void BM_TransposeFullStore(benchmark::State& state) {
   FullStore(static_cast<int>(state.range(0)));
   int n = 1;
   for (auto _ : state) {
-    editor::TransposeNotes(n);
+    tune::TransposeNotes(n);
     n = -n;  // up and down by turns, so that notes keep coming back
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * editor::gBarStore.Bytes.size());
+  state.SetBytesProcessed(state.iterations() * tune::gBarStore.Bytes.size());
 }
 BENCHMARK(BM_TransposeFullStore)->Arg(6)->Arg(15)->Unit(benchmark::kMicrosecond);
 
@@ -52,21 +54,21 @@ BENCHMARK(BM_TransposeFullStore)->Arg(6)->Arg(15)->Unit(benchmark::kMicrosecond)
 void BM_CopyOverlappingRuns(benchmark::State& state) {
   FullStore(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    editor::CopyBarRun(1, 319, 2);
-    editor::CopyBarRun(2, 320, 1);
+    tune::CopyBarRun(1, 319, 2);
+    tune::CopyBarRun(2, 320, 1);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * 2 * 319 * editor::gBarStore.BlockSize);
+  state.SetBytesProcessed(state.iterations() * 2 * 319 * tune::gBarStore.BlockSize);
 }
 BENCHMARK(BM_CopyOverlappingRuns)->Arg(6)->Arg(15)->Unit(benchmark::kMicrosecond);
 
 void BM_BulkSetControlsFullStore(benchmark::State& state) {
   FullStore(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    editor::CopyControls(1, editor::kMaxBars);
+    tune::CopyControls(1, tune::kMaxBars);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * editor::gBarStore.Bytes.size());
+  state.SetBytesProcessed(state.iterations() * tune::gBarStore.Bytes.size());
 }
 BENCHMARK(BM_BulkSetControlsFullStore)->Arg(6)->Arg(15)->Unit(benchmark::kMicrosecond);
 

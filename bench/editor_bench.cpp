@@ -11,14 +11,14 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
 #include "editor/editing_screen.h"
 #include "editor/editor_state.h"
 #include "editor/note_entry.h"
-#include "editor/tune_header.h"
-#include "editor/work_bar.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace {
 
@@ -43,9 +43,10 @@ bool UseOrgan(Organ organ) {
   }
   config::CountConfiguration();
   config::DeriveTables();
-  editor::ResetBarStore();
-  editor::AllocateBars();
-  editor::ResetTuneHeader();
+  tune::ResetBarStore();
+  tune::AllocateBars();
+  tune::ResetTuneHeader();
+  tune::ClearWorkBar();
   editor::ResetEditorState();
   editor::MakeGlyphs();
   return true;
@@ -53,18 +54,15 @@ bool UseOrgan(Organ organ) {
 
 // Every position the organ has, in every column of the bar.
 void FillWorkBar() {
-  for (int c = 0; c < editor::kBarColumns; ++c)
-    editor::gWorkBar[c] = editor::gWorkBar[editor::kLegendColumn];
+  for (int c = 0; c < tune::kBarColumns; ++c) tune::gWorkBar[c] = config::gDerived.UsedPositionMask;
 }
 
 // A bar as tunes have them: a melody note, a chord of three and a control in
 // every column.
 void TypicalWorkBar() {
   const int span = config::gDerived.NoteSpan;
-  auto set = [](int c, int p) {
-    editor::gWorkBar[c][p / 8] |= static_cast<uint8_t>(1u << (p % 8));
-  };
-  for (int c = 0; c < editor::kBarColumns; ++c) {
+  auto set = [](int c, int p) { tune::gWorkBar[c][p / 8] |= static_cast<uint8_t>(1u << (p % 8)); };
+  for (int c = 0; c < tune::kBarColumns; ++c) {
     set(c, c % 12);
     for (int p : {span - 12, span - 8, span - 5}) set(c, p);
     set(c, span);
@@ -85,8 +83,10 @@ void Redraw(benchmark::State& state, Organ organ, bool full = true) {
     editor::DrawNotes();
   }
   int glyphs = 0;
-  for (const auto& column : editor::gWorkBar)
-    for (uint8_t byte : column) glyphs += std::popcount(byte);
+  // The bar's columns and the legend column, which shows the used-position mask.
+  for (int c = 0; c < tune::kBarColumns; ++c)
+    for (uint8_t byte : tune::gWorkBar[c]) glyphs += std::popcount(byte);
+  for (uint8_t byte : config::gDerived.UsedPositionMask) glyphs += std::popcount(byte);
   state.counters["glyphs"] = glyphs;
 }
 
@@ -112,8 +112,8 @@ void Click(benchmark::State& state, int buttons) {
     return;
   }
   editor::gEditor.EntryMode = editor::kModeNatural;
-  for (int c = 0; c < editor::kBarColumns; c += 2)
-    editor::gWorkBar[c] = editor::gWorkBar[editor::kLegendColumn];
+  for (int c = 0; c < tune::kBarColumns; c += 2)
+    tune::gWorkBar[c] = config::gDerived.UsedPositionMask;
   editor::RedrawEditingScreen();
   const int x = 36 + 12 * 21, step = 9;
   for (auto _ : state) {

@@ -1,6 +1,8 @@
 // MIDI conversion: a large format-1 file of 16 tracks (51,200 notes) read and
 // converted in-process, per MIDI event, and `--convert` as a whole process
-// beside midicsv (a C MIDI-to-text converter) on the same file.
+// beside midicsv (a C MIDI-to-text converter) on the same file; then one
+// process per file on small files, as a folder of tunes is converted, where
+// the start of a process is most of the time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -184,5 +186,87 @@ void BM_MidicsvProcess(benchmark::State& state) {
   SetPerEvent(state, kTracks * kNotesPerTrack * 2);
 }
 BENCHMARK(BM_MidicsvProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A format-0 tune of `notes` eighth notes (96 ticks a quarter) in the demo
+// organ's range, in 4/4: a few hundred bytes, as most tunes to convert are.
+std::string SmallSong(int notes, int seed) {
+  std::string track("\x00\xFF\x58\x04\x04\x02\x18\x08", 8);
+  for (int n = 0; n < notes; ++n) {
+    const int note = 55 + (n * 5 + seed * 3) % 29;
+    PutVlq(track, n == 0 ? 0 : 4);
+    track += static_cast<char>(0x90);
+    track += static_cast<char>(note);
+    track += static_cast<char>(80);
+    PutVlq(track, 44);
+    track += static_cast<char>(0x80);
+    track += static_cast<char>(note);
+    track += static_cast<char>(0);
+  }
+  track += std::string("\x00\xFF\x2F\x00", 4);
+  std::string file = "MThd";
+  PutBig(file, 6, 4);
+  PutBig(file, 0, 2);
+  PutBig(file, 1, 2);
+  PutBig(file, 96, 2);
+  file += "MTrk";
+  PutBig(file, static_cast<uint32_t>(track.size()), 4);
+  return file + track;
+}
+
+// The demo tune and seven small tunes of 64 to 256 notes beside the large file.
+std::vector<std::string> SmallFiles(const ProcessFolder& folder) {
+  std::vector<std::string> names{"daisy.mid"};
+  std::filesystem::copy_file(std::string(TUNEWERK_SOURCE_DIR) + "/examples/demo/daisy.mid",
+                             folder.path / "daisy.mid");
+  for (int k = 1; k <= 7; ++k) {
+    names.push_back("tune" + std::to_string(k) + ".mid");
+    std::ofstream(folder.path / names.back(), std::ios::binary) << SmallSong(32 * k + 32, k);
+  }
+  return names;
+}
+
+// One process of command + file for each file; false when one fails.
+bool RunEach(const ProcessFolder& folder, const std::vector<std::string>& files,
+             const std::vector<std::string>& command) {
+  for (const std::string& file : files) {
+    std::vector<std::string> args = command;
+    args.push_back(file);
+    if (!RunInFolder(folder, args)) return false;
+  }
+  return true;
+}
+
+void SetPerProcess(benchmark::State& state, size_t files) {
+  state.counters["files"] = static_cast<double>(files);
+  state.counters["per_process"] = benchmark::Counter(
+      static_cast<double>(files),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Each file converted by a process of its own, its music file saved (and
+// synced) and put at the head of the list, as `for f in *.mid` would.
+void BM_ConvertSmallFilesOneProcessEach(benchmark::State& state) {
+  const ProcessFolder folder;
+  const std::vector<std::string> files = SmallFiles(folder);
+  for (auto _ : state)
+    if (!RunEach(folder, files, {TUNEWERK_BINARY, "--convert"})) {
+      state.SkipWithError("failed");
+      break;
+    }
+  SetPerProcess(state, files.size());
+}
+BENCHMARK(BM_ConvertSmallFilesOneProcessEach)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MidicsvSmallFilesOneProcessEach(benchmark::State& state) {
+  const ProcessFolder folder;
+  const std::vector<std::string> files = SmallFiles(folder);
+  for (auto _ : state)
+    if (!RunEach(folder, files, {"midicsv"})) {
+      state.SkipWithError("midicsv is not installed");
+      break;
+    }
+  SetPerProcess(state, files.size());
+}
+BENCHMARK(BM_MidicsvSmallFilesOneProcessEach)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -7,12 +7,12 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/tune_header.h"
-#include "editor/work_bar.h"
 #include "midi/midi_export.h"
 #include "midi/midi_reader.h"
 #include "midi/midi_settings.h"
 #include "midi/range_fit.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr int kColumns = kBars * 48;
 
 struct FullTune {
   config::DerivedConfig organ;
-  editor::TuneHeader header;
+  tune::TuneHeader header;
   std::vector<uint8_t> bars;
   FullTune() {
     // 72 notes from position 0 and all 48 controls: B = N = 15.
@@ -30,7 +30,7 @@ struct FullTune {
     for (int p = 144; p <= 191; ++p) config::TogglePosition(c, p);
     config::CountConfiguration(c.UsedKeyMap, organ);
     config::DeriveTables(organ);
-    editor::ClearWorkBar();
+    tune::ClearWorkBar();
     const int b = organ.ColumnBytes;
     bars.resize(static_cast<size_t>(kColumns * b));
     for (int i = 0; i < kColumns; ++i)

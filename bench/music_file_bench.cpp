@@ -9,13 +9,14 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
-#include "editor/music_file.h"
-#include "editor/tune_header.h"
 #include "files/file_list.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "tune/bar_store.h"
+#include "tune/music_file.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace {
 
@@ -43,12 +44,13 @@ void FullStoreOfTheWidestOrgan() {
   for (int p = 144; p <= 191; ++p) config::TogglePosition(config::gConfig, p);
   config::CountConfiguration();
   config::DeriveTables();
-  editor::ResetBarStore();
-  editor::AllocateBars();
-  for (size_t i = 0; i < editor::gBarStore.Bytes.size(); ++i)
-    editor::gBarStore.Bytes[i] = static_cast<uint8_t>(i * 131);
-  editor::ResetTuneHeader();
-  editor::gTuneName = "BENCH";
+  tune::ResetBarStore();
+  tune::AllocateBars();
+  tune::ClearWorkBar();
+  for (size_t i = 0; i < tune::gBarStore.Bytes.size(); ++i)
+    tune::gBarStore.Bytes[i] = static_cast<uint8_t>(i * 131);
+  tune::ResetTuneHeader();
+  tune::gTuneName = "BENCH";
 }
 
 // A headless machine that answers the title line with Enter and the question with Y.
@@ -64,11 +66,11 @@ void BM_SaveFullStore(benchmark::State& state) {
     state.PauseTiming();
     MachineReadyToSave();
     state.ResumeTiming();
-    editor::SaveTune();
+    tune::SaveTune();
   }
-  if (editor::gSavedBarCount != editor::kMaxBars) state.SkipWithError("the store was not saved");
+  if (tune::gSavedBarCount != tune::kMaxBars) state.SkipWithError("the store was not saved");
   state.SetBytesProcessed(state.iterations() *
-                          (editor::kTuneHeaderSize + editor::gBarStore.Bytes.size()));
+                          (tune::kTuneHeaderSize + tune::gBarStore.Bytes.size()));
 }
 BENCHMARK(BM_SaveFullStore)->Unit(benchmark::kMicrosecond);
 
@@ -76,14 +78,14 @@ void BM_LoadFullStore(benchmark::State& state) {
   BenchFolder folder;
   FullStoreOfTheWidestOrgan();
   MachineReadyToSave();
-  editor::SaveTune();
+  tune::SaveTune();
   for (auto _ : state) {
-    editor::ClearBars();
-    editor::LoadTune();
+    tune::ClearBars();
+    tune::LoadTune();
   }
-  if (editor::LastUsedBar() != editor::kMaxBars) state.SkipWithError("the store was not loaded");
+  if (tune::LastUsedBar() != tune::kMaxBars) state.SkipWithError("the store was not loaded");
   state.SetBytesProcessed(state.iterations() *
-                          (editor::kTuneHeaderSize + editor::gBarStore.Bytes.size()));
+                          (tune::kTuneHeaderSize + tune::gBarStore.Bytes.size()));
 }
 BENCHMARK(BM_LoadFullStore)->Unit(benchmark::kMicrosecond);
 

@@ -15,8 +15,6 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
-#include "editor/tune_header.h"
 #include "organ/compressed_file.h"
 #include "platform/backends.h"
 #include "platform/dos_files.h"
@@ -25,6 +23,9 @@
 #include "platform/organ/organ_clocks.h"
 #include "platform/organ/virtual_organ.h"
 #include "platform/platform.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace {
 
@@ -52,16 +53,17 @@ void FullStore() {
   for (int p = 144; p <= 191; ++p) config::TogglePosition(config::gConfig, p);
   config::CountConfiguration();
   config::DeriveTables();
-  editor::ResetBarStore();
-  editor::AllocateBars();
-  editor::ResetTuneHeader();
+  tune::ResetBarStore();
+  tune::AllocateBars();
+  tune::ClearWorkBar();
+  tune::ResetTuneHeader();
   const int b = config::gDerived.ColumnBytes;
-  for (int i = 0; i < editor::kMaxBars * 48; ++i)
+  for (int i = 0; i < tune::kMaxBars * 48; ++i)
     for (int k = 0; k < b; ++k)
-      editor::gBarStore.Bytes[static_cast<size_t>(i * b + k)] =
+      tune::gBarStore.Bytes[static_cast<size_t>(i * b + k)] =
           static_cast<uint8_t>((i / (1 + i % 5)) * 37 + k);
-  editor::gTuneName = "BENCH";
-  editor::gSavedBarCount = editor::kMaxBars;
+  tune::gTuneName = "BENCH";
+  tune::gSavedBarCount = tune::kMaxBars;
 }
 
 void BM_SaveCompressedFullStore(benchmark::State& state) {
@@ -80,7 +82,7 @@ void BM_SaveCompressedFullStore(benchmark::State& state) {
   }
   state.counters["file_bytes"] = static_cast<double>(size);
   state.SetBytesProcessed(state.iterations() *
-                          static_cast<long long>(editor::gBarStore.Bytes.size()));
+                          static_cast<long long>(tune::gBarStore.Bytes.size()));
 }
 BENCHMARK(BM_SaveCompressedFullStore)->Unit(benchmark::kMillisecond);
 

@@ -10,8 +10,8 @@
 
 #include "config/config_file.h"
 #include "config/organ_profile.h"
-#include "editor/bar_store.h"
-#include "editor/tune_header.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
 #include "organ/organ_commands.h"
 #include "organ/render_tune.h"
 #include "platform/backends.h"
@@ -46,11 +46,11 @@ int LoadDemo(bool full) {
   if (!organ::LoadOrgan().empty()) return 0;
   const int bars = organ::LoadMusicFile("ODETOJOY.exp");
   if (bars <= 0 || !full) return bars;
-  const int capacity = editor::gBarStore.BarCapacity;
-  const size_t size = static_cast<size_t>(editor::gBarStore.BlockSize);
+  const int capacity = tune::gBarStore.BarCapacity;
+  const size_t size = static_cast<size_t>(tune::gBarStore.BlockSize);
   for (int b = bars + 1; b <= capacity; ++b) {
-    std::copy_n(editor::StoredBar((b - 1) % bars + 1), size, editor::StoredBar(b));
-    editor::ClockTicks(b) = editor::ClockTicks((b - 1) % bars + 1);
+    std::copy_n(tune::StoredBar((b - 1) % bars + 1), size, tune::StoredBar(b));
+    tune::ClockTicks(b) = tune::ClockTicks((b - 1) % bars + 1);
   }
   return capacity;
 }

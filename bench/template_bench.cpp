@@ -8,13 +8,14 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
-#include "editor/tune_header.h"
 #include "platform/dos_files.h"
 #include "platform/platform.h"
 #include "printing/pdf_template.h"
 #include "printing/template_print.h"
 #include "printing/template_printer.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace {
 
@@ -51,15 +52,16 @@ void FullStore(bool widest) {
   for (int k = 1; k <= keys; ++k) c.KeyPositions[k - 1] = static_cast<int16_t>(k);
   config::CountConfiguration();
   config::DeriveTables();
-  editor::ResetBarStore();
-  editor::AllocateBars();
-  for (size_t i = 0; i < editor::gBarStore.Bytes.size(); ++i) {
+  tune::ResetBarStore();
+  tune::AllocateBars();
+  tune::ClearWorkBar();
+  for (size_t i = 0; i < tune::gBarStore.Bytes.size(); ++i) {
     const uint8_t dense = static_cast<uint8_t>(i * 131);
     const uint8_t sparse = (i / 6) % 3 == 0 ? static_cast<uint8_t>(1u << (i % 8)) : 0;
-    editor::gBarStore.Bytes[i] = widest ? dense : sparse;
+    tune::gBarStore.Bytes[i] = widest ? dense : sparse;
   }
-  editor::ResetTuneHeader();
-  editor::gTuneName = "BENCH";
+  tune::ResetTuneHeader();
+  tune::gTuneName = "BENCH";
 }
 
 void BM_TemplateStreamFullStore(benchmark::State& state) {
@@ -67,12 +69,12 @@ void BM_TemplateStreamFullStore(benchmark::State& state) {
   FullStore(state.range(0) != 0);
   long long bytes = 0;
   for (auto _ : state) {
-    editor::gCurrentBar = 1;
-    editor::LoadWorkBar(1);
+    tune::gCurrentBar = 1;
+    tune::LoadWorkBar(1);
     printing::TemplatePrinter printer;
     printing::OpenTemplatePrinter(printer, "BENCH");
     int code = 0;
-    if (printing::SendTemplate(printer, editor::kMaxBars, false, code) != printing::PrintEnd::kDone)
+    if (printing::SendTemplate(printer, tune::kMaxBars, false, code) != printing::PrintEnd::kDone)
       state.SkipWithError("the template did not go out");
     printing::CloseTemplatePrinter(printer);
     bytes = std::filesystem::file_size(folder.path / "BENCH.PRN");
@@ -87,7 +89,7 @@ void BM_TemplateDrawingFullStore(benchmark::State& state) {
   size_t sheets = 0;
   for (auto _ : state) {
     printing::PdfTemplateInput input;
-    input.lines = printing::StoredTemplateLines(1, editor::kMaxBars);
+    input.lines = printing::StoredTemplateLines(1, tune::kMaxBars);
     input.title = "Bench";
     const auto doc = printing::BuildPdfTemplate(input, config::gConfig, printing::PdfSettings{});
     sheets = doc.pages.size();
@@ -103,7 +105,7 @@ void BM_TemplatePdfFullStore(benchmark::State& state) {
   const std::string path = (folder.path / "BENCH.pdf").string();
   for (auto _ : state) {
     std::string error;
-    if (!printing::WriteTemplatePdf(1, editor::kMaxBars, printing::PdfSettings{}, path, error))
+    if (!printing::WriteTemplatePdf(1, tune::kMaxBars, printing::PdfSettings{}, path, error))
       state.SkipWithError(error.c_str());
   }
   state.counters["pdf_bytes"] = static_cast<double>(std::filesystem::file_size(path));

@@ -11,8 +11,6 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
-#include "editor/tune_header.h"
 #include "files/picker.h"
 #include "organ/compressed_file.h"
 #include "organ/organ_commands.h"
@@ -20,6 +18,9 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/ports.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace {
 
@@ -44,8 +45,9 @@ void FreshRun() {
   platform::InitGraph();
   config::ResetConfig();
   config::ResetDerived();
-  editor::ResetBarStore();
-  editor::ResetTuneHeader();
+  tune::ResetBarStore();
+  tune::ResetTuneHeader();
+  tune::ClearWorkBar();
   files::ResetPickers();
 }
 
@@ -69,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int p = 0; p < notes; ++p) config::TogglePosition(config::gConfig, p);
     config::CountConfiguration();
     config::DeriveTables();
-    editor::AllocateBars();
+    tune::AllocateBars();
     WriteFile("FUZZ.asc", data, size);
-    editor::gTuneName = "FUZZ";
+    tune::gTuneName = "FUZZ";
     try {
       organ::PlayTuneFile((choice & 0x40) != 0);
     } catch (const platform::ScriptUsedUp&) {

@@ -3,15 +3,15 @@
 #include "config/config_file.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
 #include "fuzz_support.h"
+#include "tune/bar_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::FreshRun({});
   config::ResetConfig();
   config::SetPrinterDefaults(config::gConfig);
   config::ResetDerived();
-  editor::ResetBarStore();
+  tune::ResetBarStore();
   fuzzing::WriteFile(fuzzing::WorkFolder() / "TUNEWERK.CON",
                      std::string_view(reinterpret_cast<const char*>(data), size));
   const int code = config::LoadConfiguration();
@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   config::OrganConfig again;
   config::DecodeConfig(encoded.data(), encoded.size(), again);
   fuzzing::Require(config::EncodeConfig(again) == encoded, "the record survives a save and a load");
-  editor::AllocateBars();
+  tune::AllocateBars();
   fuzzing::Require(
-      editor::gBarStore.BarCapacity >= 1 && editor::gBarStore.BarCapacity <= editor::kMaxBars,
+      tune::gBarStore.BarCapacity >= 1 && tune::gBarStore.BarCapacity <= tune::kMaxBars,
       "the bar store holds 1 to 320 bars");
   return 0;
 }

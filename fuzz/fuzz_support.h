@@ -15,6 +15,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/platform.h"
+#include "tune/work_bar.h"
 
 namespace fuzzing {
 
@@ -58,6 +59,7 @@ inline void FreshRun(const std::vector<std::string>& script) {
   EmptyFolder(WorkFolder());
   platform::StartHeadlessForTest(script);
   platform::SetWorkingFolder(WorkFolder().string());
+  tune::ClearWorkBar();  // as a fresh run has it: deriving an organ leaves it
 }
 
 // Takes the input apart from its front.

@@ -12,14 +12,14 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
-#include "editor/tune_header.h"
 #include "files/picker.h"
 #include "organ/groups.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/ports.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
 
 namespace {
 
@@ -48,9 +48,9 @@ void FreshRun(const std::vector<std::string>& script) {
   for (int p = 0; p < 12; ++p) config::TogglePosition(config::gConfig, p);
   config::CountConfiguration();
   config::DeriveTables();
-  editor::ResetBarStore();
-  editor::AllocateBars();
-  editor::ResetTuneHeader();
+  tune::ResetBarStore();
+  tune::AllocateBars();
+  tune::ResetTuneHeader();
   files::ResetPickers();
 }
 

@@ -28,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error.Cause.empty() || error.Offset > size) std::abort();
     return 0;
   }
+  // What was passed over after the declared tracks lies inside the file.
+  if (song.ChunkBytesAfter + song.BytesAfter > size) std::abort();
+  if (song.Tracks > song.DeclaredTracks) std::abort();
   for (size_t i = 1; song.Format != 2 && i < song.Notes.size(); ++i)
     if (song.Notes[i].Tick < song.Notes[i - 1].Tick) std::abort();
   // A small bound on the bars keeps each run quick; the first byte picks the

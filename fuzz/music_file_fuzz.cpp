@@ -2,10 +2,10 @@
 // and at several bar capacities: the first byte chooses both, the rest is the file.
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
-#include "editor/music_file.h"
-#include "editor/tune_header.h"
 #include "fuzz_support.h"
+#include "tune/bar_store.h"
+#include "tune/music_file.h"
+#include "tune/tune_header.h"
 
 namespace {
 
@@ -41,28 +41,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static long long reservedFor = -1;
   platform::MutableOptions().freeMemory = bars * 48 * columnBytes;
   if (reservedFor != *platform::GetOptions().freeMemory) {
-    editor::ResetBarStore();
-    editor::AllocateBars();
+    tune::ResetBarStore();
+    tune::AllocateBars();
     reservedFor = *platform::GetOptions().freeMemory;
   }
-  editor::ClearBars();
-  editor::gCurrentBar = 1;
-  editor::ResetTuneHeader();
-  editor::gTuneName = "FUZZ";
+  tune::ClearBars();
+  tune::gCurrentBar = 1;
+  tune::ResetTuneHeader();
+  tune::gTuneName = "FUZZ";
   fuzzing::WriteFile(fuzzing::WorkFolder() / "FUZZ.exp", input.Rest());
   try {
-    editor::LoadTune();
+    tune::LoadTune();
   } catch (const platform::ScriptUsedUp&) {
   }
-  const editor::TuneHeader& h = editor::gTuneHeader;
-  fuzzing::Require(h.Title.size() <= editor::kTitleMax, "the title fits its field");
-  fuzzing::Require(h.ConfigName.size() <= editor::kHeaderConfigNameMax, "the name fits its field");
-  const int last = editor::LastUsedBar();
-  fuzzing::Require(last >= 0 && last <= editor::gBarStore.BarCapacity,
-                   "the last used bar is stored");
+  const tune::TuneHeader& h = tune::gTuneHeader;
+  fuzzing::Require(h.Title.size() <= tune::kTitleMax, "the title fits its field");
+  fuzzing::Require(h.ConfigName.size() <= tune::kHeaderConfigNameMax, "the name fits its field");
+  const int last = tune::LastUsedBar();
+  fuzzing::Require(last >= 0 && last <= tune::gBarStore.BarCapacity, "the last used bar is stored");
   if (last > 0) {
-    editor::LoadWorkBar(last);
-    editor::StoreWorkBar(last);
+    tune::LoadWorkBar(last);
+    tune::StoreWorkBar(last);
   }
   return 0;
 }

@@ -22,11 +22,9 @@
 
 #include "config/note_tables.h"
 #include "config/organ_config.h"
-#include "editor/work_bar.h"
 
 namespace config {
 
-static_assert(kColumnBytes == editor::kColumnBytesMax, "mask and work-bar columns differ");
 static_assert(kColumnPositions == 8 * kColumnBytes);
 static_assert(kNotePositions + kControlPositions == kKeyFramePositions);
 
@@ -136,9 +134,6 @@ void DeriveTables(DerivedConfig& d) {
 
   int pitchClass = top % kPitchClasses;
   d.TopPitchClass = static_cast<uint8_t>(pitchClass);
-
-  editor::ClearWorkBar();
-  editor::gWorkBar[editor::kLegendColumn] = d.UsedPositionMask;
 
   for (int i = 0; i < kStaffSteps; ++i) {
     d.StepBasePosition[i] =

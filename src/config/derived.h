@@ -56,8 +56,7 @@ void CountConfiguration(const std::array<uint8_t, 24>& usedKeyMap, DerivedConfig
 void CountConfiguration();  // gConfig.UsedKeyMap into gDerived
 
 // Everything else, from the counts: note span, staff values, step height, the
-// step, key and notation tables. Also clears editor::gWorkBar and copies the
-// used-position mask into its legend column.
+// step, key and notation tables.
 void DeriveTables(DerivedConfig& d);
 void DeriveTables();  // on gDerived
 

@@ -8,21 +8,21 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
-#include "editor/tune_header.h"
-#include "editor/work_bar.h"
 #include "screen/text.h"
+#include "tune/bar_store.h"
+#include "tune/key_names.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace editor {
+
+using namespace tune;
 
 Glyphs gGlyphs;
 
 void ResetEditingScreen() {
   gGlyphs = Glyphs{};
 }
-
-const std::array<std::string_view, 10> kKeyNames = {" C ", " F ", " Bf ", " Ef ", " Af ",
-                                                    " G ", " A ", " E ",  " D ",  " Gf "};
 
 namespace {
 
@@ -227,7 +227,8 @@ void DrawNotes() {
   const auto& notation = key >= 5 && key <= 8 ? d.SharpNotation : d.FlatNotation;
   const int bits = 8 * d.ColumnBytes;
   for (int c = 0; c < kWorkBarColumns; ++c) {
-    const Column& column = gWorkBar[c];
+    // The legend column shows every position of the organ: the used-position mask.
+    const uint8_t* column = c == kLegendColumn ? d.UsedPositionMask.data() : gWorkBar[c].data();
     for (int p = 0; p < bits; ++p) {
       if (!((column[p / 8] >> (p % 8)) & 1)) continue;
       const config::Notation& n = notation[p];

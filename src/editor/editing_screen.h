@@ -23,9 +23,6 @@ constexpr int kGridLeft = 36;         // x of column 0's left line
 constexpr int kColumnWidth = 12;      // pixels a column
 constexpr int kLegendNaturalX = 624;  // naturals and controls of the legend column
 
-// Key names by key index, as the top strip and the key dialog show them.
-extern const std::array<std::string_view, 10> kKeyNames;
-
 int StepHeight();  // h, the pixels between two staff steps
 // The y of staff step `step` (0 = the top used note's step; controls below).
 inline int StepY(int step) {

@@ -9,21 +9,23 @@
 
 #include "config/derived.h"
 #include "editor/bar_operations.h"
-#include "editor/bar_store.h"
 #include "editor/editing_screen.h"
 #include "editor/editor_state.h"
 #include "editor/note_entry.h"
 #include "editor/open_tune.h"
 #include "editor/top_strip.h"
-#include "editor/work_bar.h"
 #include "organ/column_port.h"
 #include "organ/play_bars.h"
 #include "organ/render_tune.h"
 #include "printing/template_print.h"
 #include "screen/document_viewer.h"
 #include "screen/text.h"
+#include "tune/bar_store.h"
+#include "tune/work_bar.h"
 
 namespace editor {
+
+using namespace tune;
 
 namespace {
 
@@ -46,7 +48,7 @@ void ExtendedCommand(uint8_t scan) {
   } else if (scan == screen::kRight) {
     GoToBar(kNextBar);
   } else if (scan == kScanAltL) {
-    printing::PrintTemplate();  // it redraws the editing screen itself
+    printing::PrintTemplate(RedrawEditingScreen);  // and redraws the editing screen with it
   } else if (scan == kScanAltT) {
     TidyColumns();
   } else if (scan == kScanAltW) {

@@ -7,19 +7,21 @@
 
 #include <algorithm>
 
-#include "editor/bar_store.h"
 #include "editor/editing_screen.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_state.h"
 #include "editor/note_entry.h"
 #include "editor/top_strip.h"
-#include "editor/work_bar.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "screen/text.h"
+#include "tune/bar_store.h"
+#include "tune/work_bar.h"
 
 namespace editor {
+
+using namespace tune;
 
 namespace {
 

@@ -8,10 +8,12 @@
 #include "config/note_tables.h"
 #include "editor/editing_screen.h"
 #include "editor/editor_state.h"
-#include "editor/work_bar.h"
 #include "platform/sound.h"
+#include "tune/work_bar.h"
 
 namespace editor {
+
+using namespace tune;
 
 namespace {
 
@@ -122,6 +124,9 @@ void ChordKey(uint8_t scanCode, int x, int step) {
   if (!ClickCell(x, step, kEditSet, &root)) return;
   const int* offsets = kChordOffsets[scanCode - 59][OffsetGroup(root % 12)];
   for (int i = 0; i < 3; ++i) {
+    // An offset of 0 names the root, set already: a root the organ lacks
+    // beeps once, not again for every empty place of the chord.
+    if (offsets[i] == 0) continue;
     const int at = root + offsets[i];
     if (at < d.NoteSpan) EditCell(x, at, kEditSet);
   }

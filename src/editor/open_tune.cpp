@@ -4,22 +4,28 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
-#include "editor/bar_store.h"
 #include "editor/editing_screen.h"
 #include "editor/editor_loop.h"
-#include "editor/header_repair.h"
-#include "editor/music_file.h"
 #include "editor/number_answer.h"
-#include "editor/tune_header.h"
+#include "files/file_list.h"
 #include "files/file_names.h"
 #include "files/picker.h"
 #include "organ/compressed_file.h"
+#include "platform/dos_files.h"
 #include "platform/graphics.h"
 #include "screen/fields.h"
 #include "screen/text.h"
+#include "tune/bar_store.h"
+#include "tune/header_repair.h"
+#include "tune/key_names.h"
+#include "tune/music_file.h"
+#include "tune/tune_header.h"
 
 namespace editor {
+
+using namespace tune;
 
 ClockTicksRange gClockTicksRange;
 
@@ -103,6 +109,23 @@ std::string AskNewTuneName() {
   }
 }
 
+std::string UpperCase(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(screen::UpperCase(static_cast<uint8_t>(ch)));
+  return text;
+}
+
+// The tune name as the working folder spells its music file (the lists hold
+// names in upper case), so that the files made from it, TUNE.asc, TUNE.pdf
+// and TUNE.PRN, are spelled as the music file is. A name with no music file
+// yet stays as typed.
+std::string SpelledAsOnDisk(const std::string& name) {
+  const std::string file = files::TypedBaseName(name) + ".exp";
+  const std::vector<std::string> found = platform::FindFiles(file);
+  if (found.empty() || std::find(found.begin(), found.end(), file) != found.end())
+    return files::TypedBaseName(name);
+  return found.front().substr(0, found.front().size() - 4);
+}
+
 // A loaded header with values no dialog gives has been repaired; the user is
 // told before the editor opens.
 void ShowHeaderRepaired() {
@@ -129,10 +152,14 @@ void OpenTune() {
     ChooseKey();
     SetClockTicks();
   }
+  gTuneName = SpelledAsOnDisk(gTuneName);
   platform::ClearDevice();
   MakeGlyphs();
   EditTune();
   SaveTune();
+  // A new tune that is now on disk heads the music list at once.
+  if (gSavedBarCount > 0 && !platform::FindFiles(gTuneName + ".exp").empty())
+    files::AddToListHead(files::kMusicList, files::ListItemOf(UpperCase(gTuneName) + ".EXP"));
   organ::SaveCompressed();  // offers nothing when the save wrote no bar
 }
 

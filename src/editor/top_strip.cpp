@@ -3,13 +3,15 @@
 
 #include <algorithm>
 
-#include "editor/bar_store.h"
 #include "editor/editing_screen.h"
 #include "editor/editor_state.h"
 #include "platform/mouse.h"
 #include "screen/text.h"
+#include "tune/bar_store.h"
 
 namespace editor {
+
+using namespace tune;
 
 uint8_t ModeBorderColour(uint8_t mode) {
   constexpr uint8_t kColours[4] = {2, 5, 7, 3};

@@ -33,6 +33,39 @@ std::vector<std::string> ListItemsFor(std::string_view pattern) {
   return names;
 }
 
+namespace {
+
+bool SameNameNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return screen::UpperCase(static_cast<uint8_t>(x)) ==
+                  screen::UpperCase(static_cast<uint8_t>(y));
+         });
+}
+
+}  // namespace
+
+void AddToListHead(std::string_view listFileName, std::string_view line) {
+  const std::string fileName = FileNameOf(line);
+  std::vector<std::string> lines{std::string(line)};
+  {
+    platform::DosFile list;
+    platform::OpenRead(list, listFileName);
+    if (platform::TakeIoCode() != 0) return;
+    for (std::string old; platform::ReadLine(list, old);) {
+      if (!fileName.empty() && SameNameNoCase(FileNameOf(old), fileName)) return;
+      lines.push_back(old);
+    }
+    platform::Close(list);
+    if (platform::TakeIoCode() != 0) return;
+  }
+  // Written whole and put in place in one step: the list is never lost.
+  platform::DosFile list;
+  platform::Create(list, listFileName);
+  for (const std::string& l : lines) platform::WriteLine(list, l);
+  platform::Close(list);
+  platform::TakeIoCode();
+}
+
 void BuildFileList(std::string_view listFileName, std::string_view pattern) {
   const std::vector<std::string> items = ListItemsFor(pattern);
   platform::DosFile file;

@@ -25,6 +25,12 @@ std::string ListItemOf(std::string_view name);
 // gives, in upper case, sorted by character code, each name once.
 std::vector<std::string> ListItemsFor(std::string_view pattern);
 
+// Puts a line at the head of a list file at once, so that a file saved for
+// the first time in a run can be picked without a new start; a list that
+// names the file already (in any case, padded or not) is left as it is, and
+// so is a list that cannot be read or written, without a word.
+void AddToListHead(std::string_view listFileName, std::string_view line);
+
 // Writes the list file for the pattern. A list that cannot be written is given
 // up without a word (the old list, if any, stays).
 void BuildFileList(std::string_view listFileName, std::string_view pattern);

@@ -1,10 +1,10 @@
 // The MIDI conversion on the text screen.
 #include "midi/convert_midi.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "config/derived.h"
-#include "editor/tune_header.h"
 #include "files/file_names.h"
 #include "midi/import_name.h"
 #include "midi/midi_file.h"
@@ -17,6 +17,7 @@
 #include "screen/fields.h"
 #include "screen/messages.h"
 #include "screen/text.h"
+#include "tune/tune_header.h"
 
 namespace midi {
 
@@ -98,12 +99,15 @@ void ShowFound(const MidiSong& song) {
 
 void ShowSummary(const ConversionResult& result) {
   const std::string warning = ColumnBytesWarning(result.ColumnBytes, config::gDerived.ColumnBytes);
-  screen::DrawBox(18, 16, 51, warning.empty() ? 21 : 22, kBoxColour);
+  // The box widens for a warning that would reach its right border.
+  constexpr int kWarningColumn = 20;
+  const int right = std::max<int>(51, kWarningColumn + static_cast<int>(warning.size()) + 1);
+  screen::DrawBox(18, 16, right, warning.empty() ? 21 : 22, kBoxColour);
   WriteNormal("MidiTicksTotal " + std::to_string(result.TicksTotal), 23, 17);
   WriteNormal("Tunewerk ColsTotal " + std::to_string(result.ColumnsTotal), 23, 18);
   WriteNormal("Tunewerk Bars  " + std::to_string(SummaryBars(result.ColumnsTotal)), 23, 19);
   screen::WriteAt("Done, press a key", 23, 20, kAlertColour);
-  if (!warning.empty()) screen::WriteAt(warning, 20, 21, kAlertColour);
+  if (!warning.empty()) screen::WriteAt(warning, kWarningColumn, 21, kAlertColour);
   screen::ReadKey();
 }
 
@@ -126,14 +130,14 @@ void Convert() {
   platform::Create(music, name + ".exp");
   if (screen::CheckIo() != 0) return;
   ShowFound(song);
-  SetHeaderForSong(song, editor::gTuneHeader);
+  SetHeaderForSong(song, tune::gTuneHeader);
   ConversionResult result;
   const ConversionSetup setup{&gMidiSettings, gSpreader, gLeader, kMaxConvertedBars};
   if (!ConvertSong(song, setup, result)) {
     ShowFailure(result.Cause, result.Offset);
     return;
   }
-  const auto header = editor::EncodeTuneHeader(editor::gTuneHeader);
+  const auto header = tune::EncodeTuneHeader(tune::gTuneHeader);
   platform::WriteBytes(music, header.data(), header.size());
   platform::WriteBytes(music, result.Columns.data(), result.Columns.size());
   platform::Close(music);

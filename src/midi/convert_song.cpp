@@ -66,14 +66,28 @@ bool ReadEvents(const MidiSong& song, Conversion& c) {
   return c.Converted;
 }
 
+int64_t TicksPerBarOf(const MidiSong& song) {
+  uint8_t numerator = 0;
+  uint32_t denominator = 0;
+  FindTimeSignature(song, numerator, denominator);
+  return denominator == 0 ? 0 : 4 * int64_t{ReadHeader(song)} * numerator / denominator;
+}
+
+bool BarCanBeConverted(const MidiSong& song, std::string& cause, size_t& offset) {
+  if (TicksPerBarOf(song) > 0) return true;
+  cause = "bar of 0 ticks or less";
+  offset = song.HasTimeSignature ? song.TimeSignatureOffset : 12;
+  return false;
+}
+
 int64_t SummaryBars(int64_t columnsTotal) {
   return (columnsTotal + columnsTotal % kColumnsPerBar) / kColumnsPerBar;
 }
 
-void SetHeaderForSong(const MidiSong& song, editor::TuneHeader& header) {
+void SetHeaderForSong(const MidiSong& song, tune::TuneHeader& header) {
   header.Title = "No Name";
   header.ConfigName.clear();
-  header.ClockTicks.fill(editor::kDefaultClockTicks);
+  header.ClockTicks.fill(tune::kDefaultClockTicks);
   header.KeyIndex = FindKeySignature(song).KeyIndex;
   switch (song.Numerator) {
     case 3:
@@ -95,17 +109,9 @@ void SetHeaderForSong(const MidiSong& song, editor::TuneHeader& header) {
 
 bool ConvertSong(const MidiSong& song, const ConversionSetup& setup, ConversionResult& result) {
   result = ConversionResult{};
-  uint8_t numerator = 0;
-  uint32_t denominator = 0;
-  FindTimeSignature(song, numerator, denominator);
-  const int64_t ticksPerBar =
-      denominator == 0 ? 0 : 4 * int64_t{ReadHeader(song)} * numerator / denominator;
+  const int64_t ticksPerBar = TicksPerBarOf(song);
   result.TicksPerBar = ticksPerBar;
-  if (ticksPerBar <= 0) {
-    result.Cause = "bar of 0 ticks or less";
-    result.Offset = song.HasTimeSignature ? song.TimeSignatureOffset : 12;
-    return false;
-  }
+  if (!BarCanBeConverted(song, result.Cause, result.Offset)) return false;
   const uint8_t settingsBytes = setup.Settings->MidiColumnBytes;
   if (settingsBytes == 0) {
     result.Cause = "0 column bytes in settings";

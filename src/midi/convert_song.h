@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/tune_header.h"
 #include "midi/midi_reader.h"
 #include "midi/midi_settings.h"
+#include "tune/tune_header.h"
 
 namespace midi {
 
@@ -68,12 +68,19 @@ struct ConversionResult {
   std::vector<uint8_t> Columns;  // leader, music and fill, after the header
 };
 
+// The ticks of one bar of the song: 4 quarter notes x numerator / denominator
+// at the header's division. 0 or less when no conversion can divide by it.
+int64_t TicksPerBarOf(const MidiSong& song);
+// True when the song's bar has ticks to convert by; otherwise the cause and
+// the byte of the file it lies at (the time signature, or the division).
+bool BarCanBeConverted(const MidiSong& song, std::string& cause, size_t& offset);
+
 // The music's length in bars to the nearest bar, a half bar counting up.
 int64_t SummaryBars(int64_t columnsTotal);
 
 // The tune header of a converted song: title, configuration name, clock
 // ticks, key index and bar divisions (the other fields kept).
-void SetHeaderForSong(const MidiSong& song, editor::TuneHeader& header);
+void SetHeaderForSong(const MidiSong& song, tune::TuneHeader& header);
 
 // Converts the song. True when it converted; otherwise the cause is set, or
 // it is empty when no note reached an organ note.

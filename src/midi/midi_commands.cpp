@@ -12,7 +12,6 @@
 #include "config/config_file.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/tune_header.h"
 #include "files/file_names.h"
 #include "midi/convert_midi.h"
 #include "midi/convert_song.h"
@@ -23,6 +22,7 @@
 #include "midi/range_fit.h"
 #include "platform/dos_files.h"
 #include "screen/messages.h"
+#include "tune/tune_header.h"
 
 namespace midi {
 
@@ -36,11 +36,14 @@ struct CommandLine {
   bool fit = false;  // --fit: the note map transposed to the organ's range
 };
 
-bool EndsWithMid(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string ending = name.substr(name.size() - 4);
+// The extension of a MIDI file, as it is written (".mid", ".midi", ".kar"
+// in any case); empty for a name of another kind.
+std::string MidiExtension(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return "";
+  std::string ending = name.substr(dot);
   for (char& ch : ending) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return ending == ".mid";
+  return ending == ".mid" || ending == ".midi" || ending == ".kar" ? name.substr(dot) : "";
 }
 
 bool ParseNumber(const std::string& text, int least, int greatest, int& value) {
@@ -89,12 +92,12 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& line
     }
   }
   for (size_t i = 0; i < names.size(); ++i) {
-    if (EndsWithMid(names[i])) {
+    if (!MidiExtension(names[i]).empty()) {
       line.inputs.push_back(names[i]);
     } else if (i + 1 == names.size() && line.output.empty()) {
       line.output = names[i];
     } else {
-      return Usage(names[i] + " is not a .mid file");
+      return Usage(names[i] + " is not a MIDI file (.mid, .midi or .kar)");
     }
   }
   if (line.inputs.empty()) return Usage("no MIDI file given");
@@ -114,10 +117,66 @@ std::string OutputBase(std::string name) {
   return name;
 }
 
-// The base name of a MIDI file path: the folders and ".mid" dropped.
+// The base name of a MIDI file path: the folders and the extension dropped.
 std::string InputBase(const std::string& path) {
   std::string name = path.substr(path.find_last_of('/') + 1);
-  return name.substr(0, name.size() - 4);
+  return name.substr(0, name.size() - MidiExtension(name).size());
+}
+
+bool IsLetterOrDigit(char ch) {
+  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
+}
+
+std::string Upper(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+// A music file name made from a name that cannot be one: its first letters
+// and digits, upper case, up to 8 ("keep_on_rolling" gives KEEPONRO).
+std::string MadeName(const std::string& base) {
+  std::string name;
+  for (char ch : base)
+    if (IsLetterOrDigit(ch) && name.size() < files::kBaseNameMax) name += ch;
+  return name.empty() ? std::string("TUNE") : Upper(name);
+}
+
+// The name with ~N at its end, within 8 characters (KEEPON~2, KEEPO~10).
+std::string WithNumber(const std::string& name, int n) {
+  const std::string suffix = "~" + std::to_string(n);
+  return name.substr(0, files::kBaseNameMax - suffix.size()) + suffix;
+}
+
+// The music file name of each input converted without OUT. An input whose
+// own name can name a music file keeps it (and replaces the music file of
+// that name, as converting the same file again always has); any other gets a
+// name made from its own. A name that another input of this run has, or
+// (for a made name) that a music file of the working folder has, takes ~2,
+// ~3 and so on, so that no input's music file writes over another's.
+std::vector<std::string> OutputNames(const std::vector<std::string>& inputs) {
+  std::vector<std::string> names(inputs.size());
+  std::vector<std::string> taken;  // upper case
+  auto isTaken = [&](const std::string& name) {
+    return std::find(taken.begin(), taken.end(), Upper(name)) != taken.end();
+  };
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    const std::string own = InputBase(inputs[i]);
+    if (files::IsTypedBaseName(own) && !isTaken(own)) {
+      names[i] = own;
+      taken.push_back(Upper(own));
+    }
+  }
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    if (!names[i].empty()) continue;
+    const std::string own = InputBase(inputs[i]);
+    const std::string stem = files::IsTypedBaseName(own) ? own : MadeName(own);
+    std::string name = stem;
+    for (int n = 2; isTaken(name) || !platform::FindFiles(name + ".exp").empty(); ++n)
+      name = WithNumber(stem, n);
+    names[i] = name;
+    taken.push_back(Upper(name));
+  }
+  return names;
 }
 
 // A file of the working folder by its DOS name, or a path as given.
@@ -139,11 +198,9 @@ bool Fails(const std::string& input, const std::string& why) {
   return false;
 }
 
-bool ConvertOne(const std::string& input, const std::string& output, const CommandLine& line) {
-  const std::string base = output.empty() ? InputBase(input) : OutputBase(output);
+bool ConvertOne(const std::string& input, const std::string& base, const CommandLine& line) {
   if (!files::IsTypedBaseName(base))
-    return Fails(input, base + " is no name for a music file (1 to 8 letters or digits)" +
-                            (output.empty() ? ": give OUT" : ""));
+    return Fails(input, base + " is no name for a music file (1 to 8 letters or digits)");
   std::vector<uint8_t> bytes;
   std::string why;
   if (!ReadInput(input, bytes, why)) return Fails(input, why);
@@ -152,7 +209,7 @@ bool ConvertOne(const std::string& input, const std::string& output, const Comma
   if (!ReadMidi(bytes.data(), bytes.size(), song, error))
     return Fails(input, "failed to convert: " + FailureText(error.Cause, error.Offset));
 
-  editor::TuneHeader header;
+  tune::TuneHeader header;
   SetHeaderForSong(song, header);
   ConversionResult result;
   MidiSettings settings = gMidiSettings;  // a fit shifts this copy; the file stays
@@ -171,7 +228,7 @@ bool ConvertOne(const std::string& input, const std::string& output, const Comma
   const std::string musicFile = base + ".exp";
   platform::DosFile music;
   platform::Create(music, musicFile);
-  const auto headerBytes = editor::EncodeTuneHeader(header);
+  const auto headerBytes = tune::EncodeTuneHeader(header);
   platform::WriteBytes(music, headerBytes.data(), headerBytes.size());
   platform::WriteBytes(music, result.Columns.data(), result.Columns.size());
   platform::Close(music);
@@ -203,9 +260,12 @@ int ConvertCommand(const std::vector<std::string>& args) {
   if (const auto code = Parse(args, line)) return *code;
   if (!LoadOrgan()) return 1;
   LoadMidiSettings();
+  const std::vector<std::string> names = line.output.empty()
+                                             ? OutputNames(line.inputs)
+                                             : std::vector<std::string>{OutputBase(line.output)};
   bool allConverted = true;
-  for (const std::string& input : line.inputs)
-    if (!ConvertOne(input, line.output, line)) allConverted = false;
+  for (size_t i = 0; i < line.inputs.size(); ++i)
+    if (!ConvertOne(line.inputs[i], names[i], line)) allConverted = false;
   std::fflush(stdout);
   return allConverted ? 0 : 1;
 }

@@ -94,10 +94,10 @@ long long QuarterMicros(uint8_t ticks, int tickMs) {
   return static_cast<long long>(kExportColumnsPerQuarter) * std::max<int>(ticks, 1) * tickMs * 1000;
 }
 
-ExportedTune ExportTune(const editor::TuneHeader& header, const uint8_t* bars, int barCount,
+ExportedTune ExportTune(const tune::TuneHeader& header, const uint8_t* bars, int barCount,
                         const config::DerivedConfig& organ, int tickMs) {
   ExportedTune result;
-  barCount = std::clamp(barCount, 0, editor::kClockTicksEntries);
+  barCount = std::clamp(barCount, 0, tune::kClockTicksEntries);
   const int columnBytes = std::clamp<int>(organ.ColumnBytes, 1, config::kColumnBytes);
   const long long columns = static_cast<long long>(barCount) * kBarColumns;
   const uint64_t end = static_cast<uint64_t>(columns) * kExportTicksPerColumn;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/derived.h"
-#include "editor/tune_header.h"
+#include "tune/tune_header.h"
 
 namespace midi {
 
@@ -41,7 +41,7 @@ long long QuarterMicros(uint8_t ticks, int tickMs);
 // file hold them (48 columns of the organ's B bytes each), with the clock
 // ticks of the header (a 0 is taken as 1) at `tickMs` milliseconds a tick.
 // Only the used positions of the organ are written, as the organ plays them.
-ExportedTune ExportTune(const editor::TuneHeader& header, const uint8_t* bars, int barCount,
+ExportedTune ExportTune(const tune::TuneHeader& header, const uint8_t* bars, int barCount,
                         const config::DerivedConfig& organ, int tickMs);
 
 // A play time in minutes, seconds and tenths: "1:05.3".

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "config/derived.h"
-#include "editor/bar_store.h"
-#include "editor/header_repair.h"
-#include "editor/tune_header.h"
 #include "files/file_names.h"
 #include "midi/midi_export.h"
 #include "organ/organ_commands.h"
 #include "platform/dos_files.h"
 #include "platform/platform.h"
 #include "screen/messages.h"
+#include "tune/bar_store.h"
+#include "tune/header_repair.h"
+#include "tune/tune_header.h"
 
 namespace midi {
 
@@ -56,12 +56,12 @@ int ExportMidiCommand(const std::vector<std::string>& args) {
   const int bars = organ::LoadMusicFile(musicFile);
   if (bars < 0) return 1;
   if (bars == 0) return Fail(1, musicFile + " holds no bars: no MIDI file written");
-  if (editor::RepairTuneHeader(editor::gTuneHeader))
+  if (tune::RepairTuneHeader(tune::gTuneHeader))
     std::fprintf(stderr,
                  "tunewerk: %s: values of its header out of range are taken as the nearest\n",
                  musicFile.c_str());
 
-  const ExportedTune tune = ExportTune(editor::gTuneHeader, editor::StoredBar(1), bars,
+  const ExportedTune tune = ExportTune(tune::gTuneHeader, tune::StoredBar(1), bars,
                                        config::gDerived, platform::GetOptions().organTickMs);
   platform::DosFile file;
   platform::Create(file, out);

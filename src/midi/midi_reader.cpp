@@ -1,6 +1,6 @@
-// The Standard MIDI File reader: chunks by their lengths, events with running
-// status, meta and system-exclusive events passed over by their lengths, and
-// the tracks merged by absolute time.
+// The Standard MIDI File reader: chunks by their lengths up to the tracks the
+// header declares, events with running status, meta and system-exclusive
+// events passed over by their lengths, and the tracks merged by absolute time.
 #include "midi/midi_reader.h"
 
 #include <algorithm>
@@ -184,6 +184,27 @@ std::vector<MidiNote> MergedByTick(std::vector<MidiNote> notes,
   return notes;
 }
 
+// A chunk as the standard frames it: a type of four printable characters
+// and a length that the file holds.
+bool IsWholeChunk(const uint8_t* b, size_t size, size_t at) {
+  if (size - at < kChunkHeaderSize) return false;
+  for (size_t i = 0; i < 4; ++i)
+    if (b[at + i] < 0x20 || b[at + i] > 0x7E) return false;
+  return Big32(b + at + 4) <= size - at - kChunkHeaderSize;
+}
+
+// After the declared tracks: whole chunks are counted and passed over, and
+// what is not a whole chunk ends the file.
+void PassOverTheRest(const uint8_t* b, size_t size, size_t at, MidiSong& song) {
+  while (at < size && IsWholeChunk(b, size, at)) {
+    const size_t next = at + kChunkHeaderSize + Big32(b + at + 4);
+    ++song.ChunksAfter;
+    song.ChunkBytesAfter += next - at;
+    at = next;
+  }
+  song.BytesAfter = size - at;
+}
+
 }  // namespace
 
 bool ReadMidi(const uint8_t* b, size_t size, MidiSong& song, MidiReadError& error) {
@@ -201,11 +222,17 @@ bool ReadMidi(const uint8_t* b, size_t size, MidiSong& song, MidiReadError& erro
   if (division == 0) return Fail(error, "division of 0 ticks", 12);
   song.TicksPerQuarter = division;
 
+  song.DeclaredTracks = Big16(b + 10);
+
   std::vector<TrackResult> tracks;
   std::vector<MidiNote> notes;
   notes.reserve(size / 4);  // a note event in running status takes 3 or 4 bytes
   size_t at = kChunkHeaderSize + headerLength;
   while (at < size) {
+    if (tracks.size() == song.DeclaredTracks) {
+      PassOverTheRest(b, size, at, song);
+      break;
+    }
     if (size - at < kChunkHeaderSize) {
       // Padding of zeros after the last chunk is passed over.
       if (std::all_of(b + at, b + size, [](uint8_t x) { return x == 0; })) break;

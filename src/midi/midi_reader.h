@@ -40,6 +40,13 @@ struct MidiSong {
   std::vector<MidiNote> Notes;  // in the order they sound; one tick keeps file order
   std::vector<MidiTempo> Tempos;  // in time order, merged as the notes are
   uint64_t EndTick = 0;           // of the track that ends last (format 2: of the last)
+  // What follows the tracks the header declares is not music: whole chunks
+  // (of any type, MTrk too) are passed over, and the first bytes that are
+  // not a whole chunk end the file (padding such as XMODEM's 1Ah).
+  uint16_t DeclaredTracks = 0;  // the header's count of MTrk chunks
+  size_t ChunksAfter = 0;       // whole chunks after the declared tracks
+  size_t ChunkBytesAfter = 0;   // their bytes, chunk headers included
+  size_t BytesAfter = 0;        // bytes after them that are no chunk
 };
 
 // Why a file cannot be read, and where: the offset of the byte from the
@@ -49,8 +56,10 @@ struct MidiReadError {
   size_t Offset = 0;
 };
 
-// Reads the whole file. False, with the error filled in, for a file that is
-// not a Standard MIDI File, is truncated or corrupt, or has a time-code division.
+// Reads the header and the MTrk chunks it declares (chunks of other types
+// among them passed over). False, with the error filled in, for a file that
+// is not a Standard MIDI File, is truncated or corrupt before the declared
+// tracks are read, or has a time-code division.
 bool ReadMidi(const uint8_t* bytes, size_t size, MidiSong& song, MidiReadError& error);
 
 // A key signature as a tune can carry it.

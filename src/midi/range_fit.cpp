@@ -7,9 +7,12 @@ namespace {
 
 constexpr int kColumnPositions = 120;
 
-bool Used(const config::DerivedConfig& organ, int value) {
+// A note map value that lands on one of the organ's notes; the controls
+// follow the notes in the column and never count as a fit.
+bool OnANote(const config::DerivedConfig& organ, int value) {
   if (value < 1 || value > kColumnPositions) return false;  // 0: not converted
   const int position = value - 1;
+  if (position >= organ.NoteSpan) return false;
   return (organ.UsedPositionMask[position / 8] >> (position % 8)) & 1;
 }
 
@@ -40,7 +43,7 @@ RangeFit FitRange(const MidiSong& song, const std::array<uint8_t, kNoteMapEntrie
       long long on = 0;
       for (int m = 0; m < 128; ++m) {
         const int entry = NoteMapEntryOf(m);
-        if (count[m] != 0 && entry != 0 && Used(organ, map[entry - 1])) on += count[m];
+        if (count[m] != 0 && entry != 0 && OnANote(organ, map[entry - 1])) on += count[m];
       }
       if (on > best.NotesOn) {
         best.NotesOn = on;

@@ -1,6 +1,6 @@
 // Fitting a MIDI file to the organ's range: the transposition of the note
 // map, within an octave either way, that brings the most notes of the file
-// onto positions the organ has.
+// onto notes the organ has (a note that lands on a control does not fit).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -15,7 +15,7 @@ constexpr int kFitSemitones = 12;
 
 struct RangeFit {
   int Shift = 0;          // semitones: above 0 the music sounds higher, below 0 lower
-  long long NotesOn = 0;  // notes that the shifted map brings onto used positions
+  long long NotesOn = 0;  // notes that the shifted map brings onto the organ's notes
   long long Notes = 0;    // notes of the file (note-ons)
 };
 
@@ -24,7 +24,7 @@ std::array<uint8_t, kNoteMapEntries> ShiftedNoteMap(std::array<uint8_t, kNoteMap
                                                     int shift);
 
 // The shift from -12 to 12 that brings the most of the song's notes through
-// the note map onto used positions of the organ; among equal ones the
+// the note map onto notes of the organ (not its controls); among equal ones the
 // smallest, and of two as small the upward one.
 RangeFit FitRange(const MidiSong& song, const std::array<uint8_t, kNoteMapEntries>& noteMap,
                   const config::DerivedConfig& organ);

@@ -3,13 +3,17 @@
 #include "organ/column_port.h"
 
 #include <algorithm>
+#include <string>
 
 #include "config/derived.h"
 #include "config/organ_profile.h"
-#include "editor/bar_store.h"
-#include "editor/work_bar.h"
+#include "platform/graphics.h"
 #include "platform/organ/synth_module.h"
 #include "platform/ports.h"
+#include "platform/video.h"
+#include "screen/text.h"
+#include "tune/bar_store.h"
+#include "tune/work_bar.h"
 
 namespace organ {
 
@@ -65,9 +69,27 @@ platform::PositionVoice ControlVoice(const config::ControlProfile& c) {
   return v;
 }
 
+constexpr int kNoticeRow = 29;
+constexpr int kNoticeWidth = 79;
+constexpr uint8_t kNoticeAttr = 14;
+
+void ShowOrganNotice();
+
 void SendZeros(uint8_t duration) {
   SendPortByte(duration);
   for (int j = 0; j < config::gDerived.PortByteCount; ++j) SendPortByte(0);
+}
+
+// The virtual organ's word that it plays silently, on the bottom line of the
+// graphics screen where the template printing says how it stands; a run
+// without the screens has said it on standard error.
+void ShowOrganNotice() {
+  std::string notice = platform::TakeOrganNotice();
+  if (notice.empty() || !platform::GraphicsStarted() ||
+      platform::BiosVideoMode() == platform::kTextMode)
+    return;
+  notice.resize(kNoticeWidth, ' ');
+  screen::WriteAt(notice, 0, kNoticeRow, kNoticeAttr);
 }
 
 }  // namespace
@@ -139,14 +161,15 @@ void SendPortByte(uint8_t value) {
   }
   platform::SetOrganLayout(layout);
   platform::OrganPortSend(value);
+  ShowOrganNotice();
 }
 
 void PlayBar(int bar) {
-  if (bar < 1 || bar > editor::kClockTicksEntries) return;
-  const uint8_t ticks = editor::ClockTicks(bar);
+  if (bar < 1 || bar > tune::kClockTicksEntries) return;
+  const uint8_t ticks = tune::ClockTicks(bar);
   const int n = config::gDerived.PortByteCount;
-  for (int c = 0; c < editor::kBarColumns; ++c) {
-    const PackedColumn packed = PackColumn(editor::gWorkBar[c]);
+  for (int c = 0; c < tune::kBarColumns; ++c) {
+    const PackedColumn packed = PackColumn(tune::gWorkBar[c]);
     SendPortByte(ticks);
     for (int j = 0; j < n; ++j) SendPortByte(packed.PortBytes[j]);
   }

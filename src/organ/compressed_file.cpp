@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "config/derived.h"
-#include "editor/bar_store.h"
-#include "editor/tune_header.h"
+#include "files/file_list.h"
 #include "files/file_names.h"
 #include "organ/column_port.h"
 #include "organ/play_clock.h"
@@ -17,6 +16,8 @@
 #include "platform/graphics.h"
 #include "screen/messages.h"
 #include "screen/text.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
 
 namespace organ {
 
@@ -27,7 +28,7 @@ constexpr int kHexX = 200;
 constexpr int kDecimalX = 320;
 
 std::string CompressedFileName() {
-  return editor::gTuneName + ".asc";
+  return tune::gTuneName + ".asc";
 }
 
 // One key; a key without a character is taken whole (its scan code too).
@@ -91,7 +92,7 @@ std::string HexText(long long value) {
 }
 
 void SaveCompressed() {
-  const int m = std::min<int>(editor::gSavedBarCount, editor::gBarStore.BarCapacity);
+  const int m = std::min<int>(tune::gSavedBarCount, tune::gBarStore.BarCapacity);
   if (m <= 0) return;
   screen::DrawBox(17, 20, 65, 27, 2);
   screen::WriteAt("Save in compressed form also (Y or N)", 19, 21, 15);
@@ -100,7 +101,7 @@ void SaveCompressed() {
 
   const std::vector<uint8_t> records = FoldRuns(m);
   // The bars are walked through the work bar; it is left holding bar m.
-  editor::LoadWorkBar(m);
+  tune::LoadWorkBar(m);
   {
     // Written beside the old file and put in its place only when whole.
     platform::DosFile file;
@@ -110,6 +111,10 @@ void SaveCompressed() {
     platform::Close(file);
     if (screen::CheckIo() != 0) return;
   }
+  // A new compressed file heads the list of P at once.
+  std::string item = tune::gTuneName + ".ASC";
+  for (char& ch : item) ch = static_cast<char>(screen::UpperCase(static_cast<uint8_t>(ch)));
+  files::AddToListHead(files::kCompressedList, files::ListItemOf(item));
 
   screen::WriteAt("Compressed file size hexadecimal & decimal", 19, 22, 7);
   const long long size = static_cast<long long>(records.size());
@@ -120,12 +125,12 @@ void SaveCompressed() {
 }
 
 uint8_t PlayTuneFile(bool groupFlag) {
-  if (editor::gTuneName.empty()) return 0;
+  if (tune::gTuneName.empty()) return 0;
   screen::DrawBox(7, 15, 35, groupFlag ? 20 : 19, 2);
   screen::WriteAt("Press Esc to abort play", 9, 17, 2);
   if (groupFlag) screen::WriteAt("Press S to skip to next", 9, 18, 2);
   // The name comes from a list or group file, which may have been edited by hand.
-  if (!files::IsTypedBaseName(editor::gTuneName)) {
+  if (!files::IsTypedBaseName(tune::gTuneName)) {
     screen::ShowMessage("Invalid file name");
     return 0;
   }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "editor/tune_header.h"
 #include "files/file_list.h"
 #include "files/file_names.h"
 #include "files/picker.h"
@@ -13,6 +12,7 @@
 #include "platform/graphics.h"
 #include "screen/messages.h"
 #include "screen/text.h"
+#include "tune/tune_header.h"
 
 namespace organ {
 
@@ -65,28 +65,10 @@ void DeleteIfEmpty(const std::string& fileName) {
   platform::TakeIoCode();
 }
 
-// A new group's file name goes into the group list at once, unless a line
-// of exactly that text is there; a list that cannot be read or written is
-// left as it is without a word.
+// A new group's file name (as typed, with .GRP) heads the group list at once,
+// unless the list names that group already.
 void AddToGroupList(const std::string& fileName) {
-  std::vector<std::string> lines;
-  {
-    platform::DosFile list;
-    platform::OpenRead(list, files::kGroupList);
-    if (platform::TakeIoCode() != 0) return;
-    for (std::string line; platform::ReadLine(list, line);) {
-      if (line == fileName) return;
-      lines.push_back(line);
-    }
-    platform::Close(list);
-    if (platform::TakeIoCode() != 0) return;
-  }
-  lines.push_back(fileName);
-  platform::DosFile list;
-  platform::Create(list, files::kGroupList);
-  for (const std::string& line : lines) platform::WriteLine(list, line);
-  platform::Close(list);
-  platform::TakeIoCode();
+  files::AddToListHead(files::kGroupList, fileName);
 }
 
 // Reads the group, applies the change and writes it again; false when a
@@ -227,7 +209,10 @@ void PlayGroups() {
     for (int s = 0; s < kGroupSlots; ++s) {
       if (slots[s].empty()) continue;
       screen::WriteAt(slots[s], column(s), row(s), 4);
-      editor::gTuneName = files::BaseNameOf(slots[s]);
+      // A line that names no file goes to the play as it is, which says
+      // "Invalid file name" as it says a missing file's error.
+      const std::string name = files::BaseNameOf(slots[s]);
+      tune::gTuneName = name.empty() ? slots[s] : name;
       const uint8_t key = PlayTuneFile(true);
       screen::WriteAt(slots[s], column(s), row(s), 2);
       if (key == screen::kEsc) break;

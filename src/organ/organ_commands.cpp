@@ -14,9 +14,6 @@
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "config/organ_profile.h"
-#include "editor/bar_store.h"
-#include "editor/tune_header.h"
-#include "editor/work_bar.h"
 #include "files/file_names.h"
 #include "organ/column_port.h"
 #include "organ/compressed_file.h"
@@ -26,6 +23,9 @@
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "screen/messages.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace organ {
 
@@ -70,8 +70,8 @@ std::string LoadOrgan() {
   // The organ profile: what the controls are and how MIDI out sends them.
   for (const config::ProfileProblem& problem : config::LoadOrganProfile())
     std::fprintf(stderr, "tunewerk: %s\n", config::ProblemText(problem).c_str());
-  editor::AllocateBars();
-  if (editor::gBarStore.BarCapacity == 0) return "not enough memory for even one bar of music";
+  tune::AllocateBars();
+  if (tune::gBarStore.BarCapacity == 0) return "not enough memory for even one bar of music";
   return {};
 }
 
@@ -82,24 +82,24 @@ int LoadMusicFile(const std::string& fileName) {
   platform::OpenRead(file, fileName);
   if (int code = platform::TakeIoCode()) return FailLoad(fileName + ": " + IoText(code));
   const long long size = platform::FileSize(file);
-  const long long blockSize = editor::gBarStore.BlockSize;
-  if (size < static_cast<long long>(editor::kTuneHeaderSize))
+  const long long blockSize = tune::gBarStore.BlockSize;
+  if (size < static_cast<long long>(tune::kTuneHeaderSize))
     return FailLoad(fileName + " is not a music file: it is shorter than a tune header");
-  const long long barBytes = size - static_cast<long long>(editor::kTuneHeaderSize);
+  const long long barBytes = size - static_cast<long long>(tune::kTuneHeaderSize);
   if (barBytes % blockSize != 0)
     return FailLoad(fileName + " does not fit this organ: its bars are not " +
                     std::to_string(blockSize) + " bytes each");
-  std::array<uint8_t, editor::kTuneHeaderSize> header{};
+  std::array<uint8_t, tune::kTuneHeaderSize> header{};
   platform::ReadBytes(file, header.data(), header.size());
-  editor::DecodeTuneHeader(header.data(), editor::gTuneHeader);
+  tune::DecodeTuneHeader(header.data(), tune::gTuneHeader);
   long long bars = barBytes / blockSize;
-  if (bars > editor::gBarStore.BarCapacity) {
+  if (bars > tune::gBarStore.BarCapacity) {
     std::fprintf(stderr, "tunewerk: %s has %lld bars; the first %d are taken\n", fileName.c_str(),
-                 bars, editor::gBarStore.BarCapacity);
-    bars = editor::gBarStore.BarCapacity;
+                 bars, tune::gBarStore.BarCapacity);
+    bars = tune::gBarStore.BarCapacity;
   }
-  editor::ClearBars();
-  platform::ReadBytes(file, editor::StoredBar(1), static_cast<size_t>(bars * blockSize));
+  tune::ClearBars();
+  platform::ReadBytes(file, tune::StoredBar(1), static_cast<size_t>(bars * blockSize));
   if (int code = platform::TakeIoCode()) return FailLoad(fileName + ": " + IoText(code));
   platform::Close(file);
   platform::TakeIoCode();
@@ -187,18 +187,18 @@ int PlayMusic(const std::string& fileName) {
   p.total = bars;
   p.terminal = platform::ErrorOutputIsTerminal();
   p.ticksTotal = kLeadInTicks;
-  for (int b = 1; b <= bars; ++b) p.ticksTotal += editor::kBarColumns * editor::ClockTicks(b);
+  for (int b = 1; b <= bars; ++b) p.ticksTotal += tune::kBarColumns * tune::ClockTicks(b);
   platform::CatchInterrupt();
   SendLeadIn();
   p.ticksDone = kLeadInTicks;
   // The same records as playing the bars from the editor, a column at a time
   // so that Ctrl+C is answered within one column.
-  const int columnBytes = editor::gBarStore.BlockSize / editor::kBarColumns;
+  const int columnBytes = tune::gBarStore.BlockSize / tune::kBarColumns;
   for (int b = 1; b <= bars && !platform::StopRequested(); ++b) {
-    const uint8_t ticks = editor::ClockTicks(b);
-    for (int c = 0; c < editor::kBarColumns && !platform::StopRequested(); ++c) {
+    const uint8_t ticks = tune::ClockTicks(b);
+    for (int c = 0; c < tune::kBarColumns && !platform::StopRequested(); ++c) {
       ColumnBytes column{};
-      std::copy_n(editor::StoredBar(b) + c * columnBytes, columnBytes, column.begin());
+      std::copy_n(tune::StoredBar(b) + c * columnBytes, columnBytes, column.begin());
       const PackedColumn packed = PackColumn(column);
       SendPortByte(ticks);
       for (int j = 0; j < n; ++j) SendPortByte(packed.PortBytes[j]);
@@ -226,7 +226,7 @@ int CompressCommand(const std::vector<std::string>& args) {
   if (LoadMusicFile(base + ".exp") < 0) return 2;
 
   // The bars a save of this tune writes, folded as the editor's save does.
-  const int m = editor::LastUsedBar();
+  const int m = tune::LastUsedBar();
   if (m == 0) return Fail(base + ".exp holds no notes: no compressed file written");
   const std::vector<uint8_t> records = FoldRuns(m);
   platform::DosFile file;

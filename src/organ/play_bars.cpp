@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "editor/bar_store.h"
 #include "organ/column_port.h"
 #include "organ/play_clock.h"
 #include "screen/text.h"
+#include "tune/bar_store.h"
 
 namespace organ {
 
@@ -50,7 +50,7 @@ void PlayRange() {
   int from = 0, to = 0;
   const bool fromRead = AskBarNumber(32, 10, from);
   const bool toRead = AskBarNumber(32, 11, to);
-  if (to > editor::gBarStore.BarCapacity) to = editor::gBarStore.BarCapacity;
+  if (to > tune::gBarStore.BarCapacity) to = tune::gBarStore.BarCapacity;
   if (!fromRead || !toRead || from < 1 || to < from) {
     screen::WriteAt("Can`t do that. Press a key.", 11, 12, 5);
     screen::ReadKey();
@@ -63,7 +63,7 @@ void PlayRange() {
   SendLeadIn();
   for (int bar = from;; ++bar) {
     screen::WriteAt(screen::NumberText(static_cast<int16_t>(bar)), 14, 12, 15);
-    editor::LoadWorkBar(bar);
+    tune::LoadWorkBar(bar);
     PlayBar(bar);
     if (bar + 1 > to || screen::KeyPressed()) break;
   }
@@ -80,12 +80,12 @@ void PlayRange() {
 }
 
 void PlayBarsFromCurrent(int k) {
-  editor::StoreWorkBar(editor::gCurrentBar);
+  tune::StoreWorkBar(tune::gCurrentBar);
   SendLeadIn();
   for (int i = 0; i < k; ++i) {
-    const int bar = editor::gCurrentBar + i;
-    if (bar > editor::gBarStore.BarCapacity) break;
-    editor::LoadWorkBar(bar);
+    const int bar = tune::gCurrentBar + i;
+    if (bar > tune::gBarStore.BarCapacity) break;
+    tune::LoadWorkBar(bar);
     PlayBar(bar);
     if (screen::KeyPressed()) break;
   }
@@ -93,7 +93,7 @@ void PlayBarsFromCurrent(int k) {
 
 void RepeatCurrentBar() {
   do {
-    PlayBar(editor::gCurrentBar);
+    PlayBar(tune::gCurrentBar);
   } while (!screen::KeyPressed());
   SendStop();
   screen::TakeWaitingKeys();

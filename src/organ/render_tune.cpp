@@ -8,9 +8,9 @@
 
 #include "config/derived.h"
 #include "config/organ_profile.h"
-#include "editor/bar_store.h"
-#include "editor/tune_header.h"
-#include "editor/work_bar.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 #include "files/file_names.h"
 #include "organ/column_port.h"
 #include "organ/organ_commands.h"
@@ -99,7 +99,7 @@ bool AudioFileName(const std::string& name) {
 
 long long PlayTicksOfBars(int bars) {
   long long ticks = kLeadInTicks + kStopTicks;
-  for (int b = 1; b <= bars; ++b) ticks += editor::kBarColumns * editor::ClockTicks(b);
+  for (int b = 1; b <= bars; ++b) ticks += tune::kBarColumns * tune::ClockTicks(b);
   return ticks;
 }
 
@@ -112,15 +112,15 @@ long long PlayTicksOfRecords(const std::vector<uint8_t>& records) {
 
 std::string RenderBars(int bars, const std::string& out, const RenderProgress& progress) {
   return Render(PlayTicksOfBars(bars), out, [&] {
-    const int columnBytes = editor::gBarStore.BlockSize / editor::kBarColumns;
+    const int columnBytes = tune::gBarStore.BlockSize / tune::kBarColumns;
     const int n = config::gDerived.PortByteCount;
     long long done = kLeadInTicks;
     SendLeadIn();
     for (int b = 1; b <= bars; ++b) {
-      const uint8_t ticks = editor::ClockTicks(b);
-      for (int c = 0; c < editor::kBarColumns; ++c) {
+      const uint8_t ticks = tune::ClockTicks(b);
+      for (int c = 0; c < tune::kBarColumns; ++c) {
         ColumnBytes column{};
-        std::copy_n(editor::StoredBar(b) + c * columnBytes, columnBytes, column.begin());
+        std::copy_n(tune::StoredBar(b) + c * columnBytes, columnBytes, column.begin());
         const PackedColumn packed = PackColumn(column);
         SendPortByte(ticks);
         for (int j = 0; j < n; ++j) SendPortByte(packed.PortBytes[j]);
@@ -204,13 +204,13 @@ int RenderCommand(const std::vector<std::string>& args) {
 }
 
 void RenderWholeTune() {
-  const std::string base = files::IsTypedBaseName(editor::gTuneName)
-                               ? files::TypedBaseName(editor::gTuneName)
+  const std::string base = files::IsTypedBaseName(tune::gTuneName)
+                               ? files::TypedBaseName(tune::gTuneName)
                                : std::string("TUNE");
   const std::string out = base + ".wav";
   screen::DrawBox(9, 9, 50, 14, 2);
   screen::WriteAt("Rendering " + out + " ...", 11, 10, 2);
-  const int bars = editor::LastUsedBar();
+  const int bars = tune::LastUsedBar();
   std::string why;
   if (bars == 0) {
     why = "The tune has no notes to render.";

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "config/derived.h"
-#include "editor/bar_store.h"
-#include "editor/work_bar.h"
 #include "organ/column_port.h"
+#include "tune/bar_store.h"
+#include "tune/work_bar.h"
 
 namespace organ {
 
@@ -19,23 +19,23 @@ int RunLimit(uint8_t ticks) {
 
 std::vector<uint8_t> FoldRuns(int m) {
   std::vector<uint8_t> records;
-  m = std::min<int>(m, editor::gBarStore.BarCapacity);
+  m = std::min<int>(m, tune::gBarStore.BarCapacity);
   if (m <= 0) return records;
-  const int b = editor::gBarStore.BlockSize / editor::kBarColumns;
+  const int b = tune::gBarStore.BlockSize / tune::kBarColumns;
   const int n = config::gDerived.PortByteCount;
-  const int columns = m * editor::kBarColumns;
+  const int columns = m * tune::kBarColumns;
   records.reserve(static_cast<size_t>(columns) * (n + 1));
   // Bars 1 to m lie one after the other in the store, column after column.
-  const uint8_t* store = editor::StoredBar(1);
+  const uint8_t* store = tune::StoredBar(1);
   int run = 1;
   for (int i = 0; i < columns; ++i) {
-    const int bar = i / editor::kBarColumns + 1;
-    const uint8_t ticks = editor::ClockTicks(bar);
+    const int bar = i / tune::kBarColumns + 1;
+    const uint8_t ticks = tune::ClockTicks(bar);
     const uint8_t* current = store + static_cast<size_t>(i) * b;
     const bool last = i + 1 == columns;
     const bool writes = last || std::memcmp(current, current + b, static_cast<size_t>(b)) != 0 ||
                         run >= RunLimit(ticks) ||
-                        editor::ClockTicks((i + 1) / editor::kBarColumns + 1) != ticks;
+                        tune::ClockTicks((i + 1) / tune::kBarColumns + 1) != ticks;
     if (!writes) {
       ++run;
       continue;

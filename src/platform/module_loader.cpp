@@ -34,9 +34,13 @@ std::string ExecutableFolder() {
 // Where a module may lie: beside the program (a build folder), or in the
 // program's lib/tunewerk folder when it is installed (PREFIX/bin/tunewerk and
 // PREFIX/lib/tunewerk/tunewerk-*.so).
+// The folder is the resolved one of /proc/self/exe, so its parent is the
+// text before its last slash.
 std::vector<std::string> ModuleCandidates(const std::string& folder, const std::string& fileName) {
   const std::string base = folder == "/" ? "" : folder;
-  return {base + "/" + fileName, base + "/../lib/tunewerk/" + fileName};
+  const size_t slash = base.rfind('/');
+  const std::string parent = slash == std::string::npos ? "" : base.substr(0, slash);
+  return {base + "/" + fileName, parent + "/lib/tunewerk/" + fileName};
 }
 
 void* OpenModuleEntry(const std::string& fileName, const char* entrySymbol, std::string& error) {
@@ -58,7 +62,9 @@ void* OpenModuleEntry(const std::string& fileName, const char* entrySymbol, std:
   if (!handle) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-      error = "the module " + fileName + " is missing: it belongs beside the program, as " + path;
+      error = "the module " + fileName + " is missing: it belongs beside the program, as " +
+              candidates[0] + ", or with the installed program, as " + candidates[1] +
+              "; neither is there";
       return nullptr;
     }
     handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -49,12 +49,14 @@ const char* kUsage =
     "                       sequencer port seq:CLIENT:PORT (TUNEWERK.INI maps the\n"
     "                       controls)\n"
     "  --printer PATH       the template printer: a device or a file\n"
-    "  --paper SIZE         PDF templates: a4 (default), letter, a3 or WxH in mm\n"
+    "                       (a file given to --organ-port or --printer is started\n"
+    "                       afresh by the first byte a run sends to it, and left\n"
+    "                       untouched otherwise)\n"
+    "  --paper SIZE         PDF templates: a4 (default), letter, a3 or\n"
+    "                       WIDTHxHEIGHT in mm\n"
     "  --unit-across-mm MM  PDF templates: a printer unit across (default 1/60 inch)\n"
     "  --unit-along-mm MM   PDF templates: a line unit along (default 1/216 inch)\n"
     "  --print-pdf          send every PDF template to the default printer (lp)\n"
-    "                       (a file given to either is started afresh by the first\n"
-    "                       byte a run sends to it, and left untouched otherwise)\n"
     "  --free-memory BYTES  the memory there is for the bar store\n"
     "  --disk-space BYTES   the bytes the working folder takes before it is full\n"
     "  --fullscreen         start the window full screen (F11 toggles)\n"
@@ -236,12 +238,10 @@ bool DumpPathUsable(const std::string& path) {
 }
 
 // The display of a fresh run. Copied over the old one, so that a test or a
-// fuzz input that starts a fresh machine reuses the picture's memory.
+// fuzz input that starts a fresh machine reuses the picture's memory; made
+// in place, as a batch command's start pays for every page it touches.
 void FreshVideo() {
-  static const VideoState fresh = [] {
-    ResetVideo();
-    return Video();
-  }();
+  static const VideoState fresh{};
   Video() = fresh;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/dos_files.h"
@@ -40,6 +41,8 @@ VirtualOrgan gOrgan;
 bool gOrganStarted = false;
 VirtualOrgan gMidiOrgan;  // MIDI out: the same decoding and pacing, sent as messages
 bool gMidiStarted = false;
+std::string gOrganNotice;  // said once on the screen by the next play
+bool gAudioLossSaid = false;
 
 // A device that takes no byte for this long is given up by the printer (the
 // print fails as not ready); the organ goes on waiting, since a byte left out
@@ -151,7 +154,20 @@ void StartOrgan(const Options& o) {
   gOrgan.TickUs = static_cast<long long>(o.organTickMs) * 1000;
   gOrgan.Clock = o.headless ? &BackendOrganClock() : &RealOrganClock();
   // Only the virtual organ in real time sounds; headless it only paces.
-  gOrgan.Synth = !o.headless && o.organPort.empty() ? OpenSynth() : nullptr;
+  if (o.headless || !o.organPort.empty()) return;
+  gOrgan.Synth = OpenSynth();
+  if (!gOrgan.Synth) NoteOrganSilence(SynthSilence());
+}
+
+// The loss of the sound is said once, and again after it came back.
+void NoteAudioLoss() {
+  if (gOrgan.AudioLost && !gAudioLossSaid) {
+    gAudioLossSaid = true;
+    std::fprintf(stderr,
+                 "tunewerk: the virtual organ's sound went away and cannot be opened again\n");
+    NoteOrganSilence("its sound went away and cannot be opened again");
+  }
+  if (!gOrgan.AudioLost) gAudioLossSaid = false;
 }
 
 // A signal that ends the program while MIDI out plays turns off what
@@ -242,6 +258,7 @@ uint8_t OrganPortSend(uint8_t byte) {
   if (o.headless || o.organPort.empty()) {
     StartOrgan(o);
     TakeOrganByte(gOrgan, byte);
+    NoteAudioLoss();
   }
   ++gOrganBytes;
   return status;
@@ -285,6 +302,14 @@ long long PrinterBytesSent() {
   return gPrinterBytes;
 }
 
+std::string TakeOrganNotice() {
+  return std::exchange(gOrganNotice, std::string());
+}
+
+void NoteOrganSilence(const std::string& why) {
+  gOrganNotice = "The virtual organ plays silently: " + why;
+}
+
 void ClosePorts() {
   SilenceOrgan(gOrgan);
   CloseSynth();
@@ -299,6 +324,8 @@ void ClosePorts() {
   }
   gOrgan = VirtualOrgan{};
   gOrganStarted = false;
+  gOrganNotice.clear();
+  gAudioLossSaid = false;
   gOrganBytes = 0;
   gPrinterBytes = 0;
 }

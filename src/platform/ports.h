@@ -47,6 +47,13 @@ long long PrinterBytesSent();
 // a regular file, or a new file in an existing folder. False with the reason.
 bool PortPathsUsable(const Options& options, std::string& why);
 
+// Why the virtual organ plays silently, said once for the screen: that it
+// has no sound (no audio device, soundfont or synthesizer module), or that
+// its sound went away during the run and could not be opened again. Empty
+// when there is nothing new to say. NoteOrganSilence records a reason.
+std::string TakeOrganNotice();
+void NoteOrganSilence(const std::string& why);
+
 void ClosePorts();
 
 }  // namespace platform

@@ -6,20 +6,21 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "config/config_file.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
-#include "editor/music_file.h"
-#include "editor/tune_header.h"
-#include "editor/work_bar.h"
 #include "files/file_names.h"
 #include "platform/dos_files.h"
 #include "platform/pdf/pdf_writer.h"
 #include "platform/platform.h"
 #include "printing/template_print.h"
 #include "screen/messages.h"
+#include "tune/bar_store.h"
+#include "tune/music_file.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace printing {
 
@@ -54,12 +55,23 @@ bool ParseWhole(const std::string& text, long& value) {
 // An empty message when the words make a request.
 std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
+    // An option's value follows it as the next word, or after '=' (--bars=1:16).
+    std::string arg = args[i];
+    std::optional<std::string> joined;
+    if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      joined = arg.substr(eq + 1);
+      arg.resize(eq);
+    }
     auto value = [&](std::string& into) {
+      if (joined) {
+        into = *joined;
+        return true;
+      }
       if (i + 1 >= args.size()) return false;
       into = args[++i];
       return true;
     };
+    if (joined && arg == "--no-pdf") return "--no-pdf takes no value";
     std::string text;
     if (arg == "--bars") {
       const size_t colon = value(text) ? text.find(':') : std::string::npos;
@@ -108,14 +120,14 @@ std::string LoadOrgan() {
   if (config::gConfig.KeyplateHoles < 1)
     return "the organ of TUNEWERK.CON has no keyplate holes; set its printer up with tunewerk "
            "setup";
-  editor::ResetBarStore();
-  editor::AllocateBars();
-  if (editor::gBarStore.BarCapacity < 1) return "there is not enough memory for one bar";
+  tune::ResetBarStore();
+  tune::AllocateBars();
+  if (tune::gBarStore.BarCapacity < 1) return "there is not enough memory for one bar";
   return "";
 }
 
-// Reads the music file through the editor's own loading, after checking what
-// would make it stop for a key.
+// Reads the music file through the loading the editor uses (tune::LoadTune), after checking
+// what would make it stop for a key.
 std::string LoadMusic(const std::string& tune) {
   const std::string name = tune + ".exp";
   platform::DosFile file;
@@ -125,15 +137,15 @@ std::string LoadMusic(const std::string& tune) {
   const long long size = platform::FileSize(file);
   platform::Close(file);
   platform::TakeIoCode();
-  const long long barBytes = editor::gBarStore.BlockSize;
-  if (size < static_cast<long long>(editor::kTuneHeaderSize) ||
-      (size - static_cast<long long>(editor::kTuneHeaderSize)) % barBytes != 0)
+  const long long barBytes = tune::gBarStore.BlockSize;
+  if (size < static_cast<long long>(tune::kTuneHeaderSize) ||
+      (size - static_cast<long long>(tune::kTuneHeaderSize)) % barBytes != 0)
     return "the music file " + name + " is not a tune of this organ (" + std::to_string(size) +
            " bytes are not a header and bars of " + std::to_string(barBytes) + " bytes)";
-  editor::ResetTuneHeader();
-  editor::gTuneName = tune;
-  editor::ClearBars();
-  editor::LoadTune();
+  tune::ResetTuneHeader();
+  tune::gTuneName = tune;
+  tune::ClearBars();
+  tune::LoadTune();
   if (int code = platform::TakeIoCode())
     return "the music file " + name + " cannot be read (" + screen::IoErrorText(code) + ")";
   return "";
@@ -151,10 +163,10 @@ int TemplateCommand(const std::vector<std::string>& args) {
   if (std::string error = LoadOrgan(); !error.empty()) return Fail(1, error);
   if (std::string error = LoadMusic(r.tune); !error.empty()) return Fail(1, error);
 
-  const int capacity = editor::gBarStore.BarCapacity;
+  const int capacity = tune::gBarStore.BarCapacity;
   if (!r.hasBars) {
     r.first = 1;
-    r.count = std::max(editor::LastUsedBar(), 1);
+    r.count = std::max(tune::LastUsedBar(), 1);
   }
   if (r.first > capacity)
     return Fail(2, "the first bar " + std::to_string(r.first) + " is past the last bar " +
@@ -168,8 +180,8 @@ int TemplateCommand(const std::vector<std::string>& args) {
                        std::to_string(config::gConfig.RollSpacingFactor) +
                        "; give one from 1 to 255 with --spacing");
 
-  editor::gCurrentBar = static_cast<int16_t>(first);
-  editor::LoadWorkBar(first);
+  tune::gCurrentBar = static_cast<int16_t>(first);
+  tune::LoadWorkBar(first);
   TemplatePrinter printer;
   OpenTemplatePrinter(printer, r.tune);
   int code = 0;
@@ -180,7 +192,7 @@ int TemplateCommand(const std::vector<std::string>& args) {
     return Fail(1, "the template could not go to " + device + ": " +
                        screen::IoErrorText(code != 0 ? code : closeCode));
   std::printf("Template of bars %d to %d (%d lines) sent to %s\n", first, last,
-              (last - first + 1) * editor::kBarColumns, device.c_str());
+              (last - first + 1) * tune::kBarColumns, device.c_str());
 
   if (r.noPdf) return 0;
   std::string pdfPath = r.pdfPath;

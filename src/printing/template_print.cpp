@@ -6,10 +6,6 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
-#include "editor/editing_screen.h"
-#include "editor/tune_header.h"
-#include "editor/work_bar.h"
 #include "files/file_names.h"
 #include "organ/column_port.h"
 #include "platform/dos_files.h"
@@ -19,6 +15,9 @@
 #include "screen/fields.h"
 #include "screen/messages.h"
 #include "screen/text.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace printing {
 
@@ -69,8 +68,8 @@ bool SendLine(TemplatePrinter& printer, const std::string& cut, int& code) {
 }
 
 std::string TuneFileBase() {
-  return files::IsTypedBaseName(editor::gTuneName) ? files::TypedBaseName(editor::gTuneName)
-                                                   : std::string("TEMPLATE");
+  return files::IsTypedBaseName(tune::gTuneName) ? files::TypedBaseName(tune::gTuneName)
+                                                 : std::string("TEMPLATE");
 }
 
 // The working folder's file of that name as the folder spells it, or the name.
@@ -93,8 +92,8 @@ std::vector<std::string> StoredTemplateLines(int first, int last) {
   std::vector<std::string> lines;
   const int b = config::gDerived.ColumnBytes;
   for (int bar = first; bar <= last; ++bar) {
-    const uint8_t* stored = editor::StoredBar(bar);
-    for (int c = 0; c < editor::kBarColumns; ++c) {
+    const uint8_t* stored = tune::StoredBar(bar);
+    for (int c = 0; c < tune::kBarColumns; ++c) {
       organ::ColumnBytes column{};
       std::copy_n(stored + c * b, b, column.begin());
       lines.push_back(CutLineOf(column));
@@ -108,37 +107,41 @@ bool WriteTemplatePdf(int first, int last, const PdfSettings& settings, const st
   PdfTemplateInput input;
   input.lines = StoredTemplateLines(first, last);
   input.firstBar = first;
-  input.title = editor::gTuneHeader.Title.empty() ? editor::gTuneName : editor::gTuneHeader.Title;
+  input.title = tune::gTuneHeader.Title.empty() ? tune::gTuneName : tune::gTuneHeader.Title;
   input.organName = config::gConfig.ConfigName;
   const platform::pdf::Document doc = BuildPdfTemplate(input, config::gConfig, settings);
   return platform::pdf::WritePdf(doc, path, error);
 }
 
-PrintEnd SendTemplate(TemplatePrinter& printer, int bars, bool withScreen, int& code) {
+PrintEnd SendTemplate(TemplatePrinter& printer, int bars, bool withScreen, int& code,
+                      ScreenRedraw redrawScreen) {
+  auto redraw = [redrawScreen] {
+    if (redrawScreen != nullptr) redrawScreen();
+  };
   const config::OrganConfig& c = config::gConfig;
   code = 0;
   if (const std::string init = InitBytes(c); !init.empty()) PrinterSend(printer, init);
   PrinterSend(printer, VerticalBytes(c));
   if ((code = TakePrinterCode(printer)) != 0) return PrintEnd::kSettingsError;
 
-  editor::StoreWorkBar(editor::gCurrentBar);
-  const int capacity = editor::gBarStore.BarCapacity;
-  const int last = std::min(editor::gCurrentBar + bars - 1, capacity);
+  tune::StoreWorkBar(tune::gCurrentBar);
+  const int capacity = tune::gBarStore.BarCapacity;
+  const int last = std::min(tune::gCurrentBar + bars - 1, capacity);
   for (;;) {
-    for (int col = 0; col < editor::kBarColumns; ++col) {
-      const std::string cut = CutLineOf(editor::gWorkBar[col]);
+    for (int col = 0; col < tune::kBarColumns; ++col) {
+      const std::string cut = CutLineOf(tune::gWorkBar[col]);
       if (withScreen && screen::KeyPressed()) {
-        editor::RedrawEditingScreen();
+        redraw();
         return PrintEnd::kKeyPressed;
       }
       if (!SendLine(printer, cut, code)) return PrintEnd::kLineError;
     }
-    const int printed = editor::gCurrentBar;
-    if (editor::gCurrentBar < capacity) {
-      ++editor::gCurrentBar;
-      editor::LoadWorkBar(editor::gCurrentBar);
+    const int printed = tune::gCurrentBar;
+    if (tune::gCurrentBar < capacity) {
+      ++tune::gCurrentBar;
+      tune::LoadWorkBar(tune::gCurrentBar);
     }
-    if (withScreen) editor::RedrawEditingScreen();
+    if (withScreen) redraw();
     if (printed >= last) break;
   }
   // With no next line to meet it, a failure of the last line is told here.
@@ -146,21 +149,21 @@ PrintEnd SendTemplate(TemplatePrinter& printer, int bars, bool withScreen, int& 
   return PrintEnd::kDone;
 }
 
-void PrintTemplate() {
+void PrintTemplate(ScreenRedraw redrawScreen) {
   screen::DrawBox(7, 13, 52, 19, 2);
   screen::WriteAt("SPACING FACTOR ALONG LENGTH OF PAPER ROLL", 9, 14, 2);
   screen::WriteAt("This controls speed at which music plays.", 9, 15, 2);
   screen::WriteAt("Edit then Enter", 12, 16, 2);
   screen::EditNumber(config::gConfig.RollSpacingFactor, 40, 16, 0, 1, 255);
   screen::WriteAt("How many bars, starting from current bar?", 9, 17, 2);
-  const int16_t capacity = editor::gBarStore.BarCapacity;
+  const int16_t capacity = tune::gBarStore.BarCapacity;
   screen::EditNumber(gBarsToPrint, 40, 18, 0, 1, capacity);
 
   // The full-scale copy is made from the bar store, which gets the edits of
   // the work bar first.
-  const int first = editor::gCurrentBar;
+  const int first = tune::gCurrentBar;
   const int last = std::min(first + gBarsToPrint - 1, static_cast<int>(capacity));
-  editor::StoreWorkBar(first);
+  tune::StoreWorkBar(first);
   const std::string base = TuneFileBase();
   std::string pdfNote;
   PdfSettings settings;
@@ -180,7 +183,7 @@ void PrintTemplate() {
   TemplatePrinter printer;
   OpenTemplatePrinter(printer, base);
   int code = 0;
-  const PrintEnd end = SendTemplate(printer, gBarsToPrint, true, code);
+  const PrintEnd end = SendTemplate(printer, gBarsToPrint, true, code, redrawScreen);
   const int closeCode = CloseTemplatePrinter(printer);
   if (end == PrintEnd::kLineError) {
     // The message stands over the screen as it is; the editor redraws later.
@@ -191,7 +194,7 @@ void PrintTemplate() {
   if (end == PrintEnd::kSettingsError || closeCode != 0) {
     platform::SetIoCode(end == PrintEnd::kSettingsError ? code : closeCode);
     screen::CheckIo();
-    editor::RedrawEditingScreen();
+    if (redrawScreen != nullptr) redrawScreen();
   }
   std::string where = printer.toFile ? "Template in " + printer.fileName
                                      : std::string("Template sent to the printer");

@@ -15,11 +15,16 @@ namespace printing {
 extern int16_t gBarsToPrint;
 void ResetTemplatePrint();  // 1 bar, as at the start of a run
 
+// The redraw of the screen a print stands over: the editor hands its own
+// (the editing screen of the current bar), so that the print needs nothing of
+// the editor. Without one the screen is left as the print leaves it.
+using ScreenRedraw = void (*)();
+
 // Asks for the spacing factor and the number of bars, then prints them from
 // the current bar on. Called while the work bar holds the current bar; the
-// current bar moves on past the printed bars, and the editing screen is
-// redrawn (not after an error on a line).
-void PrintTemplate();
+// current bar moves on past the printed bars, and the screen is redrawn with
+// redrawScreen (not after an error on a line).
+void PrintTemplate(ScreenRedraw redrawScreen = nullptr);
 
 // How a print ended.
 enum class PrintEnd { kDone, kSettingsError, kKeyPressed, kLineError };
@@ -27,9 +32,10 @@ enum class PrintEnd { kDone, kSettingsError, kKeyPressed, kLineError };
 // Sends the settings and then the lines of bars from the current bar on, as
 // PrintTemplate does once its questions are answered. The work bar is stored
 // into the current bar first; after each bar the next one is loaded. With the
-// screen, a waiting key ends the print and every bar redraws the editing
-// screen. code is the printer's code after an error.
-PrintEnd SendTemplate(TemplatePrinter& printer, int bars, bool withScreen, int& code);
+// screen, a waiting key ends the print and every bar redraws the screen with
+// redrawScreen. code is the printer's code after an error.
+PrintEnd SendTemplate(TemplatePrinter& printer, int bars, bool withScreen, int& code,
+                      ScreenRedraw redrawScreen = nullptr);
 
 // The cut lines of bars first to last of the bar store, as the printer gets them.
 std::vector<std::string> StoredTemplateLines(int first, int last);

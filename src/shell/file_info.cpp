@@ -1,4 +1,4 @@
-// tunewerk --info FILE: the file read from the working folder, described by
+// tunewerk --info FILE: the file (of the working folder, or a path) described by
 // the describer of its kind, with the organ of TUNEWERK.CON where the
 // description depends on it.
 #include "shell/file_info.h"
@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "config/config_file.h"
-#include "files/file_names.h"
 #include "midi/midi_file.h"
 #include "platform/dos_files.h"
 #include "platform/platform.h"
@@ -26,7 +25,7 @@ Kind KindOf(const std::string& name, const std::vector<uint8_t>& bytes) {
   if (extension == "exp") return Kind::kMusic;
   if (extension == "asc") return Kind::kCompressed;
   if (extension == "con") return Kind::kConfiguration;
-  if (extension == "mid") return Kind::kMidi;
+  if (extension == "mid" || extension == "midi" || extension == "kar") return Kind::kMidi;
   if (extension == "grp") return Kind::kGroup;
   // A MIDI file under another name still says what it is.
   if (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "MThd")) return Kind::kMidi;
@@ -47,13 +46,19 @@ Organ WorkingFolderOrgan() {
   return OrganOf(bytes);
 }
 
-std::vector<std::string> LinesOf(const std::string& name) {
+// The lines of a text file as the program reads them: ended by CR LF, CR or
+// LF, the file ending at its last byte or at a Ctrl-Z.
+std::vector<std::string> LinesOf(const std::vector<uint8_t>& bytes) {
   std::vector<std::string> lines;
-  platform::DosFile file;
-  platform::OpenRead(file, name);
-  for (std::string line; platform::ReadLine(file, line);) lines.push_back(line);
-  platform::Close(file);
-  platform::TakeIoCode();
+  size_t i = 0;
+  while (i < bytes.size() && bytes[i] != 0x1A) {
+    const size_t start = i;
+    while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n' && bytes[i] != 0x1A) ++i;
+    lines.emplace_back(bytes.begin() + static_cast<long>(start),
+                       bytes.begin() + static_cast<long>(i));
+    if (i < bytes.size() && bytes[i] == '\r') ++i;
+    if (i < bytes.size() && bytes[i] == '\n') ++i;
+  }
   return lines;
 }
 
@@ -68,14 +73,12 @@ std::string NoteNameOf(int midiNote) {
 
 int InfoCommand(const std::vector<std::string>& args) {
   if (args.size() != 1) return Fail("usage: tunewerk --info FILE");
+  // Only read: a file of the working folder by its name, or any path.
   const std::string& name = args[0];
-  if (!files::IsDosName(name))
-    return Fail(name +
-                ": --info reads a file of the working folder by its name (up to 8 characters, "
-                "a dot and 3); start it in the file's folder");
   std::vector<uint8_t> bytes;
-  if (!midi::ReadFileBytes(name, bytes))
-    return Fail(name + ": " + screen::IoErrorText(platform::TakeIoCode()));
+  std::string path;
+  if (const int code = platform::ReadCommandLineFile(name, bytes, path))
+    return Fail(name + ": " + screen::IoErrorText(code));
 
   const int tickMs = platform::GetOptions().organTickMs;
   FileInfo info;
@@ -93,7 +96,7 @@ int InfoCommand(const std::vector<std::string>& args) {
       info = DescribeMidiFile(bytes);
       break;
     case Kind::kGroup:
-      info = DescribeGroup(LinesOf(name), [](const std::string& file) {
+      info = DescribeGroup(LinesOf(bytes), [](const std::string& file) {
         return !platform::FindFiles(file).empty();
       });
       break;

@@ -4,7 +4,6 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/work_bar.h"
 #include "organ/column_port.h"
 #include "platform/cp437.h"
 #include "shell/file_info.h"
@@ -52,10 +51,7 @@ Organ OrganOf(const std::vector<uint8_t>& bytes) {
   organ.Known = true;
   config::DecodeConfig(bytes.data(), bytes.size(), organ.Config);
   config::CountConfiguration(organ.Config.UsedKeyMap, organ.Derived);
-  // Deriving clears the work bar, which belongs to the tune in hand, not to this organ.
-  const auto workBar = editor::gWorkBar;
   config::DeriveTables(organ.Derived);
-  editor::gWorkBar = workBar;
   return organ;
 }
 

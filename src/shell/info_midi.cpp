@@ -6,6 +6,7 @@
 #include <string>
 
 #include "midi/convert_midi.h"
+#include "midi/convert_song.h"
 #include "midi/midi_export.h"
 #include "midi/midi_reader.h"
 #include "shell/file_info.h"
@@ -71,6 +72,19 @@ std::string ChannelList(const std::bitset<16>& channels) {
   return text;
 }
 
+// What the reader passed over after the tracks the header declares.
+std::string IgnoredLine(const midi::MidiSong& song) {
+  std::string line = "Ignored after the " + Plural(song.DeclaredTracks, "track", "tracks") +
+                     " the header declares: ";
+  if (song.ChunksAfter > 0)
+    line += Plural(static_cast<long long>(song.ChunksAfter), "chunk", "chunks") + " (" +
+            Plural(static_cast<long long>(song.ChunkBytesAfter), "byte", "bytes") + ")";
+  if (song.ChunksAfter > 0 && song.BytesAfter > 0) line += " and ";
+  if (song.BytesAfter > 0)
+    line += Plural(static_cast<long long>(song.BytesAfter), "byte", "bytes") + " that are no chunk";
+  return line;
+}
+
 }  // namespace
 
 FileInfo DescribeMidiFile(const std::vector<uint8_t>& bytes) {
@@ -123,8 +137,7 @@ FileInfo DescribeMidiFile(const std::vector<uint8_t>& bytes) {
         "), on " + (channels.count() == 1 ? "channel " : "channels ") + ChannelList(channels));
   }
 
-  const int64_t ticksPerBar =
-      denominator == 0 ? 0 : 4 * int64_t{song.TicksPerQuarter} * numerator / denominator;
+  const int64_t ticksPerBar = midi::TicksPerBarOf(song);
   std::string length = "Length: " + std::to_string(song.EndTick) + " ticks";
   if (ticksPerBar > 0) {
     const uint64_t bars = (song.EndTick + ticksPerBar - 1) / static_cast<uint64_t>(ticksPerBar);
@@ -133,6 +146,14 @@ FileInfo DescribeMidiFile(const std::vector<uint8_t>& bytes) {
   length += ", " + midi::PlayTimeText(MicrosTo(song, song.EndTick)) + " at its tempo";
   info.Lines.push_back(length);
   info.Lines.push_back(TempoLine(song));
+  if (song.ChunksAfter > 0 || song.BytesAfter > 0) info.Lines.push_back(IgnoredLine(song));
+  // Said as --convert and main menu C would refuse it.
+  std::string cause;
+  size_t offset = midi::kNoOffset;
+  if (!midi::BarCanBeConverted(song, cause, offset))
+    info.Problems.push_back("cannot be converted: " + midi::FailureText(cause, offset) +
+                            " (time signature " + measure + ", " +
+                            std::to_string(song.TicksPerQuarter) + " ticks a quarter note)");
   return info;
 }
 

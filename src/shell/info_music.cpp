@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <string>
 
-#include "editor/editing_screen.h"
-#include "editor/tune_header.h"
 #include "midi/midi_export.h"
 #include "platform/cp437.h"
 #include "shell/file_info.h"
+#include "tune/key_names.h"
+#include "tune/tune_header.h"
 
 namespace shell {
 
@@ -36,33 +36,33 @@ FileInfo DescribeMusicFile(const std::vector<uint8_t>& bytes, const Organ& organ
   FileInfo info;
   info.Kind = "music file";
   const size_t size = bytes.size();
-  if (size < editor::kTuneHeaderSize) {
+  if (size < tune::kTuneHeaderSize) {
     info.Problems.push_back("damaged: it is " + std::to_string(size) +
                             " bytes, shorter than the 385-byte header of a music file");
     return info;
   }
   auto damaged = [&info](const std::string& what) { info.Problems.push_back("damaged: " + what); };
-  if (bytes[kTitleLengthAt] > editor::kTitleMax)
+  if (bytes[kTitleLengthAt] > tune::kTitleMax)
     damaged("the title's length byte is " + std::to_string(bytes[kTitleLengthAt]) +
             " (at most 40)");
-  if (bytes[kConfigNameLengthAt] > editor::kHeaderConfigNameMax)
+  if (bytes[kConfigNameLengthAt] > tune::kHeaderConfigNameMax)
     damaged("the configuration name's length byte is " +
             std::to_string(bytes[kConfigNameLengthAt]) + " (at most 20)");
   const int divisions = bytes[kBarDivisionsAt];
   if (divisions < 1 || divisions > 3)
     damaged("its bar divisions are " + std::to_string(divisions) + " (1, 2 or 3)");
   const int key = bytes[kKeyIndexAt];
-  if (key >= static_cast<int>(editor::kKeyNames.size()))
+  if (key >= static_cast<int>(tune::kKeyNames.size()))
     damaged("its key index is " + std::to_string(key) + " (0 to 9)");
-  for (int b = 0; b < editor::kClockTicksEntries; ++b) {
+  for (int b = 0; b < tune::kClockTicksEntries; ++b) {
     if (bytes[kClockTicksAt + b] == 0) {
       damaged("bar " + std::to_string(b + 1) + " has clock ticks of 0");
       break;
     }
   }
 
-  editor::TuneHeader header;
-  editor::DecodeTuneHeader(bytes.data(), header);
+  tune::TuneHeader header;
+  tune::DecodeTuneHeader(bytes.data(), header);
   info.Lines.push_back("Title: " + platform::Utf8Of(header.Title));
   std::string configuration =
       "Configuration: " +
@@ -71,7 +71,7 @@ FileInfo DescribeMusicFile(const std::vector<uint8_t>& bytes, const Organ& organ
     configuration += " (this organ is " + platform::Utf8Of(organ.Config.ConfigName) + ")";
   info.Lines.push_back(configuration);
 
-  const long long barBytes = static_cast<long long>(size - editor::kTuneHeaderSize);
+  const long long barBytes = static_cast<long long>(size - tune::kTuneHeaderSize);
   long long bars = -1;
   if (!organ.Known) {
     info.Lines.push_back("Bars: not known without TUNEWERK.CON in the working folder (" +
@@ -89,18 +89,18 @@ FileInfo DescribeMusicFile(const std::vector<uint8_t>& bytes, const Organ& organ
       std::string line = "Bars: " + std::to_string(bars) +
                          " of 48 columns of B = " + std::to_string(b) +
                          " bytes, as this organ's tunes have";
-      if (bars > editor::kClockTicksEntries) line += "; only the first 320 can be opened";
+      if (bars > tune::kClockTicksEntries) line += "; only the first 320 can be opened";
       info.Lines.push_back(line);
     }
   }
-  info.Lines.push_back("Key: " + Trimmed(editor::kKeyNames[std::min(key, 9)]) + ", " +
+  info.Lines.push_back("Key: " + Trimmed(tune::kKeyNames[std::min(key, 9)]) + ", " +
                        std::to_string(BeatsOf(header.BarDivisions)) +
                        " beats a bar (bar divisions " + std::to_string(divisions) + ")");
 
   // The clock ticks of the bars the file holds (all 320 when they cannot be counted).
   const int counted = bars < 0
-                          ? editor::kClockTicksEntries
-                          : static_cast<int>(std::min<long long>(bars, editor::kClockTicksEntries));
+                          ? tune::kClockTicksEntries
+                          : static_cast<int>(std::min<long long>(bars, tune::kClockTicksEntries));
   if (counted > 0) {
     const auto first = header.ClockTicks.begin();
     const auto [low, high] = std::minmax_element(first, first + counted);

@@ -3,7 +3,6 @@
 
 #include "config/organ_config.h"
 #include "editor/open_tune.h"
-#include "editor/tune_header.h"
 #include "files/file_names.h"
 #include "files/picker.h"
 #include "midi/convert_midi.h"
@@ -14,6 +13,7 @@
 #include "screen/document_viewer.h"
 #include "screen/text.h"
 #include "transfer/import_other_organ.h"
+#include "tune/tune_header.h"
 
 namespace shell {
 
@@ -48,8 +48,8 @@ uint8_t ReadMenuKey() {
 // ended the pick; an empty item (a placeholder, an unreadable list) plays nothing.
 void PlayCompressedFile() {
   const std::string item = files::PickFromList(files::gCompressedToPlay);
-  editor::gTuneName = files::BaseNameOf(item);
-  if (!editor::gTuneName.empty()) organ::PlayTuneFile(false);
+  tune::gTuneName = files::BaseNameOf(item);
+  if (!tune::gTuneName.empty()) organ::PlayTuneFile(false);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include "config/obtain_configuration.h"
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
 #include "files/file_list.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
@@ -15,6 +14,7 @@
 #include "shell/information_page.h"
 #include "shell/main_menu.h"
 #include "shell/start_graphics.h"
+#include "tune/bar_store.h"
 
 namespace shell {
 
@@ -26,8 +26,8 @@ constexpr int kNoRoomForBars = 4;
 // Reserves the bar store; without room for one bar there is nothing to edit
 // or play, so the program says so and ends.
 void ReserveBarStore() {
-  editor::AllocateBars();
-  if (editor::gBarStore.BarCapacity > 0) return;
+  tune::AllocateBars();
+  if (tune::gBarStore.BarCapacity > 0) return;
   const std::string text = "Not enough memory for even one bar of music.";
   screen::WriteAt(text, 2, 2, 4);
   screen::WriteAt("Press a key to end TUNEWERK.", 2, 3, 3);

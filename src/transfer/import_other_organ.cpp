@@ -8,7 +8,6 @@
 
 #include "config/config_file.h"
 #include "config/derived.h"
-#include "editor/tune_header.h"
 #include "files/file_names.h"
 #include "midi/import_name.h"
 #include "midi/midi_settings.h"
@@ -21,6 +20,7 @@
 #include "transfer/routing.h"
 #include "transfer/routing_list.h"
 #include "transfer/same_file.h"
+#include "tune/tune_header.h"
 
 namespace transfer {
 
@@ -87,7 +87,7 @@ void ConvertOtherMusic() {
     screen::CheckIo();
     return;
   }
-  editor::DecodeTuneHeader(music.Bytes.data(), editor::gTuneHeader);
+  tune::DecodeTuneHeader(music.Bytes.data(), tune::gTuneHeader);
 
   // Written beside any old file of the name, which it replaces only when
   // every byte is written.

@@ -5,7 +5,7 @@
 #include <bit>
 #include <string>
 
-#include "editor/tune_header.h"
+#include "tune/tune_header.h"
 
 namespace transfer {
 
@@ -26,7 +26,7 @@ void AutoFillRouting(const KeyMap& otherMap, const KeyMap& myMap, RoutingTable& 
 bool ConvertOtherColumns(const uint8_t* file, size_t size, const KeyMap& otherMap,
                          const RoutingTable& table, int myColumnBytes, ImportedMusic& out) {
   out = ImportedMusic{};
-  if (size < editor::kTuneHeaderSize) return false;
+  if (size < tune::kTuneHeaderSize) return false;
   const ColumnLayout other = LayoutOf(otherMap);
   const size_t inBytes = static_cast<size_t>(other.ColumnBytes);
   const size_t outBytes = static_cast<size_t>(std::clamp(myColumnBytes, 1, 15));
@@ -45,13 +45,13 @@ bool ConvertOtherColumns(const uint8_t* file, size_t size, const KeyMap& otherMa
     places[n] = {static_cast<int16_t>((v - 1) / 8), static_cast<uint8_t>(1u << ((v - 1) % 8))};
   }
 
-  const size_t body = size - editor::kTuneHeaderSize;
+  const size_t body = size - tune::kTuneHeaderSize;
   out.Columns = body / inBytes;
   out.DroppedPartialColumn = body % inBytes != 0;
-  out.Bytes.assign(file, file + editor::kTuneHeaderSize);
-  out.Bytes.resize(editor::kTuneHeaderSize + out.Columns * outBytes, 0);
-  const uint8_t* in = file + editor::kTuneHeaderSize;
-  uint8_t* to = out.Bytes.data() + editor::kTuneHeaderSize;
+  out.Bytes.assign(file, file + tune::kTuneHeaderSize);
+  out.Bytes.resize(tune::kTuneHeaderSize + out.Columns * outBytes, 0);
+  const uint8_t* in = file + tune::kTuneHeaderSize;
+  uint8_t* to = out.Bytes.data() + tune::kTuneHeaderSize;
   for (size_t c = 0; c < out.Columns; ++c, in += inBytes, to += outBytes) {
     for (size_t j = 0; j < inBytes; ++j) {
       for (unsigned bits = in[j]; bits != 0; bits &= bits - 1) {

@@ -13,7 +13,6 @@
 #include "config/config_file.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/tune_header.h"
 #include "files/file_names.h"
 #include "midi/import_name.h"
 #include "midi/midi_settings.h"
@@ -23,6 +22,7 @@
 #include "transfer/other_organ.h"
 #include "transfer/routing.h"
 #include "transfer/same_file.h"
+#include "tune/tune_header.h"
 
 namespace transfer {
 
@@ -126,7 +126,7 @@ bool Import(const CommandLine& line) {
   if (!ReadInput(line.music, music, musicPath)) return false;
   if (SameFile(musicPath, PathOf(outputName)))
     return Fails(line.music, "this is the file to be written: give another OUT");
-  if (music.size() < editor::kTuneHeaderSize)
+  if (music.size() < tune::kTuneHeaderSize)
     return Fails(line.music, "shorter than the 385-byte header of a music file");
 
   midi::LoadMidiSettings();

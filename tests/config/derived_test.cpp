@@ -11,7 +11,7 @@
 
 #include "config/note_tables.h"
 #include "config/organ_config.h"
-#include "editor/work_bar.h"
+#include "tune/work_bar.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ class DerivedTest : public ::testing::Test {
   void SetUp() override {
     config::ResetConfig();
     config::ResetDerived();
-    editor::ClearWorkBar();
+    tune::ClearWorkBar();
   }
   void TearDown() override { SetUp(); }
 };
@@ -328,13 +328,14 @@ TEST_F(DerivedTest, StepHeightStaysWhenTheRowsExceedTheScreen) {
   EXPECT_EQ(d.StepHeight, 5);
 }
 
-TEST_F(DerivedTest, DerivingClearsTheWorkBarAndFillsTheLegendColumn) {
-  for (auto& column : editor::gWorkBar) column.fill(0xA5);
-  DerivedConfig d = Derive(MapOf(kDemoOrgan));
-  for (int c = 0; c < editor::kBarColumns; ++c) {
-    for (uint8_t byte : editor::gWorkBar[c]) EXPECT_EQ(byte, 0) << "column " << c;
+// The work bar belongs to the tune: deriving an organ's tables leaves it,
+// legend column included (the editing screen draws the legend from the mask).
+TEST_F(DerivedTest, DerivingLeavesTheWorkBarAsItIs) {
+  for (auto& column : tune::gWorkBar) column.fill(0xA5);
+  Derive(MapOf(kDemoOrgan));
+  for (int c = 0; c < tune::kWorkBarColumns; ++c) {
+    for (uint8_t byte : tune::gWorkBar[c]) EXPECT_EQ(byte, 0xA5) << "column " << c;
   }
-  EXPECT_EQ(editor::gWorkBar[editor::kLegendColumn], d.UsedPositionMask);
 }
 
 TEST_F(DerivedTest, GlobalsFollowTheRecordAndResetToAFreshRun) {
@@ -349,7 +350,7 @@ TEST_F(DerivedTest, GlobalsFollowTheRecordAndResetToAFreshRun) {
   config::DeriveTables();
   EXPECT_EQ(config::gDerived.NoteSpan, 37);
   EXPECT_EQ(config::gDerived.StepHeight, 10);
-  EXPECT_EQ(editor::gWorkBar[editor::kLegendColumn][5], 0x01);
+  EXPECT_EQ(config::gDerived.UsedPositionMask[5], 0x01);
 
   config::ResetDerived();
   EXPECT_EQ(config::gDerived.ColumnBytes, 1);

@@ -109,4 +109,42 @@ TEST(EditorNewTune, EscOnTheCopyMessageLeavesTheEditorForTheSave) {
   EXPECT_EQ(FirstDifference(folder.Read("copy.exp"), expected.Bytes()), "");
 }
 
+// A tune and its compressed file saved for the first time head the lists of
+// E and P at once, without a new start.
+TEST(EditorNewTune, ANewTuneAndItsCompressedFileHeadTheirListsAtOnce) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("OLD.exp", "");
+  folder.Write("OLD.asc", "");
+  std::vector<std::string> script = StartEditing();
+  Append(script, {"key Esc", "type fresh", "key Enter", "key Enter", "key Enter", "key Enter",
+                  "key Esc", ClickCell(0, kC5), "key Esc", "key Enter", "key Y", "key Y", "key N",
+                  "key E", DumpLine(folder, "music"), "key Esc", "key Enter", "key P",
+                  DumpLine(folder, "compressed")});
+  auto run = RunProgram(folder, script);
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(folder.Read("TEMPDIRE"), "FRESH   .EXP\r\nOLD     .EXP\r\n");
+  EXPECT_EQ(folder.Read("TEMPDIRA"), "FRESH   .ASC\r\nOLD     .ASC\r\n");
+  EXPECT_TRUE(DumpAt(folder, "music").Shows("FRESH   .EXP"));
+  EXPECT_TRUE(DumpAt(folder, "compressed").Shows("FRESH   .ASC"));
+  EXPECT_TRUE(folder.Exists("fresh.exp"));
+  EXPECT_TRUE(folder.Exists("fresh.asc"));
+}
+
+// A tune saved again that the list names already keeps its place.
+TEST(EditorNewTune, ATuneTheListNamesKeepsItsPlace) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("AAA.exp", "");
+  DemoTune tune;
+  tune.Set(1, 0, NotePlace(72));
+  folder.Write("ZED.exp", tune.Bytes());
+  std::vector<std::string> script = StartEditing();
+  Append(script, {"key Right", "key Enter", "key Esc", "key Enter", "key Y", "key Y", "key N"});
+  auto run = RunProgram(folder, script);
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(folder.Read("TEMPDIRE"), "AAA     .EXP\r\nZED     .EXP\r\n");
+  EXPECT_EQ(folder.Read("TEMPDIRA"), "ZED     .ASC\r\n");
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // line with a non-zero exit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -160,15 +162,143 @@ TEST(InfoFiles, WithoutTheOrganTheBarsAndRecordsAreNotCounted) {
       << compressed.out;
 }
 
-TEST(InfoFiles, OnlyFilesOfTheWorkingFolder) {
+TEST(InfoFiles, ACommandLineOfOneFile) {
   TempFolder folder;
   Fill(folder);
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--info"}, {"--info", "../TUNE.exp"}, {"--info", "a", "b"}}) {
+       {std::vector<std::string>{"--info"}, {"--info", "a", "b"}}) {
     auto run = RunProgramRaw(folder, args);
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("tunewerk: "), std::string::npos);
+  }
+}
+
+// --info only reads: a file in another folder, or one whose name is longer
+// than the program's own files have, is described all the same; .midi and
+// .kar are MIDI files.
+TEST(InfoFiles, AnyPathIsRead) {
+  TempFolder folder;
+  Fill(folder);
+  std::filesystem::create_directories(folder.root / "songs");
+  std::ofstream(folder.root / "songs" / "waltz.midi", std::ios::binary) << Song();
+  folder.Write("keep_on_rolling.mid", Song());
+  folder.Write("singalong.KAR", Song());
+  std::ofstream(folder.root / "SHOW.GRP", std::ios::binary) << "TUNE    .ASC\r\n";
+  const std::string song = "MIDI file, " + std::to_string(Song().size()) +
+                           " bytes\n  Format 1, 2 tracks, 480 ticks a quarter note\n";
+  for (const std::string& name :
+       {std::string("../songs/waltz.midi"), (folder.root / "songs" / "waltz.midi").string(),
+        std::string("keep_on_rolling.mid"), std::string("singalong.KAR")}) {
+    auto run = RunProgramRaw(folder, {"--info", name});
+    EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
+    EXPECT_EQ(run.out.substr(0, name.size() + 2 + song.size()), name + ": " + song) << name;
+  }
+  auto group = RunProgramRaw(folder, {"--info", "../SHOW.GRP"});
+  EXPECT_EQ(group.exitCode, 0) << group.err;
+  EXPECT_EQ(group.out,
+            "../SHOW.GRP: group, 14 bytes\n"
+            "  Tunes: 1, 1 of them found\n"
+            "     1  TUNE      found\n");
+  auto missing = RunProgramRaw(folder, {"--info", "../songs/none.mid"});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.err, "tunewerk: ../songs/none.mid: File not found.\n");
+}
+
+// A MIDI file whose bar has no ticks is one that --convert refuses: --info
+// says so, and why, as a problem.
+struct BarCase {
+  const char* name;
+  int numerator;
+  int power;  // of the denominator
+  int code;
+  std::string err;
+};
+
+class InfoBars : public ::testing::TestWithParam<BarCase> {};
+
+TEST_P(InfoBars, ABarOfNoTicksCannotBeConverted) {
+  const BarCase& c = GetParam();
+  TrackBytes track;
+  track.TimeSignature(0, c.numerator, c.power).On(0, 60).On(96, 60, 0).End();
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("BAR.mid", MidiFileBytes(0, 96, {track}));
+  auto info = RunProgramRaw(folder, {"--info", "BAR.mid"});
+  EXPECT_EQ(info.exitCode, c.code) << info.err;
+  EXPECT_EQ(info.err, c.err);
+  if (c.code == 0) return;
+  // The numerator's byte: the header, the track's chunk header, delta and FF 58 04.
+  auto convert = RunProgramRaw(folder, {"--convert", "BAR.mid"});
+  EXPECT_EQ(convert.exitCode, 1);
+  EXPECT_NE(convert.err.find("failed to convert: bar of 0 ticks or less at byte 26"),
+            std::string::npos)
+      << convert.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TimeSignatures, InfoBars,
+    ::testing::Values(
+        BarCase{"FourFour", 4, 2, 0, ""},
+        BarCase{"DenominatorBeyondAnyNumber", 4, 40, 1,
+                "tunewerk: BAR.mid: cannot be converted: bar of 0 ticks or less at byte 26 "
+                "(time signature 4/0, 96 ticks a quarter note)\n"},
+        BarCase{"NumeratorZero", 0, 2, 1,
+                "tunewerk: BAR.mid: cannot be converted: bar of 0 ticks or less at byte 26 "
+                "(time signature 0/4, 96 ticks a quarter note)\n"},
+        BarCase{"DenominatorLargerThanTheBar", 1, 31, 1,
+                "tunewerk: BAR.mid: cannot be converted: bar of 0 ticks or less at byte 26 "
+                "(time signature 1/2147483648, 96 ticks a quarter note)\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Bytes after the tracks the header declares: --info says what it passed
+// over, and --convert makes of the file what it makes of the file without them.
+TEST(InfoFiles, WhatFollowsTheDeclaredTracksIsSaidAndLeftOut) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  std::string padded = Song();
+  padded.resize((Song().size() / 128 + 1) * 128, '\x1A');
+  const std::string twice = Song() + Song();
+  const size_t pad = padded.size() - Song().size();
+  struct Case {
+    const char* file;
+    std::string bytes;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"PADDED.mid", padded,
+       "  Ignored after the 2 tracks the header declares: " + std::to_string(pad) +
+           " bytes that are no chunk\n"},
+      {"TWICE.mid", twice,
+       "  Ignored after the 2 tracks the header declares: 3 chunks (" +
+           std::to_string(Song().size()) + " bytes)\n"},
+      {"BOTH.mid", twice + "\x1A\x1A",
+       "  Ignored after the 2 tracks the header declares: 3 chunks (" +
+           std::to_string(Song().size()) + " bytes) and 2 bytes that are no chunk\n"},
+  };
+  folder.Write("SONG.mid", Song());
+  std::string settings(249, '\0');
+  settings[0] = 1;
+  settings[1 + 68] = 1;  // MIDI 60
+  folder.Write("Midiconv.set", settings);
+  ASSERT_EQ(RunProgramRaw(folder, {"--convert", "SONG.mid"}).exitCode, 0);
+  for (const Case& c : cases) {
+    folder.Write(c.file, c.bytes);
+    auto info = RunProgramRaw(folder, {"--info", c.file});
+    EXPECT_EQ(info.exitCode, 0) << c.file << ": " << info.err;
+    EXPECT_NE(info.out.find("  Notes: 2 from C4 (60) to G4 (67)"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("  Length: 2880 ticks, 2 bars of 3/4"), std::string::npos) << info.out;
+    EXPECT_EQ(info.out.substr(info.out.size() - std::min(info.out.size(), c.line.size())), c.line)
+        << info.out;
+    auto convert = RunProgramRaw(folder, {"--convert", c.file});
+    EXPECT_EQ(convert.exitCode, 0) << c.file << ": " << convert.err;
+    const std::string music =
+        std::string(c.file).substr(0, std::string(c.file).size() - 4) + ".exp";
+    EXPECT_TRUE(folder.Read(music) == folder.Read("SONG.exp")) << c.file;
   }
 }
 

@@ -3,6 +3,7 @@
 // and the --convert command giving the same bytes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,6 +51,18 @@ std::string ExpectedMusicFile() {
   file[384] = 3;  // E flat
   file += std::string(5, '\0') + std::string(16, '\x05') + std::string(16, '\x04') +
           std::string(11, '\0');
+  return file;
+}
+
+// The same music file with another Leader.
+std::string ExpectedMusicFileWithLeader(int leader) {
+  std::string file = ExpectedMusicFile();
+  file.erase(385, 5);
+  file.insert(385, std::string(static_cast<size_t>(leader), '\0'));
+  // The fill columns make up a whole bar again.
+  const size_t columns = file.size() - 385;
+  file += std::string((48 - columns % 48) % 48, '\0');
+  file.resize(385 + (columns + 47) / 48 * 48, '\0');
   return file;
 }
 
@@ -109,6 +122,36 @@ TEST(MidiConvert, MainMenuCWritesTheMusicFileAndListsItFirst) {
   std::string settings = SmallSettings();
   settings[0] = 1;
   EXPECT_TRUE(folder.Read("Midiconv.set") == settings);
+}
+
+// Column bytes of two digits on both sides: the summary box widens to hold
+// the line, its right border whole.
+TEST(MidiConvert, AColumnBytesLineOfTwoDigitsStaysInsideTheSummaryBox) {
+  TempFolder folder;
+  std::string organ = DemoConfig();
+  for (int i = 21; i <= 30; ++i) organ[i] = '\xFF';  // notes 0 to 79 and 4 controls: B 11
+  folder.Write("TUNEWERK.CON", organ);
+  std::string settings = SmallSettings();
+  settings[1 + 1] = 2;  // entries 1 to 100 in use: 13 bytes a column
+  settings[1 + 100] = 2;
+  folder.Write("Midiconv.set", settings);
+  folder.Write("waltz.mid", TwoTrackSong());
+  std::vector<std::string> script = ToNameField();
+  script.insert(script.end(), {"type waltz", "key Enter", "key Enter", "key Enter",
+                               DumpLine(folder, "summary.txt"), "key x"});
+  auto run = RunProgram(folder, script);
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  const Dump s = DumpAt(folder, "summary.txt");
+  EXPECT_EQ(s.Text(20, 21, 32), "Column bytes 13 but organ has 11");
+  EXPECT_EQ(s.Text(52, 21, 2), " ║");
+  EXPECT_EQ(
+      s.Text(18, 16, 36), "╔" + [] {
+        std::string line;
+        for (int i = 0; i < 34; ++i) line += "═";
+        return line;
+      }() + "╗");
+  EXPECT_EQ(s.Text(53, 22, 1), "╝");
+  EXPECT_EQ(s.Text(53, 17, 1), "║");
 }
 
 TEST(MidiConvert, ASecondConversionStartsFromTheValuesOfTheFirst) {
@@ -202,6 +245,115 @@ TEST(MidiConvert, ConvertCommandTakesSeveralFiles) {
   EXPECT_EQ(run.err, "tunewerk: bad.mid: failed to convert: chunk runs past file end at byte 14\n");
 }
 
+// Inputs without OUT: each keeps its own name where it can name a music file,
+// and otherwise gets one made from it; a name that another input or a music
+// file of the folder has takes ~2, ~3. Every name is printed beside its input,
+// so that a folder of MIDI files (.mid, .midi, .kar) converts in one call.
+TEST(MidiConvert, ConvertCommandNamesTheMusicFilesOfSeveralInputs) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  std::string settings = SmallSettings();
+  settings[0] = 1;
+  folder.Write("Midiconv.set", settings);
+  folder.Write("TEMPDIRE", "");
+  folder.Write("WALTZOFT.exp", "the old tune");
+  std::filesystem::create_directories(folder.root / "songs");
+  std::ofstream(folder.root / "songs" / "one.mid", std::ios::binary) << TwoTrackSong();
+  const std::vector<std::pair<std::string, std::string>> inputs = {
+      {"keep_on_rolling.mid", "KEEPONRO"},
+      {"Keep-On-Rolling.midi", "KEEPON~2"},
+      {"waltz_of_the_flowers.KAR", "WALTZO~2"},
+      {"one.mid", "one"},
+      {"../songs/one.mid", "one~2"},
+      {"+++.mid", "TUNE"},
+  };
+  std::vector<std::string> args = {"--convert"};
+  for (const auto& [input, name] : inputs) {
+    if (input.find('/') == std::string::npos) folder.Write(input, TwoTrackSong());
+    args.push_back(input);
+  }
+  auto run = RunProgramRaw(folder, args);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::string list;
+  for (const auto& [input, name] : inputs) {
+    EXPECT_NE(run.out.find("Converted " + input + " into " + name + ".exp\n"), std::string::npos)
+        << input << "\n"
+        << run.out;
+    EXPECT_TRUE(folder.Read(name + ".exp") == ExpectedMusicFileWithLeader(0)) << name;
+    std::string upper = name;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    list.insert(0, upper + std::string(8 - upper.size(), ' ') + ".EXP\r\n");
+  }
+  EXPECT_EQ(folder.Read("WALTZOFT.exp"), "the old tune");
+  EXPECT_EQ(folder.Read("TEMPDIRE"), list);
+}
+
+// One MIDI file by any of its extensions, with OUT or without.
+TEST(MidiConvert, ConvertCommandTakesEachExtensionOfAMidiFile) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* music;
+  };
+  const std::vector<Case> cases = {
+      {{"--convert", "song.midi"}, "song.exp"},
+      {{"--convert", "song.midi", "out"}, "out.exp"},
+      {{"--convert", "Song.KAR"}, "Song.exp"},
+      {{"--convert", "singalong.kar", "tune.exp"}, "tune.exp"},
+      {{"--convert", "keep_on_rolling.mid"}, "KEEPONRO.exp"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    WithDemoOrgan(folder);
+    std::string settings = SmallSettings();
+    settings[0] = 1;
+    folder.Write("Midiconv.set", settings);
+    folder.Write(c.args[1], TwoTrackSong());
+    auto run = RunProgramRaw(folder, c.args);
+    EXPECT_EQ(run.exitCode, 0) << c.args[1] << ": " << run.err;
+    EXPECT_TRUE(folder.Read(c.music) == ExpectedMusicFileWithLeader(0)) << c.args[1];
+    EXPECT_FALSE(folder.Exists("song.midi.exp"));
+  }
+}
+
+// Where C and --convert differ: C fills the tune header held in memory, so
+// that a tune opened before with E leaves its all-bars clock ticks, and, for
+// a measure whose upper number is not 2, 3, 4 or 6, its bar divisions, in
+// the music file; --convert starts every file from a fresh header.
+TEST(MidiConvert, MainMenuCKeepsWhatTheTuneInMemoryHasAndConvertDoesNot) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  std::string settings = SmallSettings();
+  settings[0] = 1;
+  folder.Write("Midiconv.set", settings);
+  std::string old(385, '\0');
+  for (int i = 62; i < 382; ++i) old[i] = 7;
+  old[382] = 2;  // two beats
+  old[383] = 9;  // 9 given to all bars at once
+  old += std::string(288, '\0');
+  old[385] = 1;
+  folder.Write("OLD.exp", old);
+  TrackBytes track;
+  track.TimeSignature(0, 5, 2).On(0, 60).On(480, 60, 0).End();
+  folder.Write("five.mid", MidiFileBytes(0, 96, {track}));
+  auto run = RunProgram(folder, {"key x", "key x", "key E", "key Enter", "key Esc", "key Enter",
+                                 "key N", "key C", "key Enter", "type five", "key Enter",
+                                 "key Enter", "key Enter", DumpLine(folder, "done.txt"), "key x"});
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  ASSERT_EQ(DumpAt(folder, "done.txt").Text(23, 20, 17), "Done, press a key");
+  const std::string fromMenu = folder.Read("five.exp");
+  ASSERT_EQ(fromMenu.size(), 385u + 96);  // a bar of music and a bar of fill
+  EXPECT_EQ(fromMenu[382], 2);
+  EXPECT_EQ(fromMenu[383], 9);
+  auto command = RunProgramRaw(folder, {"--convert", "five.mid", "again"});
+  ASSERT_EQ(command.exitCode, 0) << command.err;
+  const std::string fromCommand = folder.Read("again.exp");
+  EXPECT_EQ(fromCommand[382], 1);
+  EXPECT_EQ(fromCommand[383], 0);
+  // Nothing else differs.
+  EXPECT_EQ(fromCommand.substr(0, 382), fromMenu.substr(0, 382));
+  EXPECT_EQ(fromCommand.substr(384), fromMenu.substr(384));
+}
+
 TEST(MidiConvert, ConvertCommandLinesThatCannotBeUsed) {
   struct Case {
     std::vector<std::string> args;
@@ -224,16 +376,12 @@ TEST(MidiConvert, ConvertCommandLinesThatCannotBeUsed) {
       {{"--convert", "a.mid", "../a"},
        1,
        "tunewerk: a.mid: ../a is no name for a music file (1 to 8 letters or digits)\n"},
-      {{"--convert", "waytoolongname.mid"},
-       1,
-       "tunewerk: waytoolongname.mid: waytoolongname is no name for a music file (1 to 8 "
-       "letters or digits): give OUT\n"},
+      {{"--convert", "a.mid", "b.txt", "c.mid"}, 2, "tunewerk: b.txt is not a MIDI file"},
   };
   for (const Case& c : cases) {
     TempFolder folder;
     WithDemoOrgan(folder);
     folder.Write("a.mid", TwoTrackSong());
-    folder.Write("waytoolongname.mid", TwoTrackSong());
     auto run = RunProgramRaw(folder, c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args.back();
     EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << c.args.back();

@@ -3,6 +3,8 @@
 // (with a bad header repaired) and saved again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,27 @@ TEST(OpenTune, ABadHeaderOpensRepairedAndIsSavedRepaired) {
   std::string expected = repaired.Bytes();
   expected[62 + 4] = 1;  // bar 5's 0 ticks became 1
   EXPECT_EQ(folder.Read("WALTZING.exp"), expected);
+}
+
+// The list names the tune DAISY; the files made from it are spelled as the
+// music file on disk is.
+TEST(OpenTune, FilesMadeFromATuneFollowTheSpellingOfItsMusicFile) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  const std::string file = MusicFile{}.Bytes();
+  folder.Write("daisy.exp", file);
+  auto run = RunProgram(folder, MenuThenE({"key Enter", "key Esc", "key Enter", "key Y", "key Y",
+                                           DumpLine(folder, "play"), "key N"}));
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(DumpAt(folder, "play").Text(19, 24, 45),
+            "Play all tune using compressed file, (Y or N)");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.work))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"TEMPDIRA", "TEMPDIRE", "TEMPDIRG", "TUNEWERK.CON",
+                                             "daisy.asc", "daisy.exp"}));
+  EXPECT_EQ(folder.Read("daisy.exp"), file);
 }
 
 }  // namespace

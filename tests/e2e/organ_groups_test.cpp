@@ -86,7 +86,8 @@ TEST(MakeGroup, NewGroupNamedLikeAnExistingOneKeepsItsTunes) {
   ASSERT_EQ(run.exitCode, 3) << run.err;
   // BETA goes in at the content cursor, slot 1, before the tune that was there.
   EXPECT_EQ(folder.Read("SHOW.GRP"), Lines({Item("BETA", "ASC"), Item("ALPHA", "ASC")}));
-  EXPECT_EQ(folder.Read("TEMPDIRG"), Lines({Item("SHOW", "GRP"), "show.GRP"}));
+  // The list names that group already: it is not listed twice.
+  EXPECT_EQ(folder.Read("TEMPDIRG"), Lines({Item("SHOW", "GRP")}));
 }
 
 TEST(MakeGroup, BlankOrUnusableNameMakesNothing) {
@@ -250,6 +251,48 @@ TEST(PlayGroups, MissingTuneIsSaidAndTheGroupGoesOn) {
   auto run = RunProgram(folder, FromMenu({"key G", "key Enter", "key a"}), PortArgs(folder));
   ASSERT_EQ(run.exitCode, 3) << run.err;
   EXPECT_EQ(PortBytes(folder), Record(10, 1) + Stop());
+}
+
+// A line that names no file is said as a missing file is, and the group goes
+// on with the next line.
+struct NoNameLine {
+  const char* name;
+  std::string line;
+};
+
+class GroupLinesThatAreNoName : public ::testing::TestWithParam<NoNameLine> {};
+
+TEST_P(GroupLinesThatAreNoName, IsSaidAndTheGroupGoesOn) {
+  TempFolder folder;
+  WithTunes(folder, {"ALPHA"});
+  folder.Write("ODD.GRP", Lines({GetParam().line, Item("ALPHA", "ASC")}));
+  auto run =
+      RunProgram(folder, FromMenu({"key G", "key Enter", DumpLine(folder, "said.txt"), "key a"}),
+                 PortArgs(folder));
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  const Dump said = DumpAt(folder, "said.txt");
+  EXPECT_EQ(said.Text(2, 23, 17), "Invalid file name");
+  EXPECT_EQ(said.Text(9, 17, 23), "Press Esc to abort play");
+  EXPECT_EQ(PortBytes(folder), Record(10, 1) + Stop());
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayGroups, GroupLinesThatAreNoName,
+                         ::testing::Values(NoNameLine{"Wildcard", "T*1     .ASC"},
+                                           NoNameLine{"Placeholder", std::string(12, '\xB0')},
+                                           NoNameLine{"BlankInside", "AB CD   .ASC"},
+                                           NoNameLine{"BlankName", "        .ASC"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A new group heads the group lists of M and G at once.
+TEST(MakeGroup, ANewGroupHeadsTheGroupListAtOnce) {
+  TempFolder folder;
+  WithTunes(folder, {"ALPHA"});
+  folder.Write("OLD.GRP", Lines({Item("ALPHA", "ASC")}));
+  auto run = RunProgram(folder, FromMenu({"key M", "key Esc", "type new", "key Enter", "key I",
+                                          "key Esc", "key G", DumpLine(folder, "groups")}));
+  ASSERT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(folder.Read("TEMPDIRG"), Lines({"new.GRP", Item("OLD", "GRP")}));
+  EXPECT_EQ(DumpAt(folder, "groups").Text(9, 6, 7), "new.GRP");
 }
 
 }  // namespace

@@ -193,4 +193,18 @@ TEST(Startup, HelpListsTheOptions) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
+// The note on port files sits under the two port options, before the PDF
+// options; --paper gives its WIDTHxHEIGHT form.
+TEST(Startup, HelpPutsThePortFileNoteUnderThePorts) {
+  TempFolder folder;
+  auto run = RunProgramRaw(folder, {"--help"});
+  EXPECT_EQ(run.exitCode, 0);
+  const size_t note = run.out.find("(a file given to --organ-port or --printer is started");
+  ASSERT_NE(note, std::string::npos) << run.out;
+  EXPECT_LT(run.out.find("\n  --printer PATH"), note);
+  EXPECT_LT(note, run.out.find("\n  --paper SIZE"));
+  EXPECT_LT(note, run.out.find("\n  --print-pdf"));
+  EXPECT_NE(run.out.find("WIDTHxHEIGHT in mm"), std::string::npos) << run.out;
+}
+
 }  // namespace

@@ -177,6 +177,47 @@ TEST(TemplateCommand, SpacingFactorAndBarsPastTheStore) {
                             BarLines(2)));
 }
 
+// Every option takes its value as the next word or after '=': both forms
+// give the same stream and the same files.
+TEST(TemplateCommand, OptionValuesAfterAnEqualsSign) {
+  struct Case {
+    std::vector<std::string> spaced, joined;
+  };
+  const std::vector<Case> cases = {
+      {{"--bars", "2:2"}, {"--bars=2:2"}},
+      {{"--spacing", "30", "--bars", "1:1"}, {"--spacing=30", "--bars=1:1"}},
+      {{"--pdf", "out.pdf", "--bars", "3:1"}, {"--pdf=out.pdf", "--bars=3:1"}},
+  };
+  for (const Case& c : cases) {
+    std::string results[2];
+    for (int form = 0; form < 2; ++form) {
+      TempFolder folder;
+      WithSmallOrgan(folder, 4);
+      const std::string printer = (folder.root / "printer.out").string();
+      std::vector<std::string> args = {"--template", "TUNE"};
+      for (const std::string& a : form == 0 ? c.spaced : c.joined) args.push_back(a);
+      if (form == 0) {
+        args.insert(args.end(), {"--printer", printer});
+      } else {
+        args.push_back("--printer=" + printer);
+      }
+      auto run = RunProgramRaw(folder, args);
+      ASSERT_EQ(run.exitCode, 0) << args[2] << ": " << run.err;
+      results[form] = TempFolder::ReadPath(printer);
+      EXPECT_FALSE(results[form].empty()) << args[2];
+      const bool namedPdf = args[2].rfind("--pdf", 0) == 0;
+      EXPECT_EQ(folder.Exists("out.pdf"), namedPdf) << args[2];
+      EXPECT_EQ(folder.Exists("TUNE.pdf"), !namedPdf) << args[2];
+    }
+    EXPECT_TRUE(SameBytes(results[0], results[1])) << c.joined[0];
+  }
+  TempFolder folder;
+  WithSmallOrgan(folder, 4);
+  auto run = RunProgramRaw(folder, {"--template", "TUNE", "--no-pdf=yes"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("--no-pdf takes no value"), std::string::npos) << run.err;
+}
+
 TEST(TemplateCommand, FullScalePdfHolesAtTheirKeysPositions) {
   ASSERT_TRUE(HaveTool("pdftoppm") && HaveTool("pdfinfo")) << "poppler-utils is needed (make deps)";
   TempFolder folder;

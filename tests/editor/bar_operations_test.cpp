@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/organ_setup.h"
+#include "tune/bar_edits.h"
 
 using namespace testsupport;
 
@@ -46,7 +47,7 @@ std::vector<int> ControlsInThreeBytes() {
 // Every stored bar b gets b in byte 0 of column 0 and 100 + b in the last byte
 // of column 47, so that a bar can be told by its contents.
 void MarkBars() {
-  for (int bar = 1; bar <= editor::gBarStore.BarCapacity; ++bar) {
+  for (int bar = 1; bar <= tune::gBarStore.BarCapacity; ++bar) {
     StoredColumn(bar, 0)[0] = static_cast<uint8_t>(bar);
     StoredColumn(bar, 47)[ColumnBytes() - 1] = static_cast<uint8_t>(100 + bar);
   }
@@ -131,9 +132,9 @@ class CopyRefusedTest : public BarOperationsTest,
 TEST_P(CopyRefusedTest, ShowsTheMessageChangesNothingAndHandsOnTheKey) {
   StartWithOrgan(DemoOrgan(), Answers(GetParam().answers, {"key Esc"}), 10);
   MarkBars();
-  const std::vector<uint8_t> before = editor::gBarStore.Bytes;
+  const std::vector<uint8_t> before = tune::gBarStore.Bytes;
   editor::CopyBars();
-  EXPECT_EQ(editor::gBarStore.Bytes, before);
+  EXPECT_EQ(tune::gBarStore.Bytes, before);
   EXPECT_EQ(ScreenText(14, 12, 27), "Can`t do that. Press a key.");
   EXPECT_EQ(ScreenAttr(14, 12), 5);
   // Esc on the message is the editor's last key: the editor ends there.
@@ -218,11 +219,11 @@ TEST_F(BarOperationsTest, WithTheControlsInTheLastByteEveryShiftIsTheByteWiseOne
   for (int n = -8; n <= 8; ++n) {
     if (n == 0) continue;
     StartWithOrgan(ThreeByteOrgan(), {}, 3);
-    for (uint8_t& byte : editor::gBarStore.Bytes) byte = RandomByte();
-    std::vector<uint8_t> expected = editor::gBarStore.Bytes;
+    for (uint8_t& byte : tune::gBarStore.Bytes) byte = RandomByte();
+    std::vector<uint8_t> expected = tune::gBarStore.Bytes;
     for (size_t at = 0; at < expected.size(); at += 3) ShiftAllButTheLastByte(&expected[at], 3, n);
-    editor::TransposeNotes(n);
-    EXPECT_EQ(editor::gBarStore.Bytes, expected) << "n = " << n;
+    tune::TransposeNotes(n);
+    EXPECT_EQ(tune::gBarStore.Bytes, expected) << "n = " << n;
   }
 }
 
@@ -286,10 +287,10 @@ class TransposeRefusedTest : public BarOperationsTest,
 
 TEST_P(TransposeRefusedTest, ShowsTheMessageAndChangesNothing) {
   StartWithOrgan(DemoOrgan(), Answers({GetParam()}, {"key m"}), 3);
-  for (uint8_t& byte : editor::gBarStore.Bytes) byte = RandomByte();
-  const std::vector<uint8_t> before = editor::gBarStore.Bytes;
+  for (uint8_t& byte : tune::gBarStore.Bytes) byte = RandomByte();
+  const std::vector<uint8_t> before = tune::gBarStore.Bytes;
   editor::TransposeAll();
-  EXPECT_EQ(editor::gBarStore.Bytes, before);
+  EXPECT_EQ(tune::gBarStore.Bytes, before);
   EXPECT_EQ(ScreenText(11, 11, 27), "Can`t do that. Press a key.");
   EXPECT_EQ(ScreenAttr(11, 11), 5);
   EXPECT_EQ(editor::gEditor.LastKey, 'm');
@@ -312,22 +313,22 @@ TEST_F(BarOperationsTest, TransposeAnswerIsCutToItsFirstFourCharacters) {
 // The work bar as the current bar: a different control pattern in every
 // column, and notes that must not travel.
 void ControlPatternInTheWorkBar(int controlFrom, int controlCount) {
-  for (int c = 0; c < editor::kBarColumns; ++c) {
-    editor::gWorkBar[c].fill(0);
+  for (int c = 0; c < tune::kBarColumns; ++c) {
+    tune::gWorkBar[c].fill(0);
     for (int k = 0; k < controlCount; ++k)
       if ((c + k) % 3 == 0) {
         const int p = controlFrom + k;
-        editor::gWorkBar[c][p / 8] |= static_cast<uint8_t>(1 << (p % 8));
+        tune::gWorkBar[c][p / 8] |= static_cast<uint8_t>(1 << (p % 8));
       }
-    editor::gWorkBar[c][0] |= 1;  // a note
+    tune::gWorkBar[c][0] |= 1;  // a note
   }
 }
 
 // Whether every control of bar `bar` equals the work bar's, column by column.
 bool ControlsMatchTheWorkBar(int bar, int controlFrom, int controlCount) {
-  for (int c = 0; c < editor::kBarColumns; ++c)
+  for (int c = 0; c < tune::kBarColumns; ++c)
     for (int p = controlFrom; p < controlFrom + controlCount; ++p)
-      if (Bit(bar, c, p) != (((editor::gWorkBar[c][p / 8] >> (p % 8)) & 1) != 0)) return false;
+      if (Bit(bar, c, p) != (((tune::gWorkBar[c][p / 8] >> (p % 8)) & 1) != 0)) return false;
   return true;
 }
 
@@ -362,8 +363,8 @@ TEST_F(BarOperationsTest, BulkSetToALastBarPastTheCapacityStopsAtTheCapacity) {
 TEST_F(BarOperationsTest, BulkSetCopiesControlsSpreadOverThreeBytes) {
   StartWithOrgan(ControlsInThreeBytes(), Answers({"1", "3"}, {"key Enter"}), 3);
   ASSERT_EQ(ColumnBytes(), 3);
-  for (uint8_t& byte : editor::gBarStore.Bytes) byte = RandomByte();
-  const std::vector<uint8_t> before = editor::gBarStore.Bytes;
+  for (uint8_t& byte : tune::gBarStore.Bytes) byte = RandomByte();
+  const std::vector<uint8_t> before = tune::gBarStore.Bytes;
   ControlPatternInTheWorkBar(4, 20);
   editor::BulkSetControls();
   for (int bar = 1; bar <= 3; ++bar) {
@@ -379,7 +380,7 @@ TEST_F(BarOperationsTest, BulkSetEscAbortsAndOtherKeysWait) {
   StartWithOrgan(DemoOrgan(), Answers({"1", "2"}, {"key Right", "key Space", "key Esc"}), 2);
   ControlPatternInTheWorkBar(37, 4);
   editor::BulkSetControls();
-  EXPECT_TRUE(std::all_of(editor::gBarStore.Bytes.begin(), editor::gBarStore.Bytes.end(),
+  EXPECT_TRUE(std::all_of(tune::gBarStore.Bytes.begin(), tune::gBarStore.Bytes.end(),
                           [](uint8_t byte) { return byte == 0; }));
 }
 
@@ -390,7 +391,7 @@ TEST_P(BulkSetRefusedTest, ShowsTheMessageAndKeepsTheKeyToItself) {
   StartWithOrgan(DemoOrgan(), Answers(GetParam().answers, {"key Esc"}), 10);
   ControlPatternInTheWorkBar(37, 4);
   editor::BulkSetControls();
-  EXPECT_TRUE(std::all_of(editor::gBarStore.Bytes.begin(), editor::gBarStore.Bytes.end(),
+  EXPECT_TRUE(std::all_of(tune::gBarStore.Bytes.begin(), tune::gBarStore.Bytes.end(),
                           [](uint8_t byte) { return byte == 0; }));
   EXPECT_EQ(ScreenText(11, 19, 27), "Can`t do that. Press a key.");
   EXPECT_EQ(ScreenAttr(11, 19), 5);

@@ -83,7 +83,7 @@ class BeatLinesTest : public EditingScreenTest, public ::testing::WithParamInter
 
 TEST_P(BeatLinesTest, BeatLinesOverTheColumnLines) {
   StartScreen();
-  editor::gTuneHeader.BarDivisions = GetParam().barDivisions;
+  tune::gTuneHeader.BarDivisions = GetParam().barDivisions;
   editor::DrawEditingScreen();
   const int bottom = editor::GridBottom();
   const auto& beats = GetParam().beatXs;
@@ -140,8 +140,8 @@ TEST_F(EditingScreenTest, ThirtyStepsAndTenControls) {
 
 TEST_F(EditingScreenTest, TopStrip) {
   StartScreen();
-  editor::gCurrentBar = 7;
-  editor::gTuneHeader.KeyIndex = 2;
+  tune::gCurrentBar = 7;
+  tune::gTuneHeader.KeyIndex = 2;
   editor::DrawEditingScreen();
   EXPECT_EQ(ScreenText(0, 0, 80),
             "    2 3 4 5 6 7 8 9 0 1 2 3 4 5 6   1\x11\x11\x11\x11PAN\x10\x10\x10\x10M    "
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditingScreenTest, StepNamesAlternateAndFollowTheKey) {
   UseOrgan(Ends(0, 13, 0));  // F down to E: 9 steps, S = 1 (E = 0)
   StartScreen();
-  editor::gTuneHeader.KeyIndex = 4;  // " Af ": B, E, A and D flat
+  tune::gTuneHeader.KeyIndex = 4;  // " Af ": B, E, A and D flat
   editor::DrawEditingScreen();
   std::vector<std::string> names;
   for (const auto& t : platform::Video().pixelTexts) {
@@ -280,11 +280,11 @@ class GlyphKindTest : public EditingScreenTest, public ::testing::WithParamInter
 TEST_P(GlyphKindTest, GlyphByKey) {
   StartScreen();
   const KindCase& kc = GetParam();
-  editor::gTuneHeader.KeyIndex = kc.key;
+  tune::gTuneHeader.KeyIndex = kc.key;
   editor::DrawEditingScreen();
   const int x = 36 + 12 * 20, y = 24 + 10 * (kc.step - 1);
   const std::vector<uint8_t> under = At(x, y);
-  editor::gWorkBar[20][kc.position / 8] |= static_cast<uint8_t>(1u << (kc.position % 8));
+  tune::gWorkBar[20][kc.position / 8] |= static_cast<uint8_t>(1u << (kc.position % 8));
   editor::DrawNotes();
   const editor::Glyphs& g = editor::gGlyphs;
   const platform::Image& image = kc.glyph == 1 ? g.Sharp : kc.glyph == 2 ? g.Natural : g.Flat;
@@ -317,10 +317,10 @@ TEST_F(EditingScreenTest, LegendColumnShowsTheOrgan) {
 
 TEST_F(EditingScreenTest, DrawNotesOnlyAdds) {
   StartScreen();
-  editor::gWorkBar[3][0] = 0xFF;
+  tune::gWorkBar[3][0] = 0xFF;
   editor::RedrawEditingScreen();
   const std::vector<uint8_t> withNotes = Picture();
-  editor::gWorkBar[3][0] = 0;
+  tune::gWorkBar[3][0] = 0;
   editor::DrawNotes();
   EXPECT_EQ(Picture(), withNotes);  // the OR cannot take a glyph away
   editor::RedrawEditingScreen();

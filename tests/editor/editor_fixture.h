@@ -9,17 +9,17 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
 #include "editor/editing_screen.h"
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
-#include "editor/tune_header.h"
-#include "editor/work_bar.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "support/test_platform.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace editortest {
 
@@ -37,13 +37,13 @@ class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override { UseOrgan(SmallOrgan()); }
   void TearDown() override {
-    editor::ResetBarStore();
-    editor::ResetTuneHeader();
+    tune::ResetBarStore();
+    tune::ResetTuneHeader();
     editor::ResetEditorState();
     editor::ResetEditingScreen();
     config::ResetConfig();
     config::ResetDerived();
-    editor::ClearWorkBar();
+    tune::ClearWorkBar();
   }
 
   // The organ of the test, derived, with a fresh tune of 320 bars.
@@ -54,9 +54,9 @@ class EditorTest : public ::testing::Test {
     config::gConfig.ShadowStaves = static_cast<uint8_t>(shadowStaves);
     config::CountConfiguration();
     config::DeriveTables();
-    editor::ResetBarStore();
-    editor::AllocateBars();
-    editor::ResetTuneHeader();
+    tune::ResetBarStore();
+    tune::AllocateBars();
+    tune::ResetTuneHeader();
     editor::ResetEditorState();
     editor::ResetEditingScreen();
   }
@@ -93,11 +93,11 @@ class EditorTest : public ::testing::Test {
 
   static bool StoredBit(int bar, int column, int position) {
     const int b = config::gDerived.ColumnBytes;
-    return (editor::StoredBar(bar)[column * b + position / 8] >> (position % 8)) & 1;
+    return (tune::StoredBar(bar)[column * b + position / 8] >> (position % 8)) & 1;
   }
   static void SetStoredBit(int bar, int column, int position) {
     const int b = config::gDerived.ColumnBytes;
-    editor::StoredBar(bar)[column * b + position / 8] |= static_cast<uint8_t>(1u << (position % 8));
+    tune::StoredBar(bar)[column * b + position / 8] |= static_cast<uint8_t>(1u << (position % 8));
   }
   // The set positions of a stored bar's column.
   static std::vector<int> StoredPositions(int bar, int column) {

@@ -149,7 +149,7 @@ TEST_P(StripTest, DigitsAndModeLetters) {
   EXPECT_EQ(editor::gEditor.NoteLength, GetParam().noteLength);
   EXPECT_EQ(editor::gEditor.EntryMode, GetParam().mode);
   EXPECT_EQ(platform::Video().border, editor::ModeBorderColour(GetParam().mode));
-  EXPECT_EQ(editor::gCurrentBar, 1);
+  EXPECT_EQ(tune::gCurrentBar, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,10 +204,10 @@ class GoToBarTest : public EditorLoopTest, public ::testing::WithParamInterface<
 
 TEST_P(GoToBarTest, Navigation) {
   for (int bar = 1; bar <= 12; ++bar) SetStoredBit(bar, 0, bar % 10);  // bars 1 to 12 hold notes
-  editor::gCurrentBar = static_cast<int16_t>(GetParam().from);
+  tune::gCurrentBar = static_cast<int16_t>(GetParam().from);
   RunEditor({GetParam().event});
   const int to = GetParam().to;
-  EXPECT_EQ(editor::gCurrentBar, to);
+  EXPECT_EQ(tune::gCurrentBar, to);
   std::string bar = std::to_string(to);
   EXPECT_EQ(ScreenText(62, 0, 6), "Bar" + std::string(3 - bar.size(), ' ') + bar);
   if (to <= 12) {
@@ -242,16 +242,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorLoopTest, LastUsedBarOfAnEmptyTuneIsBarOne) {
-  editor::gCurrentBar = 9;
+  tune::gCurrentBar = 9;
   RunEditor({"click 386 5 left"});
-  EXPECT_EQ(editor::gCurrentBar, 1);
+  EXPECT_EQ(tune::gCurrentBar, 1);
 }
 
 TEST_F(EditorLoopTest, EditsAreKeptAcrossBarChanges) {
-  editor::gCurrentBar = 5;
+  tune::gCurrentBar = 5;
   RunEditor({Click(1, kStep), "key Right", "key n", Click(2, kStep), "key Left", "key n",
              Click(3, kStep), "click 350 5 left"});
-  EXPECT_EQ(editor::gCurrentBar, 10);
+  EXPECT_EQ(tune::gCurrentBar, 10);
   EXPECT_EQ(StoredPositions(5, 1), std::vector<int>{kPosition});
   EXPECT_EQ(StoredPositions(5, 3), std::vector<int>{kPosition});
   EXPECT_EQ(StoredPositions(6, 2), std::vector<int>{kPosition});
@@ -279,6 +279,26 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"key m", "key Enter", "key x"},
                       std::vector<std::string>{"key r", "key Enter", "key Enter", "key x"},
                       std::vector<std::string>{"key 0", "key Enter", "key Enter", "key x"}));
+
+// The print of a template (printing/) redraws the editing screen with the
+// redraw the editor hands it: the dialog is gone, the next bar is drawn, and
+// the message row below tells where the template went.
+TEST_F(EditorLoopTest, TemplatePrintReturnsWithTheEditingScreenRedrawn) {
+  testsupport::TempFolder folder;
+  config::SetPrinterDefaults(config::gConfig);
+  tune::gTuneName = "TUNE";
+  SetStoredBit(1, kColumn, kPosition);
+  StartScreen({"key Alt+L", "type 20", "key Enter", "type 1", "key Enter"});
+  platform::SetWorkingFolder(folder.work.string());
+  // A key waiting would stop the print: the script ends with the answers.
+  EXPECT_THROW(editor::EditTune(), platform::ScriptUsedUp);
+  platform::SetWorkingFolder(".");
+  EXPECT_EQ(tune::gCurrentBar, 2);
+  EXPECT_NE(ScreenText(0, 29, 20).find("Template in"), std::string::npos);
+  // The dialog's rows hold no text of it, and the top strip tells bar 2.
+  for (int row = 13; row <= 19; ++row) EXPECT_EQ(ScreenText(7, row, 46), std::string(46, ' '));
+  EXPECT_NE(ScreenText(0, 0, 80).find("Bar  2"), std::string::npos);
+}
 
 TEST_F(EditorLoopTest, DocumentOnTheTextScreenThenTheBarAgain) {
   testsupport::TempFolder folder;
@@ -343,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Chords, TidyTest,
 TEST_F(EditorLoopTest, ColumnNumbersShowThePlaceInTheOctave) {
   StartScreen({"key x"});
   editor::DrawEditingScreen();
-  for (int p : {3, 15, 37}) editor::gWorkBar[5][p / 8] |= static_cast<uint8_t>(1u << (p % 8));
+  for (int p : {3, 15, 37}) tune::gWorkBar[5][p / 8] |= static_cast<uint8_t>(1u << (p % 8));
   editor::ShowColumnNumbers(36 + 12 * 5);
   const int textColumn = 60 / 8 + 4;
   EXPECT_EQ(ScreenText(textColumn, 2 + 3, 2), " 3");  // positions 3 and 15

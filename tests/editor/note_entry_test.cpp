@@ -31,7 +31,7 @@ class EntryTest : public EditorTest, public ::testing::WithParamInterface<EntryC
 // C# at position 11 is missing; step 22 is the gap, 23 to 26 the controls.
 TEST_P(EntryTest, LeftClickOnAStep) {
   const EntryCase& ec = GetParam();
-  editor::gTuneHeader.KeyIndex = ec.keyIndex;
+  tune::gTuneHeader.KeyIndex = ec.keyIndex;
   RunEditor({std::string("key ") + ec.modeKey, Click(kColumn, ec.step)});
   EXPECT_EQ(StoredPositions(1, kColumn), ec.positions);
   ASSERT_EQ(Tones(), ec.tones);
@@ -116,8 +116,33 @@ TEST_F(EditorTest, ChordOnAMissingRootBeepsForItAndStillAddsTheOthers) {
   editor::gEditor.EntryMode = editor::kModeSharp;  // step 7 in S is the missing C#
   RunEditor({Move(kColumn, 7), "key F7"});
   EXPECT_EQ(StoredPositions(1, kColumn), std::vector<int>{16});  // 11 + 5
-  EXPECT_EQ(Tones(), 3);  // the root, and again for each of the two offsets 0
+  EXPECT_EQ(Tones(), 1);  // the root alone: the offsets 0 name no other note
 }
+
+// A chord key on a note the organ lacks beeps once for it, and once for each
+// other chord note the organ lacks.
+struct MissingRootCase {
+  const char* name;
+  const char* key;
+  std::vector<int> positions;
+  int tones;
+};
+
+class MissingRootTest : public EditorTest, public ::testing::WithParamInterface<MissingRootCase> {};
+
+TEST_P(MissingRootTest, BeepsOnceForTheRoot) {
+  const MissingRootCase& mc = GetParam();
+  editor::gEditor.EntryMode = editor::kModeSharp;  // step 7 in S is the missing C#
+  RunEditor({Move(kColumn, 7), std::string("key ") + mc.key});
+  EXPECT_EQ(StoredPositions(1, kColumn), mc.positions);
+  EXPECT_EQ(Tones(), mc.tones);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MissingRootTest,
+                         ::testing::Values(MissingRootCase{"F1", "F1", {}, 1},
+                                           MissingRootCase{"F7", "F7", {16}, 1},
+                                           MissingRootCase{"F9", "F9", {}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The chord keys act on rows down to note span - 7 (here 65); the controls
 // of the organ with 40 of them lie on rows 44 to 83.

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/header_repair.h"
 #include "editor/organ_setup.h"
 #include "platform/dos_files.h"
 #include "support/temp_folder.h"
+#include "tune/header_repair.h"
 
 using namespace testsupport;
 
@@ -48,7 +48,7 @@ TEST_P(BarDivisionsTest, ArrowsMoveWithinOneToThreeUntilEnterOrEsc) {
   StartWithOrgan(DemoOrgan(), Keys(GetParam().keys));
   editor::ChooseBarDivisions();
   const int divisions = GetParam().choice;
-  EXPECT_EQ(editor::gTuneHeader.BarDivisions, divisions);
+  EXPECT_EQ(tune::gTuneHeader.BarDivisions, divisions);
   // The choices in white, the one chosen again in light magenta.
   EXPECT_EQ(ScreenText(20, 6, 4), "    ");
   EXPECT_EQ(ScreenText(29, 6, 6), " 3    ");
@@ -85,7 +85,7 @@ TEST_P(KeyChoiceTest, ArrowsMoveWithinTheTenKeys) {
   StartWithOrgan(DemoOrgan(), Keys(GetParam().keys));
   editor::ChooseKey();
   const int key = GetParam().choice;
-  EXPECT_EQ(editor::gTuneHeader.KeyIndex, key);
+  EXPECT_EQ(tune::gTuneHeader.KeyIndex, key);
   EXPECT_EQ(ScreenText(28, 8, 12), " Choose Key ");
   EXPECT_EQ(ScreenAttr(28, 8), 107);
   EXPECT_EQ(ScreenText(20, 9, 3), " C ");
@@ -108,23 +108,23 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyChoiceTest,
 
 TEST_F(OpenTuneTest, KeyStartsFromTheTunesKey) {
   StartWithOrgan(DemoOrgan(), Keys({"Left", "Enter"}));
-  editor::gTuneHeader.KeyIndex = 5;
+  tune::gTuneHeader.KeyIndex = 5;
   editor::ChooseKey();
-  EXPECT_EQ(editor::gTuneHeader.KeyIndex, 4);
+  EXPECT_EQ(tune::gTuneHeader.KeyIndex, 4);
 }
 
 // --- SetClockTicks ----------------------------------------------------------
 
 std::vector<uint8_t> TicksTable() {
-  return std::vector<uint8_t>(editor::gTuneHeader.ClockTicks.begin(),
-                              editor::gTuneHeader.ClockTicks.end());
+  return std::vector<uint8_t>(tune::gTuneHeader.ClockTicks.begin(),
+                              tune::gTuneHeader.ClockTicks.end());
 }
 
 TEST_F(OpenTuneTest, TicksForAllBarsSetEveryEntryAndTheAllBarsTicks) {
   StartWithOrgan(DemoOrgan(), {"type 12", "key Enter", "key a"}, 10);
   editor::SetClockTicks();
   EXPECT_EQ(TicksTable(), std::vector<uint8_t>(320, 12));  // also above the bar capacity
-  EXPECT_EQ(editor::gTuneHeader.AllBarsTicks, 12);
+  EXPECT_EQ(tune::gTuneHeader.AllBarsTicks, 12);
   EXPECT_EQ(ScreenText(7, 9, 1), "\xC9");
   EXPECT_EQ(ScreenText(73, 18, 1), "\xBC");
   EXPECT_EQ(ScreenText(10, 10, 24), "TO SET/RESET CLOCK TICKS");
@@ -144,7 +144,7 @@ TEST_F(OpenTuneTest, TicksForSomeBarsSetOnlyThoseAndTheRangeIsKept) {
   std::vector<uint8_t> expected(320, 7);
   for (int bar = 5; bar <= 8; ++bar) expected[bar - 1] = 12;
   EXPECT_EQ(TicksTable(), expected);
-  EXPECT_EQ(editor::gTuneHeader.AllBarsTicks, 0);
+  EXPECT_EQ(tune::gTuneHeader.AllBarsTicks, 0);
   EXPECT_EQ(ScreenText(10, 13, 19), " First Bar Number ?");
   EXPECT_EQ(ScreenText(10, 14, 18), " Last Bar Number ?");
   EXPECT_EQ(ScreenText(32, 14, 1), "8");
@@ -156,8 +156,8 @@ TEST_F(OpenTuneTest, TicksForSomeBarsSetOnlyThoseAndTheRangeIsKept) {
 
 TEST_F(OpenTuneTest, TicksStartFromTheCurrentBarsValue) {
   StartWithOrgan(DemoOrgan(), {"key Enter", "key A"}, 10);
-  editor::gCurrentBar = 3;
-  editor::ClockTicks(3) = 33;
+  tune::gCurrentBar = 3;
+  tune::ClockTicks(3) = 33;
   editor::SetClockTicks();
   EXPECT_EQ(TicksTable(), std::vector<uint8_t>(320, 33));
   EXPECT_EQ(ScreenText(60, 11, 2), "33");
@@ -179,7 +179,7 @@ TEST_F(OpenTuneTest, EscDropsTheValueAndKeysWithoutACharacterAreNoLetters) {
   StartWithOrgan(DemoOrgan(), {"type 12", "key Enter", "key F7", "key Del", "key Esc"}, 10);
   editor::SetClockTicks();
   EXPECT_EQ(TicksTable(), std::vector<uint8_t>(320, 7));
-  EXPECT_EQ(editor::gTuneHeader.AllBarsTicks, 0);
+  EXPECT_EQ(tune::gTuneHeader.AllBarsTicks, 0);
 }
 
 // --- A loaded header repaired -----------------------------------------------
@@ -195,13 +195,13 @@ class HeaderRepairTest : public ::testing::TestWithParam<RepairCase> {};
 
 TEST_P(HeaderRepairTest, BringsEachValueToTheNearestValidOne) {
   const RepairCase& c = GetParam();
-  editor::TuneHeader header;
+  tune::TuneHeader header;
   header.Title = "Kept";
   header.KeyIndex = c.key;
   header.BarDivisions = c.divisions;
   header.ClockTicks[319] = c.ticksOfBar320;
   header.ClockTicks[0] = 150;  // no dialog gives it, but it is a duration all the same
-  EXPECT_EQ(editor::RepairTuneHeader(header), c.repaired);
+  EXPECT_EQ(tune::RepairTuneHeader(header), c.repaired);
   EXPECT_EQ(header.KeyIndex, c.keyAfter);
   EXPECT_EQ(header.BarDivisions, c.divisionsAfter);
   EXPECT_EQ(header.ClockTicks[319], c.ticksAfter);
@@ -233,12 +233,12 @@ TEST_F(OpenTuneTest, APickedTuneWithABadHeaderOpensRepairedWithANotice) {
   folder.Write("TEMPDIRE", "WALTZING.EXP\r\n");
   // The notice waits for a key, which the script does not have.
   EXPECT_THROW(editor::OpenTune(), platform::ScriptUsedUp);
-  EXPECT_EQ(editor::gTuneName, "WALTZING");
-  EXPECT_EQ(editor::gTuneHeader.Title, "Reel");
-  EXPECT_EQ(editor::gTuneHeader.KeyIndex, 9);
-  EXPECT_EQ(editor::gTuneHeader.BarDivisions, 3);
-  EXPECT_EQ(editor::ClockTicks(5), 1);
-  EXPECT_EQ(editor::ClockTicks(6), 9);
+  EXPECT_EQ(tune::gTuneName, "WALTZING");
+  EXPECT_EQ(tune::gTuneHeader.Title, "Reel");
+  EXPECT_EQ(tune::gTuneHeader.KeyIndex, 9);
+  EXPECT_EQ(tune::gTuneHeader.BarDivisions, 3);
+  EXPECT_EQ(tune::ClockTicks(5), 1);
+  EXPECT_EQ(tune::ClockTicks(6), 9);
   EXPECT_EQ(ScreenText(15, 6, 38), "Bad tune header repaired. Press a key.");
   EXPECT_EQ(ScreenAttr(15, 6), 5);
   EXPECT_EQ(folder.Read("WALTZING.exp"), file);  // nothing written until the save

@@ -7,17 +7,17 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
 #include "editor/editor_state.h"
 #include "editor/open_tune.h"
-#include "editor/tune_header.h"
-#include "editor/work_bar.h"
 #include "files/picker.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "support/test_platform.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace testsupport {
 
@@ -47,9 +47,9 @@ inline void StartWithOrgan(const std::vector<int>& usedPositions,
   config::CountConfiguration();
   config::DeriveTables();
   platform::MutableOptions().freeMemory = 48LL * config::gDerived.ColumnBytes * capacity;
-  editor::ResetBarStore();
-  editor::AllocateBars();
-  editor::ResetTuneHeader();
+  tune::ResetBarStore();
+  tune::AllocateBars();
+  tune::ResetTuneHeader();
   editor::ResetEditorState();
   editor::ResetClockTicksRange();
   files::ResetPickers();
@@ -58,22 +58,22 @@ inline void StartWithOrgan(const std::vector<int>& usedPositions,
 inline void ResetOrganAndStore() {
   platform::SetWorkingFolder(".");
   platform::MutableOptions() = platform::Options{};
-  editor::ResetBarStore();
-  editor::ResetTuneHeader();
+  tune::ResetBarStore();
+  tune::ResetTuneHeader();
   editor::ResetEditorState();
   editor::ResetClockTicksRange();
   files::ResetPickers();
   config::ResetConfig();
   config::ResetDerived();
-  editor::ClearWorkBar();
+  tune::ClearWorkBar();
 }
 
 inline int ColumnBytes() {
-  return editor::gBarStore.BlockSize / editor::kBarColumns;
+  return tune::gBarStore.BlockSize / tune::kBarColumns;
 }
 
 inline uint8_t* StoredColumn(int bar, int column) {
-  return editor::StoredBar(bar) + column * ColumnBytes();
+  return tune::StoredBar(bar) + column * ColumnBytes();
 }
 
 inline bool Bit(int bar, int column, int position) {
@@ -85,8 +85,8 @@ inline void SetBit(int bar, int column, int position) {
 }
 
 inline std::vector<uint8_t> StoredBarBytes(int bar) {
-  const uint8_t* from = editor::StoredBar(bar);
-  return std::vector<uint8_t>(from, from + editor::gBarStore.BlockSize);
+  const uint8_t* from = tune::StoredBar(bar);
+  return std::vector<uint8_t>(from, from + tune::gBarStore.BlockSize);
 }
 
 }  // namespace testsupport

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# `make install` into a staging folder: the exact layout, the manual page
-# (renders without warnings, names every option of --help), the desktop entry
-# (valid), `make uninstall` leaving nothing; then the desktop launcher on a
-# fake home: the working folder made from the demo once, and left alone after.
+# `make install` into a staging folder: the exact layout, the manual pages
+# (render without warnings, name every option of --help), the desktop entry
+# (valid), `make uninstall` leaving nothing; `cmake --install` laying out the
+# same; prefixes and DESTDIRs with blanks, quotes, backticks, $ and % taken as
+# data everywhere (nothing runs, every installed file names them right); then
+# the desktop launcher on a fake home: the working folder made from the demo
+# once, and left alone after, and the copies of killed starts cleaned away.
 #
 #   install_test.sh SOURCE_DIR BUILD_DIR    (BUILD_DIR holds the built tunewerk)
 set -u
@@ -19,8 +22,8 @@ fail() {
 }
 note() { echo "install_test: $*"; }
 
-for tool in make man lexgrog groff desktop-file-validate; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (make deps installs it)"
+for tool in make cmake man lexgrog groff desktop-file-validate python3; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (make test-deps installs it)"
 done
 
 # The install target as a user runs it, on the build that is already there.
@@ -30,30 +33,55 @@ run_make() {
     make -C "$SOURCE_DIR" --no-print-directory NO_BUILD=1 BUILD="$BUILD_DIR" "$@"
 }
 
+# --- Packages: building asks for none that only the tests need -------------
+build_recipe=$(run_make -n build)
+for p in libgtest-dev libbenchmark-dev xvfb xdotool imagemagick poppler-utils desktop-file-utils midicsv; do
+  grep -qw -- "$p" <<<"$build_recipe" && fail "make build would install the test-only package $p"
+  run_make -n bench-deps | grep -qw -- "$p" || fail "make bench-deps does not install $p"
+done
+for p in cmake libsdl2-dev libcairo2-dev libfluidsynth-dev; do
+  grep -qw -- "$p" <<<"$build_recipe" || fail "make build does not install the build package $p"
+done
+run_make -n test | grep -qw -- libgtest-dev || fail "make test does not install libgtest-dev"
+note "packages: make build asks only for the build's, make test for the tests' too"
+
 # --- make install DESTDIR=... PREFIX=/usr ---------------------------------
 STAGE=$TMP/stage
 run_make install DESTDIR="$STAGE" PREFIX=/usr >"$TMP/install.log" 2>&1 ||
   fail "make install failed: $(tail -n 20 "$TMP/install.log")"
 
-# What must be there, and nothing else.
-{
-  echo usr/bin/tunewerk
-  echo usr/bin/tunewerk-desktop
-  for m in "$BUILD_DIR"/tunewerk-*.so; do
-    [ -e "$m" ] && echo "usr/lib/tunewerk/$(basename "$m")"
-  done
-  echo usr/share/tunewerk/TUNEWERK.doc
-  echo usr/share/tunewerk/MIDICONV.DOC
-  echo usr/share/tunewerk/headless.md
-  (cd "$SOURCE_DIR/examples/demo" && find . -type f | sed 's|^\./|usr/share/tunewerk/demo/|')
-  echo usr/share/man/man1/tunewerk.1
-  echo usr/share/applications/tunewerk.desktop
-  echo usr/share/icons/hicolor/scalable/apps/tunewerk.svg
-} | LC_ALL=C sort >"$TMP/expected"
-(cd "$STAGE" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$TMP/installed"
-diff "$TMP/expected" "$TMP/installed" >"$TMP/layout.diff" ||
-  fail "the installed files are not the expected ones (< missing, > extra):
+# What must be there below the prefix ROOT (relative, no leading slash), and
+# nothing else.
+expected_layout() {
+  local r=${1:+$1/}
+  {
+    echo "${r}bin/tunewerk"
+    echo "${r}bin/tunewerk-desktop"
+    for m in "$BUILD_DIR"/tunewerk-*.so; do
+      [ -e "$m" ] && echo "${r}lib/tunewerk/$(basename "$m")"
+    done
+    echo "${r}share/tunewerk/TUNEWERK.doc"
+    echo "${r}share/tunewerk/MIDICONV.DOC"
+    echo "${r}share/tunewerk/headless.md"
+    (cd "$SOURCE_DIR/examples/demo" && find . -type f) | while IFS= read -r f; do
+      echo "${r}share/tunewerk/demo/${f#./}"
+    done
+    echo "${r}share/man/man1/tunewerk.1"
+    echo "${r}share/man/man1/tunewerk-desktop.1"
+    echo "${r}share/applications/tunewerk.desktop"
+    echo "${r}share/icons/hicolor/scalable/apps/tunewerk.svg"
+  } | LC_ALL=C sort
+}
+# check_layout TOP ROOT: the files below the folder TOP are those of the prefix
+# ROOT below it ("" for TOP itself).
+check_layout() {
+  expected_layout "$2" >"$TMP/expected"
+  (cd "$1" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$TMP/installed"
+  diff "$TMP/expected" "$TMP/installed" >"$TMP/layout.diff" ||
+    fail "the installed files are not the expected ones (< missing, > extra):
 $(cat "$TMP/layout.diff")"
+}
+check_layout "$STAGE" usr
 
 same() { cmp -s "$1" "$STAGE/$2" || fail "$2 is not a copy of $1"; }
 mode() {
@@ -81,7 +109,9 @@ grep -rqF "$STAGE" "$STAGE/usr/bin/tunewerk-desktop" "$STAGE/usr/share/man" "$ST
 grep -qE '@[a-z]+@' "$STAGE/usr/bin/tunewerk-desktop" && fail "the launcher still holds a placeholder"
 grep -qx "bindir='/usr/bin'" "$STAGE/usr/bin/tunewerk-desktop" || fail "the launcher does not run /usr/bin/tunewerk"
 sh -n "$STAGE/usr/bin/tunewerk-desktop" || fail "the launcher is not a valid sh script"
-grep -qx '\.ds Pf /usr' "$STAGE/usr/share/man/man1/tunewerk.1" || fail "the manual page does not name the prefix"
+for page in tunewerk.1 tunewerk-desktop.1; do
+  grep -qx '\.ds Pf /usr' "$STAGE/usr/share/man/man1/$page" || fail "the manual page $page does not name the prefix"
+done
 note "layout: $(wc -l <"$TMP/installed") files, as expected"
 
 # --- The manual page ------------------------------------------------------
@@ -93,6 +123,18 @@ groff -man -ww -z "$PAGE" 2>"$TMP/groff.err"
 [ -s "$TMP/groff.err" ] && fail "groff warned: $(head -n 5 "$TMP/groff.err")"
 lexgrog "$PAGE" >"$TMP/whatis" 2>&1 || fail "lexgrog cannot read the NAME line: $(cat "$TMP/whatis")"
 grep -q 'tunewerk - ' "$TMP/whatis" || fail "the NAME line is not 'tunewerk - ...': $(cat "$TMP/whatis")"
+DESKTOP_PAGE=$STAGE/usr/share/man/man1/tunewerk-desktop.1
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l --warnings "$DESKTOP_PAGE" >"$TMP/man-desktop.txt" 2>"$TMP/man.err" ||
+  fail "man -l tunewerk-desktop.1 failed: $(head -n 5 "$TMP/man.err")"
+[ -s "$TMP/man.err" ] && fail "man -l tunewerk-desktop.1 warned: $(head -n 5 "$TMP/man.err")"
+groff -man -ww -z "$DESKTOP_PAGE" 2>"$TMP/groff.err"
+[ -s "$TMP/groff.err" ] && fail "groff warned on tunewerk-desktop.1: $(head -n 5 "$TMP/groff.err")"
+lexgrog "$DESKTOP_PAGE" 2>&1 | grep -q 'tunewerk-desktop - ' ||
+  fail "the NAME line of tunewerk-desktop.1 is not 'tunewerk-desktop - ...'"
+for section in NAME SYNOPSIS DESCRIPTION ENVIRONMENT FILES "EXIT STATUS"; do
+  grep -qx "$section" "$TMP/man-desktop.txt" || fail "tunewerk-desktop.1 has no $section section"
+done
+grep -q TUNEWERK_DIR "$TMP/man-desktop.txt" || fail "tunewerk-desktop.1 does not describe TUNEWERK_DIR"
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS COMMANDS FILES "EXIT STATUS"; do
   grep -qx "$section" "$TMP/man.txt" || fail "the manual page has no $section section"
 done
@@ -107,7 +149,15 @@ for o in $options --organ-tick-ms --spreader --leader --fit --bars --pdf --impor
   --export-midi --info --paper --unit-across-mm --unit-along-mm --print-pdf; do
   grep -qE -- "(^|[^a-z-])$o([^a-z-]|\$)" "$TMP/man-body.txt" || fail "the manual page does not describe $o"
 done
-note "manual page: renders without warnings, describes $(echo "$options" | wc -w) options of --help and the commands' own"
+# What the page promises of --template and --paper, on lines of their own.
+LC_ALL=C.UTF-8 MANWIDTH=300 man -l "$PAGE" 2>/dev/null >"$TMP/man-wide.txt"
+grep -qE -- '^ +tunewerk --template TUNE \[--bars FIRST:COUNT\] \[--spacing N\] \[--pdf OUT\.pdf\] \[--no-pdf\] \[--printer PATH\]$' \
+  "$TMP/man-wide.txt" || fail "the SYNOPSIS of --template is not: $(grep -- 'tunewerk --template' "$TMP/man-wide.txt")"
+grep -A1 -E -- '^ +--paper SIZE$' "$TMP/man-wide.txt" | grep -q 'WIDTHxHEIGHT' ||
+  fail "the manual page does not give --paper's WIDTHxHEIGHT form"
+grep -A1 -E '^ +TUNE\.pdf$' "$TMP/man-wide.txt" | grep -q 'with or without --printer' ||
+  fail "FILES does not say that the PDF is written with --printer too"
+note "manual pages: render without warnings, tunewerk.1 describes $(echo "$options" | wc -w) options of --help and the commands' own"
 
 # --- The desktop entry ----------------------------------------------------
 ENTRY=$STAGE/usr/share/applications/tunewerk.desktop
@@ -127,6 +177,165 @@ for d in usr/lib/tunewerk usr/share/tunewerk; do
   [ -e "$STAGE/$d" ] && fail "make uninstall left the folder $d"
 done
 note "uninstall: nothing left"
+
+# --- cmake --install, as a package's build runs it ---------------------------
+CM=$TMP/cmake-stage
+DESTDIR="$CM" cmake --install "$BUILD_DIR" --prefix /opt/tunewerk >"$TMP/cmake-install.log" 2>&1 ||
+  fail "cmake --install failed: $(tail -n 20 "$TMP/cmake-install.log")"
+check_layout "$CM" opt/tunewerk
+grep -qx "bindir='/opt/tunewerk/bin'" "$CM/opt/tunewerk/bin/tunewerk-desktop" ||
+  fail "cmake --install: the launcher does not run /opt/tunewerk/bin/tunewerk"
+grep -qx 'Exec=/opt/tunewerk/bin/tunewerk-desktop' "$CM/opt/tunewerk/share/applications/tunewerk.desktop" ||
+  fail "cmake --install: the entry does not run /opt/tunewerk/bin/tunewerk-desktop"
+grep -qx '\.ds Pf /opt/tunewerk' "$CM/opt/tunewerk/share/man/man1/tunewerk.1" ||
+  fail "cmake --install: the manual page does not name the prefix"
+note "cmake --install: the same layout, the prefix filled in"
+
+# --- Prefixes and DESTDIRs that a shell would take for code -------------------
+# Whatever ran of them would make a file in RAN.
+RAN=$TMP/ran
+mkdir "$RAN"
+hostile=(
+  "with blank"
+  "single'quote"
+  'double"quote'
+  "back\`touch $RAN/backtick\`tick"
+  "dollar\$(touch $RAN/dollar)\$HOME\${HOME}\$"
+  "percent%U%%;semi&and|pipe*star?q#h(p)<a>~t=e"
+  "all ' \" \`touch $RAN/all\` \$(touch $RAN/all2) %f; x"
+)
+
+# The value of KEY in a desktop entry as the Desktop Entry rules read it: the
+# escapes of a string, and for Exec the quoted arguments (one a line) with %%
+# as %. An unquoted reserved character or a field code is an error.
+entry_value() {
+  python3 - "$1" "$2" <<'PY'
+import sys
+key, path = sys.argv[1], sys.argv[2]
+lines = open(path, encoding="utf-8").read().split("\n")
+value = next(l[len(key) + 1:] for l in lines if l.startswith(key + "="))
+text, i = "", 0
+while i < len(value):
+    if value[i] == "\\" and i + 1 < len(value) and value[i + 1] in "sntr\\":
+        text += {"s": " ", "n": "\n", "t": "\t", "r": "\r", "\\": "\\"}[value[i + 1]]
+        i += 2
+    else:
+        text += value[i]
+        i += 1
+if key != "Exec":
+    sys.stdout.write(text)
+    sys.exit(0)
+args, arg, quoted, started, i = [], "", False, False, 0
+while i < len(text):
+    c = text[i]
+    if quoted:
+        if c == "\\" and i + 1 < len(text) and text[i + 1] in '"`$\\':
+            arg += text[i + 1]
+            i += 1
+        elif c == '"':
+            quoted = False
+        elif c in '"`$\\':
+            sys.exit("unescaped %r inside quotes" % c)
+        else:
+            arg += c
+    elif c == '"':
+        quoted = started = True
+    elif c == " ":
+        if started:
+            args.append(arg)
+        arg, started = "", False
+    elif c in "\t\n'\\><~|&;$*?#()`":
+        sys.exit("unquoted reserved character %r" % c)
+    else:
+        arg += c
+        started = True
+    i += 1
+if quoted:
+    sys.exit("unterminated quote")
+if started:
+    args.append(arg)
+out = []
+for a in args:
+    b, j = "", 0
+    while j < len(a):
+        if a[j] == "%":
+            if a[j + 1:j + 2] != "%":
+                sys.exit("a field code in " + repr(a))
+            j += 1
+        b += a[j]
+        j += 1
+    out.append(b)
+sys.stdout.write("\n".join(out))
+PY
+}
+
+# check_filled TOP PREFIX: the entry, the launcher and the manual pages below
+# TOP name PREFIX exactly.
+check_filled() {
+  local top=$1 prefix=$2 value
+  local entry=$top/share/applications/tunewerk.desktop
+  desktop-file-validate "$entry" >"$TMP/validate.out" 2>&1 || fail "desktop-file-validate ($prefix): $(cat "$TMP/validate.out")"
+  grep -qiE 'error|warning' "$TMP/validate.out" && fail "desktop-file-validate ($prefix): $(cat "$TMP/validate.out")"
+  value=$(entry_value Exec "$entry") || fail "the entry's Exec cannot be read ($prefix): $(grep '^Exec=' "$entry")"
+  [ "$value" = "$prefix/bin/tunewerk-desktop" ] || fail "the entry's Exec runs [$value], not [$prefix/bin/tunewerk-desktop]"
+  value=$(entry_value TryExec "$entry")
+  [ "$value" = "$prefix/bin/tunewerk-desktop" ] || fail "the entry's TryExec is [$value], not [$prefix/bin/tunewerk-desktop]"
+  sh -n "$top/bin/tunewerk-desktop" || fail "the launcher is no valid sh script ($prefix)"
+  value=$(sed -n 's/^bindir=//p; s/^demo=//p' "$top/bin/tunewerk-desktop" | sh -c 'read -r b; read -r d; eval "printf %s\\\\n $b $d"' 2>&1)
+  [ "$value" = "$prefix/bin
+$prefix/share/tunewerk/demo" ] || fail "the launcher's paths are [$value] ($prefix)"
+  for page in tunewerk.1 tunewerk-desktop.1; do
+    LC_ALL=C MANWIDTH=2000 man -l --warnings "$top/share/man/man1/$page" >"$TMP/man-h.txt" 2>"$TMP/man.err" ||
+      fail "man -l $page failed ($prefix): $(head -n 5 "$TMP/man.err")"
+    [ -s "$TMP/man.err" ] && fail "man -l $page warned ($prefix): $(head -n 5 "$TMP/man.err")"
+    grep -qF -- "$prefix/share/tunewerk/demo" "$TMP/man-h.txt" || fail "$page does not name $prefix/share/tunewerk/demo"
+  done
+}
+
+i=0
+for name in "${hostile[@]}"; do
+  i=$((i + 1))
+  # Installed for real, to be run: PREFIX alone.
+  P=$TMP/hostile/$i/$name
+  run_make install PREFIX="$P" >"$TMP/install-h.log" 2>&1 ||
+    fail "make install PREFIX=[$P] failed: $(tail -n 20 "$TMP/install-h.log")"
+  check_layout "$P" ""
+  check_filled "$P" "$P"
+  mkdir -p "$TMP/home-h$i"
+  env -u TUNEWERK_DIR -u DISPLAY -u WAYLAND_DISPLAY HOME="$TMP/home-h$i" PATH=/usr/bin:/bin \
+    ASAN_OPTIONS=detect_leaks=0 sh -c 'exec "$0" --headless --dump dump.txt' "$P/bin/tunewerk-desktop" \
+    >/dev/null 2>"$TMP/launch.err"
+  rc=$?
+  [ "$rc" -eq 3 ] || fail "the launcher under [$P]: exit code $rc, not 3 ($(head -c 300 "$TMP/launch.err"))"
+  cmp -s "$P/share/tunewerk/demo/TUNEWERK.CON" "$TMP/home-h$i/TUNEWERK/TUNEWERK.CON" ||
+    fail "the launcher under [$P] did not copy the demo"
+  [ -s "$TMP/home-h$i/TUNEWERK/dump.txt" ] || fail "the launcher under [$P] did not start the program"
+  run_make uninstall PREFIX="$P" >"$TMP/uninstall-h.log" 2>&1 || fail "make uninstall PREFIX=[$P] failed"
+  left=$(cd "$P" && find . ! -type d)
+  [ -z "$left" ] || fail "make uninstall PREFIX=[$P] left: $left"
+  # Staged: DESTDIR with the same characters, and the same as a prefix below /opt.
+  D=$TMP/stage-h$i/$name
+  run_make install DESTDIR="$D" PREFIX="/opt/$name" >"$TMP/install-h.log" 2>&1 ||
+    fail "make install DESTDIR=[$D] failed: $(tail -n 20 "$TMP/install-h.log")"
+  check_layout "$D/opt/$name" ""
+  check_filled "$D/opt/$name" "/opt/$name"
+  grep -rqF -- "$D" "$D/opt/$name/bin/tunewerk-desktop" "$D/opt/$name/share/man" "$D/opt/$name/share/applications" &&
+    fail "DESTDIR [$D] leaked into an installed file"
+  run_make uninstall DESTDIR="$D" PREFIX="/opt/$name" >"$TMP/uninstall-h.log" 2>&1 || fail "make uninstall DESTDIR=[$D] failed"
+  left=$(cd "$D" && find . ! -type d)
+  [ -z "$left" ] || fail "make uninstall DESTDIR=[$D] left: $left"
+done
+ran=$(ls -A "$RAN")
+[ -z "$ran" ] || fail "a prefix or DESTDIR ran as a command: it made $ran"
+note "hostile prefixes and DESTDIRs: ${#hostile[@]} of each installed, named and uninstalled as data, nothing ran"
+
+# What no installed file can name is refused before anything is installed.
+for bad in "relative/prefix" "$TMP/back\\slash"; do
+  run_make install PREFIX="$bad" >"$TMP/install-bad.log" 2>&1 && fail "make install PREFIX=[$bad] succeeded"
+  grep -qE 'absolute|backslash' "$TMP/install-bad.log" || fail "make install PREFIX=[$bad]: no reason given: $(tail -n 5 "$TMP/install-bad.log")"
+done
+[ -e "$TMP/back" ] || [ -e "$TMP/back\\slash" ] || [ -e "$SOURCE_DIR/relative" ] && fail "a refused prefix was made"
+note "a relative prefix and one with a backslash: refused"
 
 # --- The launcher, installed for real under a prefix of its own -------------
 PREFIX_DIR=$TMP/prefix
@@ -191,6 +400,14 @@ sleep 0.3
 [ "$(notified_lines)" -eq 1 ] || fail "second start: a notification was sent"
 note "launcher: second start left the folder alone"
 
+# The installed program finds its modules in lib/tunewerk: the PDF module.
+(cd "$WORK" && ASAN_OPTIONS=detect_leaks=0 "$PREFIX_DIR/bin/tunewerk" --template ODETOJOY \
+  --printer "$TMP/template.prn" >"$TMP/template.out" 2>&1) ||
+  fail "the installed program's --template failed: $(head -c 400 "$TMP/template.out")"
+head -c 5 "$WORK/ODETOJOY.pdf" 2>/dev/null | grep -q '^%PDF-' ||
+  fail "the installed program wrote no PDF: $(head -c 400 "$TMP/template.out")"
+note "installed program: the PDF module found in lib/tunewerk"
+
 # TUNEWERK_DIR: an existing empty folder is used as it is; a new one is made
 # with its parents.
 mkdir "$TMP/empty"
@@ -201,6 +418,63 @@ launch TUNEWERK_DIR="$TMP/organs/street organ" HOME="$TMP/home" "$LAUNCHER" --he
 cmp -s "$DEMO/TUNEWERK.CON" "$TMP/organs/street organ/TUNEWERK.CON" ||
   fail "a new TUNEWERK_DIR (with a blank, parents missing) was not made from the demo"
 note "launcher: TUNEWERK_DIR used as it is, or made"
+
+# A first start killed while it copies leaves its copy .tunewerk-new.PID and
+# no working folder; the next start removes the copy and makes the folder.
+mkdir -p "$TMP/slowbin" "$TMP/home2"
+cat >"$TMP/slowbin/cp" <<EOF
+#!/bin/sh
+echo \$\$ >"$TMP/cp.pid"
+exec sleep 300
+EOF
+chmod 755 "$TMP/slowbin/cp"
+env -u TUNEWERK_DIR -u DISPLAY -u WAYLAND_DISPLAY HOME="$TMP/home2" PATH="$TMP/slowbin:$TMP/bin:/usr/bin:/bin" \
+  "$LAUNCHER" --headless >/dev/null 2>&1 &
+killed=$!
+for _ in $(seq 100); do [ -s "$TMP/cp.pid" ] && break; sleep 0.1; done
+[ -s "$TMP/cp.pid" ] || fail "killed start: the launcher never began its copy"
+kill -KILL "$killed"
+wait "$killed" 2>/dev/null
+kill "$(cat "$TMP/cp.pid")"
+[ -d "$TMP/home2/.tunewerk-new.$killed" ] || fail "killed start: no copy .tunewerk-new.$killed was left (test set-up)"
+[ -e "$TMP/home2/TUNEWERK" ] && fail "killed start: a working folder was left"
+launch HOME="$TMP/home2" "$LAUNCHER" --headless --dump dump.txt
+rc=$?
+[ "$rc" -eq 3 ] || fail "after a killed start: exit code $rc, not 3 ($(head -c 300 "$TMP/launch.err"))"
+[ -e "$TMP/home2/.tunewerk-new.$killed" ] && fail "after a killed start: its copy is still there"
+cmp -s "$DEMO/TUNEWERK.CON" "$TMP/home2/TUNEWERK/TUNEWERK.CON" || fail "after a killed start: no working folder made"
+grep -q "removed .*\.tunewerk-new\.$killed" "$TMP/launch.err" || fail "after a killed start: nothing said about the copy removed"
+
+# Beside a working folder that is there: the copies of ended processes go
+# (with what is in them); that of a process that runs stays, and so do a
+# name that holds no process number and a symbolic link.
+dead_pid() {  # a process number that no process has
+  local p
+  while :; do
+    p=$(sh -c 'echo $$')
+    [ -e "/proc/$p" ] || { echo "$p"; return; }
+  done
+}
+sleep 300 &
+alive=$!
+dead=$(dead_pid)
+dead_link=$(dead_pid)
+mkdir -p "$TMP/home/.tunewerk-new.$dead/sub" "$TMP/home/.tunewerk-new.$alive" "$TMP/home/.tunewerk-new.x$dead"
+printf 'half' >"$TMP/home/.tunewerk-new.$dead/sub/TUNEWERK.CON"
+mkdir "$TMP/linked"
+printf 'keep' >"$TMP/linked/file"
+ln -s "$TMP/linked" "$TMP/home/.tunewerk-new.$dead_link"
+launch HOME="$TMP/home" "$LAUNCHER" --headless --dump dump.txt
+rc=$?
+kill "$alive"
+[ "$rc" -eq 3 ] || fail "leftovers: exit code $rc, not 3 ($(head -c 300 "$TMP/launch.err"))"
+[ -e "$TMP/home/.tunewerk-new.$dead" ] && fail "leftovers: the copy of the ended process $dead stayed"
+[ -d "$TMP/home/.tunewerk-new.$alive" ] || fail "leftovers: the copy of the running process $alive was removed"
+[ -d "$TMP/home/.tunewerk-new.x$dead" ] || fail "leftovers: a folder without a process number was removed"
+[ -L "$TMP/home/.tunewerk-new.$dead_link" ] && [ "$(cat "$TMP/linked/file")" = keep ] ||
+  fail "leftovers: a symbolic link or what it points to was removed"
+[ "$(cat "$WORK/MYTUNE.exp")" = mine ] || fail "leftovers: the working folder changed"
+note "launcher: the copy of a killed start removed at the next start, never that of a running one"
 
 # Where no folder can be: a clear message, non-zero, the file untouched.
 printf 'not a folder' >"$TMP/afile"

@@ -281,7 +281,7 @@ TEST(ConvertSong, HeaderOfAConvertedSong) {
   };
   for (const Case& c : std::vector<Case>{
            {3, 3, 1}, {6, 3, 1}, {2, 1, 2}, {4, 1, 3}, {5, 2, 2}, {5, 0, 1}, {7, 9, 1}}) {
-    editor::TuneHeader header;
+    tune::TuneHeader header;
     header.Title = "Old";
     header.ConfigName = "Organ";
     header.ClockTicks.fill(20);

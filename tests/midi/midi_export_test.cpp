@@ -12,10 +12,10 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/tune_header.h"
-#include "editor/work_bar.h"
 #include "midi/midi_reader.h"
 #include "midi/midi_writer.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace {
 
@@ -28,14 +28,14 @@ config::DerivedConfig OrganOf(std::initializer_list<int> positions) {
   config::DerivedConfig d;
   config::CountConfiguration(organ.UsedKeyMap, d);
   config::DeriveTables(d);
-  editor::ClearWorkBar();
+  tune::ClearWorkBar();
   return d;
 }
 
 // Bars laid out as the music file holds them.
 struct Tune {
   config::DerivedConfig organ;
-  editor::TuneHeader header;
+  tune::TuneHeader header;
   std::vector<uint8_t> bars;
 
   Tune(const config::DerivedConfig& d, int count)

@@ -231,6 +231,59 @@ TEST(MidiReader, UnknownChunksArePassedOver) {
   EXPECT_EQ(Events(r.song), (std::vector<Event>{{0, 60, 64}}));
 }
 
+// After the MTrk chunks the header declares, whole chunks are passed over
+// (not merged into the music) and what is not a whole chunk ends the file.
+TEST(MidiReader, WhatFollowsTheDeclaredTracksIsNotMusic) {
+  TrackBytes t;
+  t.On(0, 60).On(96, 60, 0).End();
+  TrackBytes other;
+  other.On(0, 72).On(48, 72, 0).End();
+  const std::string one = MidiFileBytes(0, 96, {t});
+  std::string padded = one;
+  padded.resize((one.size() / 128 + 1) * 128, '\x1A');  // XMODEM blocks
+  struct Case {
+    const char* name;
+    std::string file;
+    size_t chunks, chunkBytes, bytes;
+  };
+  const std::vector<Case> cases = {
+      {"nothing after", one, 0, 0, 0},
+      {"XMODEM padding", padded, 0, 0, padded.size() - one.size()},
+      {"two copies one after the other", one + one, 2, one.size(), 0},
+      {"an MTrk beyond the count", one + Chunk("MTrk", other.bytes), 1, 8 + other.bytes.size(), 0},
+      {"a chunk, then padding", one + Chunk("XFIH", "ab") + std::string(5, '\x1A'), 1, 10, 5},
+      {"a chunk that runs past the end", one + "MTrk" + Big(100, 4) + "abc", 0, 0, 11},
+      {"a chunk type that is not text", one + std::string("\x1A\x1A\x1A\x1A") + Big(0, 4), 0, 0, 8},
+  };
+  for (const Case& c : cases) {
+    Read r = ReadBytes(c.file);
+    ASSERT_TRUE(r.ok) << c.name << ": " << r.error.Cause;
+    EXPECT_EQ(Events(r.song), (std::vector<Event>{{0, 60, 64}, {96, 60, 0}})) << c.name;
+    EXPECT_EQ(r.song.Tracks, 1) << c.name;
+    EXPECT_EQ(r.song.DeclaredTracks, 1) << c.name;
+    EXPECT_EQ(r.song.ChunksAfter, c.chunks) << c.name;
+    EXPECT_EQ(r.song.ChunkBytesAfter, c.chunkBytes) << c.name;
+    EXPECT_EQ(r.song.BytesAfter, c.bytes) << c.name;
+    EXPECT_EQ(r.song.EndTick, 96u) << c.name;
+  }
+}
+
+// Before the declared tracks are read, the file must hold them.
+TEST(MidiReader, TheDeclaredTracksMustBeThere) {
+  TrackBytes t;
+  t.On(0, 60).End();
+  const std::string track = Chunk("MTrk", t.bytes);
+  Read none = ReadBytes(HeaderChunk(0, 0, 96) + track);
+  EXPECT_FALSE(none.ok);
+  EXPECT_EQ(none.error.Cause, "no track in the file");
+  Read padded = ReadBytes(HeaderChunk(1, 2, 96) + track + std::string(20, '\x1A'));
+  EXPECT_FALSE(padded.ok);
+  EXPECT_EQ(padded.error.Cause, "chunk runs past file end");
+  // Zeros after the last track read are passed over, as they always were.
+  Read zeros = ReadBytes(HeaderChunk(1, 2, 96) + track + std::string(20, '\0'));
+  EXPECT_TRUE(zeros.ok) << zeros.error.Cause;
+}
+
 TEST(MidiReader, FilesThatCannotBeRead) {
   TrackBytes good;
   good.On(0, 60).On(96, 60, 0).End();

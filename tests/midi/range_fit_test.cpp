@@ -1,5 +1,5 @@
 // The transposition that fits a MIDI file to the organ: the most notes onto
-// used positions through the shifted note map, the smallest shift among
+// notes of the organ through the shifted note map, the smallest shift among
 // equals, and the shifted map as F4 and F5 would make it.
 #include "midi/range_fit.h"
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/organ_config.h"
-#include "editor/work_bar.h"
+#include "tune/work_bar.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct Fixture {
     for (int p = 29; p <= 41; ++p) config::TogglePosition(c, p);
     config::CountConfiguration(c.UsedKeyMap, organ);
     config::DeriveTables(organ);
-    editor::ClearWorkBar();
+    tune::ClearWorkBar();
     for (int m = 48; m <= 60; ++m)
       map[midi::NoteMapEntryOf(m) - 1] = static_cast<uint8_t>(60 - m + 1);
   }
@@ -65,6 +65,36 @@ TEST(RangeFit, ShiftsByCase) {
     EXPECT_EQ(fit.Shift, c.shift) << c.what;
     EXPECT_EQ(fit.NotesOn, c.on) << c.what;
     EXPECT_EQ(fit.Notes, static_cast<long long>(c.song.Notes.size() / 2)) << c.what;
+  }
+}
+
+// The same organ with four controls, which follow its notes in the column
+// (positions 13 to 16), and a note map that goes on below the organ's notes
+// onto them: MIDI 44 to 47 reach the controls, not notes.
+TEST(RangeFit, NotesOnControlsDoNotFit) {
+  Fixture f;
+  config::OrganConfig c;
+  for (int p = 29; p <= 41; ++p) config::TogglePosition(c, p);
+  for (int p = 144; p <= 147; ++p) config::TogglePosition(c, p);
+  config::CountConfiguration(c.UsedKeyMap, f.organ);
+  config::DeriveTables(f.organ);
+  for (int m = 44; m <= 47; ++m)
+    f.map[midi::NoteMapEntryOf(m) - 1] = static_cast<uint8_t>(60 - m + 1);
+  struct Case {
+    const char* what;
+    midi::MidiSong song;
+    int shift;
+    long long on;
+  };
+  const std::vector<Case> cases = {
+      {"a melody below, onto the controls", Song({44, 45, 46, 47}), 4, 4},
+      {"half on notes, half on controls", Song({47, 48, 49}), 1, 3},
+      {"in range", Song({48, 52, 55, 60}), 0, 4},
+  };
+  for (const Case& k : cases) {
+    const midi::RangeFit fit = midi::FitRange(k.song, f.map, f.organ);
+    EXPECT_EQ(fit.Shift, k.shift) << k.what;
+    EXPECT_EQ(fit.NotesOn, k.on) << k.what;
   }
 }
 

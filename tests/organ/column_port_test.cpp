@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "organ_fixture.h"
+#include "screen/text.h"
 
 using organtest::Bytes;
 
@@ -17,7 +18,7 @@ TEST_F(ColumnPortTest, TwelveUsedPositionsFirstAndTwelfthOnTheWire) {
   ASSERT_EQ(N(), 2);
   SetNote(1, 0, 0);
   SetNote(1, 1, 11);
-  editor::LoadWorkBar(1);
+  tune::LoadWorkBar(1);
   organ::PlayBar(1);
   const std::string bytes = PortBytes();
   ASSERT_EQ(bytes.size(), 48u * 3);
@@ -29,8 +30,8 @@ TEST_F(ColumnPortTest, TwelveUsedPositionsFirstAndTwelfthOnTheWire) {
 TEST_F(ColumnPortTest, EightUsedPositionsGiveTwoBytesAColumn) {
   Start({}, organtest::FirstNotes(8));
   SetNote(1, 47, 7);
-  editor::ClockTicks(1) = 33;
-  editor::LoadWorkBar(1);
+  tune::ClockTicks(1) = 33;
+  tune::LoadWorkBar(1);
   organ::PlayBar(1);
   const std::string bytes = PortBytes();
   ASSERT_EQ(bytes.size(), 96u);
@@ -41,9 +42,9 @@ TEST_F(ColumnPortTest, EightUsedPositionsGiveTwoBytesAColumn) {
 TEST_F(ColumnPortTest, BarOnTenPortBytesIs528BytesWithItsTicksInFront) {
   Start({}, organtest::FirstNotes(80));
   ASSERT_EQ(N(), 10);
-  editor::ClockTicks(5) = 7;
-  editor::ClockTicks(6) = 99;  // another bar's ticks are not used
-  editor::LoadWorkBar(5);
+  tune::ClockTicks(5) = 7;
+  tune::ClockTicks(6) = 99;  // another bar's ticks are not used
+  tune::LoadWorkBar(5);
   organ::PlayBar(5);
   const std::string bytes = PortBytes();
   ASSERT_EQ(bytes.size(), 528u);
@@ -53,9 +54,9 @@ TEST_F(ColumnPortTest, BarOnTenPortBytesIs528BytesWithItsTicksInFront) {
 TEST_F(ColumnPortTest, PlaysTheWorkBarAsItStandsNotTheStoredBar) {
   Start({}, organtest::FirstNotes(8));
   SetNote(2, 0, 0);
-  editor::LoadWorkBar(2);
-  editor::gWorkBar[0][0] = 0x02;  // an edit not stored
-  editor::gWorkBar[editor::kLegendColumn][0] = 0xFF;
+  tune::LoadWorkBar(2);
+  tune::gWorkBar[0][0] = 0x02;  // an edit not stored
+  tune::gWorkBar[tune::kLegendColumn][0] = 0xFF;
   organ::PlayBar(2);
   const std::string bytes = PortBytes();
   ASSERT_EQ(bytes.size(), 96u);  // the legend column is never played
@@ -85,6 +86,34 @@ TEST_F(ColumnPortTest, KeyFramePosition41IsMiddleCAndControlsAreSilent) {
   // Sent by MIDI out as the MIDI export sends them: notes 36 and 37 on channel 10.
   EXPECT_EQ(layout.Positions[4].MidiChannel, 9);
   EXPECT_EQ(layout.Positions[5].MidiNumber, 37);
+}
+
+}  // namespace
+
+namespace {
+
+// The virtual organ's word that it plays silently goes on the graphics
+// screen's bottom line once, where template printing says how it stands.
+TEST_F(ColumnPortTest, ASilentVirtualOrganSaysSoOnceOnTheBottomLine) {
+  Start({}, organtest::FirstNotes(8), false);
+  platform::NoteOrganSilence("no audio device");
+  organ::SendLeadIn();
+  const std::string said = "The virtual organ plays silently: no audio device";
+  EXPECT_EQ(testsupport::ScreenText(0, 29, 79), said + std::string(79 - said.size(), ' '));
+  EXPECT_EQ(testsupport::ScreenAttr(0, 29), 14);
+  screen::WriteAt(std::string(79, ' '), 0, 29, 0);
+  organ::SendStop();
+  EXPECT_EQ(testsupport::ScreenText(0, 29, 79), std::string(79, ' '));  // once
+  EXPECT_EQ(platform::TakeOrganNotice(), "");
+}
+
+TEST_F(ColumnPortTest, OnTheTextScreenTheNoticeIsNotWritten) {
+  Start({}, organtest::FirstNotes(8), false);
+  platform::RestoreCrtMode();
+  platform::NoteOrganSilence("no audio device");
+  organ::SendLeadIn();
+  EXPECT_EQ(testsupport::ScreenText(0, 24, 20), std::string(20, ' '));
+  EXPECT_EQ(platform::TakeOrganNotice(), "");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class CompressedFileTest : public organtest::OrganTest {
   void StartWithBar(const std::vector<std::string>& script) {
     Start(script, organtest::FirstNotes(80));
     FillDifferent(1);
-    editor::gSavedBarCount = 1;
+    tune::gSavedBarCount = 1;
   }
   std::string FoldedBar() const {
     const std::vector<uint8_t> records = organ::FoldRuns(1);
@@ -53,7 +53,7 @@ TEST_F(CompressedFileTest, WritesTheFoldedBarsAndShowsTheSize) {
   EXPECT_EQ(texts[1].text, "528");
   EXPECT_FALSE(std::filesystem::exists(PortPath()));  // nothing played
   // The bars were walked through the work bar: it holds the last one.
-  EXPECT_EQ(editor::gWorkBar[47][47 % 80 / 8], 1 << (47 % 8));
+  EXPECT_EQ(tune::gWorkBar[47][47 % 80 / 8], 1 << (47 % 8));
 }
 
 struct Answer {
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(CompressedFile, FirstAnswer,
 
 TEST_F(CompressedFileTest, NothingSavedAsksNothing) {
   StartWithBar({});
-  editor::gSavedBarCount = 0;
+  tune::gSavedBarCount = 0;
   organ::SaveCompressed();
   EXPECT_FALSE(folder.Exists("TUNE.asc"));
   EXPECT_EQ(ScreenText(19, 21, 4), "    ");
@@ -145,7 +145,7 @@ TEST_F(PlayTuneFileTest, ElevenBytesOnTenPortBytesAreOneRecordAndTheStop) {
   EXPECT_EQ(ScreenText(9, 17, 23), "Press Esc to abort play");
   EXPECT_EQ(ScreenAttr(9, 17), 2);
   EXPECT_EQ(ScreenText(9, 18, 23), std::string(23, ' '));
-  EXPECT_EQ(editor::gTuneName, "TUNE");
+  EXPECT_EQ(tune::gTuneName, "TUNE");
 }
 
 TEST_F(PlayTuneFileTest, GroupPlayShowsTheSkipKey) {
@@ -207,7 +207,7 @@ TEST_F(PlayTuneFileTest, MissingFileSaysFileNotFoundAndSendsNothing) {
 
 TEST_F(PlayTuneFileTest, EmptyNameReturnsAtOnce) {
   Start({}, organtest::FirstNotes(80));
-  editor::gTuneName.clear();
+  tune::gTuneName.clear();
   EXPECT_EQ(organ::PlayTuneFile(true), 0);
   EXPECT_EQ(ScreenText(9, 17, 5), "     ");
 }
@@ -215,7 +215,7 @@ TEST_F(PlayTuneFileTest, EmptyNameReturnsAtOnce) {
 TEST_F(PlayTuneFileTest, NameThatLeavesTheWorkingFolderIsRefused) {
   Start({"key a"}, organtest::FirstNotes(80));
   folder.Write("x.asc", Records(1));
-  editor::gTuneName = "../work/x";
+  tune::gTuneName = "../work/x";
   EXPECT_EQ(organ::PlayTuneFile(false), 0);
   EXPECT_EQ(ScreenText(2, 23, 17), "Invalid file name");
   EXPECT_FALSE(std::filesystem::exists(PortPath()));

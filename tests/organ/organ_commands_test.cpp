@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "config/config_file.h"
-#include "editor/music_file.h"
 #include "organ/compressed_file.h"
 #include "organ_fixture.h"
+#include "tune/music_file.h"
 
 namespace {
 
@@ -21,24 +21,23 @@ TEST_F(OrganCommandsTest, CompressWritesTheFileOfTheCompressedSave) {
   // ticks, and a bit at a position the organ lacks.
   for (int b = 1; b <= 6; ++b) {
     for (int c = 0; c < 48; ++c) SetNote(b, c, (c / 7 + b) % 13);
-    editor::ClockTicks(b) = static_cast<uint8_t>(b == 4 ? 100 : b == 5 ? 1 : 7);
+    tune::ClockTicks(b) = static_cast<uint8_t>(b == 4 ? 100 : b == 5 ? 1 : 7);
   }
   SetNote(6, 47, 1);
-  editor::gSavedBarCount = static_cast<int16_t>(editor::LastUsedBar());
-  ASSERT_EQ(editor::gSavedBarCount, 6);
+  tune::gSavedBarCount = static_cast<int16_t>(tune::LastUsedBar());
+  ASSERT_EQ(tune::gSavedBarCount, 6);
   organ::SaveCompressed();
   const std::string saved = folder.Read("TUNE.asc");
   ASSERT_FALSE(saved.empty());
 
   // The music file as the editor saves it.
-  std::string music(
-      reinterpret_cast<const char*>(editor::EncodeTuneHeader(editor::gTuneHeader).data()),
-      editor::kTuneHeaderSize);
-  music.append(reinterpret_cast<const char*>(editor::StoredBar(1)),
+  std::string music(reinterpret_cast<const char*>(tune::EncodeTuneHeader(tune::gTuneHeader).data()),
+                    tune::kTuneHeaderSize);
+  music.append(reinterpret_cast<const char*>(tune::StoredBar(1)),
                6 * 48 * static_cast<size_t>(B()));
   folder.Write("TUNE.exp", music);
-  editor::ResetBarStore();
-  editor::ResetTuneHeader();
+  tune::ResetBarStore();
+  tune::ResetTuneHeader();
   EXPECT_EQ(organ::CompressCommand({"tune.EXP", "OUT.asc"}), 0);
   EXPECT_EQ(folder.Read("OUT.asc"), saved);
 }

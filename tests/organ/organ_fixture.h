@@ -10,9 +10,6 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
-#include "editor/tune_header.h"
-#include "editor/work_bar.h"
 #include "files/picker.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
@@ -20,6 +17,9 @@
 #include "platform/ports.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace organtest {
 
@@ -53,10 +53,10 @@ class OrganTest : public ::testing::Test {
     for (int p : usedPositions) config::TogglePosition(config::gConfig, p);
     config::CountConfiguration();
     config::DeriveTables();
-    editor::ResetBarStore();
-    editor::AllocateBars();
-    editor::ResetTuneHeader();
-    editor::gTuneName = "TUNE";
+    tune::ResetBarStore();
+    tune::AllocateBars();
+    tune::ResetTuneHeader();
+    tune::gTuneName = "TUNE";
     files::ResetPickers();
   }
 
@@ -64,11 +64,11 @@ class OrganTest : public ::testing::Test {
     platform::ClosePorts();
     platform::SetWorkingFolder(".");
     platform::MutableOptions() = platform::Options{};
-    editor::ResetBarStore();
-    editor::ResetTuneHeader();
+    tune::ResetBarStore();
+    tune::ResetTuneHeader();
     config::ResetConfig();
     config::ResetDerived();
-    editor::ClearWorkBar();
+    tune::ClearWorkBar();
     files::ResetPickers();
   }
 
@@ -82,16 +82,15 @@ class OrganTest : public ::testing::Test {
 
   // Sets column position p in column c of a stored bar.
   void SetNote(int bar, int column, int position) {
-    editor::StoredBar(bar)[column * B() + position / 8] |=
-        static_cast<uint8_t>(1 << (position % 8));
+    tune::StoredBar(bar)[column * B() + position / 8] |= static_cast<uint8_t>(1 << (position % 8));
   }
   // Neighbouring columns of the bar differ: column c sounds note position
   // c mod the note span.
   void FillDifferent(int bar) {
-    for (int c = 0; c < editor::kBarColumns; ++c) SetNote(bar, c, c % config::gDerived.NoteSpan);
+    for (int c = 0; c < tune::kBarColumns; ++c) SetNote(bar, c, c % config::gDerived.NoteSpan);
   }
   void FillSame(int bar, int position) {
-    for (int c = 0; c < editor::kBarColumns; ++c) SetNote(bar, c, position);
+    for (int c = 0; c < tune::kBarColumns; ++c) SetNote(bar, c, position);
   }
 
   // A column record of zeros behind a duration byte, as a string.

@@ -22,7 +22,7 @@ class PlayBarsTest : public organtest::OrganTest {
     testsupport::FreshMachine(script);
     platform::MutableOptions().freeMemory = freeMemory;
     Setup(organtest::FirstNotes(12));
-    for (int b = 1; b <= editor::gBarStore.BarCapacity; ++b) FillSame(b, b % 12);
+    for (int b = 1; b <= tune::gBarStore.BarCapacity; ++b) FillSame(b, b % 12);
   }
   // The same on a machine whose clock starts at the given time of day.
   void StartTuneAt(const std::string& clock, const std::vector<std::string>& script) {
@@ -30,17 +30,17 @@ class PlayBarsTest : public organtest::OrganTest {
     platform::MutableOptions().clock = clock;
     platform::SetBackend(platform::StartTestBackend(platform::GetOptions(), script));
     Setup(organtest::FirstNotes(12));
-    for (int b = 1; b <= editor::gBarStore.BarCapacity; ++b) FillSame(b, b % 12);
+    for (int b = 1; b <= tune::gBarStore.BarCapacity; ++b) FillSame(b, b % 12);
   }
 
   // The records of a stored bar, packed column by column.
   std::string BarRecords(int bar) const {
     std::string s;
-    for (int c = 0; c < editor::kBarColumns; ++c) {
+    for (int c = 0; c < tune::kBarColumns; ++c) {
       organ::ColumnBytes column{};
-      std::copy_n(editor::StoredBar(bar) + c * B(), B(), column.begin());
+      std::copy_n(tune::StoredBar(bar) + c * B(), B(), column.begin());
       const organ::PackedColumn packed = organ::PackColumn(column);
-      s += static_cast<char>(editor::ClockTicks(bar));
+      s += static_cast<char>(tune::ClockTicks(bar));
       s += std::string(packed.PortBytes.begin(), packed.PortBytes.begin() + N());
     }
     return s;
@@ -99,7 +99,7 @@ TEST_F(PlayBarsTest, RangeThreeToThreePlaysOneBar) {
 
 TEST_F(PlayBarsTest, ToBarBeyondTheCapacityIsTheLastBarHeld) {
   StartTune(Then(Range("1", "999"), {"wait-port " + AllSent(320), "key a"}));
-  ASSERT_EQ(editor::gBarStore.BarCapacity, 320);
+  ASSERT_EQ(tune::gBarStore.BarCapacity, 320);
   organ::PlayRange();
   EXPECT_EQ(PortBytes(), ZeroRecord(10) + Bars(1, 320) + ZeroRecord(1));
   EXPECT_EQ(ScreenText(14, 12, 6), "   320");
@@ -107,7 +107,7 @@ TEST_F(PlayBarsTest, ToBarBeyondTheCapacityIsTheLastBarHeld) {
 
 TEST_F(PlayBarsTest, SmallStoreCutsTheRange) {
   StartTune(Then(Range("95", "200"), {"wait-port " + AllSent(6), "key a"}), 100 * 48 * 2);
-  ASSERT_EQ(editor::gBarStore.BarCapacity, 100);
+  ASSERT_EQ(tune::gBarStore.BarCapacity, 100);
   organ::PlayRange();
   EXPECT_EQ(PortBytes(), ZeroRecord(10) + Bars(95, 100) + ZeroRecord(1));
 }
@@ -167,28 +167,28 @@ TEST_F(PlayBarsTest, PlayAcrossMidnightAddsADay) {
 
 TEST_F(PlayBarsTest, KeyThreeAtBarTenPlaysThreeBarsWithTheEditsAndNoStop) {
   StartTune({});
-  editor::gCurrentBar = 10;
-  editor::LoadWorkBar(10);
-  editor::gWorkBar[5][1] = 0x08;  // an edit in the work bar: note position 11
+  tune::gCurrentBar = 10;
+  tune::LoadWorkBar(10);
+  tune::gWorkBar[5][1] = 0x08;  // an edit in the work bar: note position 11
   organ::PlayBarsFromCurrent(3);
-  EXPECT_EQ(editor::StoredBar(10)[5 * 2 + 1], 0x08);  // stored before the play
+  EXPECT_EQ(tune::StoredBar(10)[5 * 2 + 1], 0x08);  // stored before the play
   EXPECT_EQ(PortBytes(), ZeroRecord(10) + Bars(10, 12));
-  EXPECT_EQ(editor::gCurrentBar, 10);
+  EXPECT_EQ(tune::gCurrentBar, 10);
 }
 
 TEST_F(PlayBarsTest, KeyNineOnTheSecondToLastBarPlaysTwo) {
   StartTune({}, 20 * 48 * 2);
-  ASSERT_EQ(editor::gBarStore.BarCapacity, 20);
-  editor::gCurrentBar = 19;
-  editor::LoadWorkBar(19);
+  ASSERT_EQ(tune::gBarStore.BarCapacity, 20);
+  tune::gCurrentBar = 19;
+  tune::LoadWorkBar(19);
   organ::PlayBarsFromCurrent(9);
   EXPECT_EQ(PortBytes(), ZeroRecord(10) + Bars(19, 20));
 }
 
 TEST_F(PlayBarsTest, KeyDuringKBarsStopsAfterTheBarAndLeavesTheKey) {
   StartTune({"wait-port 10", "key a"});
-  editor::gCurrentBar = 2;
-  editor::LoadWorkBar(2);
+  tune::gCurrentBar = 2;
+  tune::LoadWorkBar(2);
   organ::PlayBarsFromCurrent(5);
   EXPECT_EQ(PortBytes(), ZeroRecord(10) + Bars(2, 2));
   EXPECT_TRUE(platform::KeyWaiting());  // the editor takes it
@@ -196,16 +196,16 @@ TEST_F(PlayBarsTest, KeyDuringKBarsStopsAfterTheBarAndLeavesTheKey) {
 
 TEST_F(PlayBarsTest, RepeatPlaysTheUnsavedWorkBarUntilAKeyThenStops) {
   StartTune({"wait-port 300", "key a", "type bcd"});
-  editor::gCurrentBar = 4;
-  editor::LoadWorkBar(4);
-  editor::gWorkBar[0][0] |= 0x01;  // unsaved: position 0 in column 0
-  editor::ClockTicks(4) = 9;
+  tune::gCurrentBar = 4;
+  tune::LoadWorkBar(4);
+  tune::gWorkBar[0][0] |= 0x01;  // unsaved: position 0 in column 0
+  tune::ClockTicks(4) = 9;
   organ::RepeatCurrentBar();
   std::string bar;
   for (int c = 0; c < 48; ++c) bar += organtest::Bytes({9, 0x00, c == 0 ? 0x11 : 0x10});
   // The key came during the third bar (bytes 289 to 432).
   EXPECT_EQ(PortBytes(), bar + bar + bar + ZeroRecord(1));
-  EXPECT_EQ(editor::StoredBar(4)[0], 0x10);  // the stored bar is unchanged
+  EXPECT_EQ(tune::StoredBar(4)[0], 0x10);  // the stored bar is unchanged
   EXPECT_FALSE(platform::KeyWaiting());
 }
 

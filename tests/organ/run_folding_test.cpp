@@ -46,7 +46,7 @@ TEST_P(FoldTable, Durations) {
   const FoldCase& c = GetParam();
   Start({}, organtest::FirstNotes(12));
   for (size_t b = 0; b < c.ticks.size(); ++b)
-    editor::ClockTicks(static_cast<int>(b) + 1) = static_cast<uint8_t>(c.ticks[b]);
+    tune::ClockTicks(static_cast<int>(b) + 1) = static_cast<uint8_t>(c.ticks[b]);
   c.fill(*this);
   const std::vector<uint8_t> records = organ::FoldRuns(static_cast<int>(c.ticks.size()));
   ASSERT_EQ(records.size() % 3, 0u);
@@ -116,7 +116,7 @@ TEST_F(RunFoldingTest, BitTheOrganLacksMakesTwoRecordsWithTheSamePortBytes) {
   // Positions 0 and 2 are used; 1 lies inside the span but the organ lacks it.
   Start({}, {0, 2});
   ASSERT_EQ(config::gDerived.NoteSpan, 3);
-  for (int c = 0; c < editor::kBarColumns; ++c) {
+  for (int c = 0; c < tune::kBarColumns; ++c) {
     SetNote(1, c, 0);
     if (c % 2) SetNote(1, c, 1);
   }

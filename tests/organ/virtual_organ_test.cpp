@@ -176,3 +176,64 @@ TEST_F(VirtualOrganTest, TenMinutesWithoutDrift) {
 }
 
 }  // namespace
+
+namespace {
+
+// An audio output that can go away, and be opened again or not.
+struct LosingSynth : RecordingSynth {
+  using RecordingSynth::RecordingSynth;
+  bool alive = true;
+  bool reopens = true;
+  int reopened = 0;
+  bool AudioAlive() override { return alive; }
+  bool ReopenAudio() override {
+    ++reopened;
+    alive = reopens;
+    return reopens;
+  }
+};
+
+struct LossCase {
+  const char* name;
+  bool aliveAtStart, reopens;
+  int reopenedAfterOnePlay;
+  bool lostAfterOnePlay;
+  int reopenedAfterTwoPlays;
+};
+
+class AudioLossTest : public ::testing::TestWithParam<LossCase> {};
+
+// A play: lead-in, three columns with a note, the stop column; N = 2.
+void Play(platform::VirtualOrgan& organ) {
+  for (int b : {10, 0, 0, 7, 0, 1, 7, 0, 2, 7, 0, 4, 1, 0, 0})
+    platform::TakeOrganByte(organ, static_cast<uint8_t>(b));
+}
+
+TEST_P(AudioLossTest, TheOutputIsCheckedAtTheStartOfEachPlay) {
+  const LossCase& c = GetParam();
+  FakeClock clock;
+  LosingSynth synth{clock};
+  synth.alive = c.aliveAtStart;
+  synth.reopens = c.reopens;
+  platform::VirtualOrgan organ;
+  organ.Clock = &clock;
+  organ.Synth = &synth;
+  platform::ChangeOrganLayout(organ, TwelvePositions());
+  Play(organ);
+  EXPECT_EQ(synth.reopened, c.reopenedAfterOnePlay);
+  EXPECT_EQ(organ.AudioLost, c.lostAfterOnePlay);
+  clock.now += 2000 * kMs;  // the organ has run dry: the next record starts a play
+  Play(organ);
+  EXPECT_EQ(synth.reopened, c.reopenedAfterTwoPlays);
+  // The notes go to the synthesizer all the same.
+  EXPECT_EQ(synth.events.size(), 12u);
+}
+
+INSTANTIATE_TEST_SUITE_P(VirtualOrgan, AudioLossTest,
+                         ::testing::Values(LossCase{"OutputThere", true, true, 0, false, 0},
+                                           LossCase{"OutputGoneAndOpenedAgain", false, true, 1,
+                                                    false, 1},
+                                           LossCase{"OutputGoneForGood", false, false, 1, true, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -11,9 +11,6 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
-#include "editor/tune_header.h"
-#include "editor/work_bar.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -21,6 +18,9 @@
 #include "platform/ports.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 using testsupport::ScreenText;
 
@@ -101,16 +101,16 @@ class PrintTemplateTest : public ::testing::Test {
     config::CountConfiguration();
     config::DeriveTables();
     ASSERT_EQ(config::gDerived.ColumnBytes, 1);
-    editor::ResetBarStore();
-    editor::AllocateBars();
-    editor::ResetTuneHeader();
-    editor::gTuneName = "TUNE";
+    tune::ResetBarStore();
+    tune::AllocateBars();
+    tune::ResetTuneHeader();
+    tune::gTuneName = "TUNE";
     printing::ResetTemplatePrint();
-    for (int b = 1; b <= editor::gBarStore.BarCapacity; ++b)
+    for (int b = 1; b <= tune::gBarStore.BarCapacity; ++b)
       for (int col = 0; col < 48; ++col)
-        editor::StoredBar(b)[col] = static_cast<uint8_t>(1 << KeyOf(b, col));
-    editor::gCurrentBar = static_cast<int16_t>(current);
-    editor::LoadWorkBar(current);
+        tune::StoredBar(b)[col] = static_cast<uint8_t>(1 << KeyOf(b, col));
+    tune::gCurrentBar = static_cast<int16_t>(current);
+    tune::LoadWorkBar(current);
   }
 };
 
@@ -132,8 +132,8 @@ TEST_F(PrintTemplateTest, TwoBarsFromBarFiveAndTheCurrentBarMovesOn) {
   Start(keys, 5);
   printing::PrintTemplate();
   EXPECT_TRUE(SameBytes(Printed(), Settings() + BarLines(5) + BarLines(6)));
-  EXPECT_EQ(editor::gCurrentBar, 7);
-  EXPECT_EQ(editor::gWorkBar[0][0], 1 << KeyOf(7, 0));
+  EXPECT_EQ(tune::gCurrentBar, 7);
+  EXPECT_EQ(tune::gWorkBar[0][0], 1 << KeyOf(7, 0));
   EXPECT_EQ(printing::gBarsToPrint, 2);
   const std::string dialog = folder.Read("dialog.txt");
   EXPECT_NE(DumpRow(dialog, 14).find(" SPACING FACTOR ALONG LENGTH OF PAPER ROLL"), std::string::npos);
@@ -144,20 +144,20 @@ TEST_F(PrintTemplateTest, TwoBarsFromBarFiveAndTheCurrentBarMovesOn) {
 
 TEST_F(PrintTemplateTest, BarsPastTheStoreAreNeverPrinted) {
   Start(Answers("20", "5"), 318);
-  ASSERT_EQ(editor::gBarStore.BarCapacity, 320);
+  ASSERT_EQ(tune::gBarStore.BarCapacity, 320);
   printing::PrintTemplate();
   EXPECT_TRUE(SameBytes(Printed(), Settings() + BarLines(318) + BarLines(319) + BarLines(320)));
-  EXPECT_EQ(editor::gCurrentBar, 320);
+  EXPECT_EQ(tune::gCurrentBar, 320);
 }
 
 TEST_F(PrintTemplateTest, EditsToTheCurrentBarArePrintedAndKept) {
   Start(Answers("20", "1"), 3);
-  editor::gWorkBar[0][0] = 0x11;  // the first note and the control, not stored yet
+  tune::gWorkBar[0][0] = 0x11;  // the first note and the control, not stored yet
   printing::PrintTemplate();
   const std::string printed = Printed();
   EXPECT_EQ(printed.substr(Settings().size(), Line("0   0").size()), Line("0   0"));
-  EXPECT_EQ(editor::StoredBar(3)[0], 0x11);
-  EXPECT_EQ(editor::gCurrentBar, 4);
+  EXPECT_EQ(tune::StoredBar(3)[0], 0x11);
+  EXPECT_EQ(tune::gCurrentBar, 4);
 }
 
 TEST_F(PrintTemplateTest, WithoutAPrinterTheTemplateGoesToTunePrn) {
@@ -187,7 +187,7 @@ TEST_F(PrintTemplateTest, SpacingFactorAndBarCountLastForTheRun) {
   platform::InitGraph();
   printing::PrintTemplate();
   EXPECT_TRUE(SameBytes(Printed(), vertical + BarLines(3) + BarLines(4)));
-  EXPECT_EQ(editor::gCurrentBar, 5);
+  EXPECT_EQ(tune::gCurrentBar, 5);
 }
 
 TEST_F(PrintTemplateTest, InitialisationSequenceAndADecimalVerticalSequence) {
@@ -206,7 +206,7 @@ TEST_F(PrintTemplateTest, AKeyEndsPrintingBeforeTheNextLine) {
   Start(keys, 2);
   printing::PrintTemplate();
   EXPECT_TRUE(SameBytes(Printed(), Settings()));
-  EXPECT_EQ(editor::gCurrentBar, 2);
+  EXPECT_EQ(tune::gCurrentBar, 2);
   EXPECT_TRUE(platform::KeyWaiting());  // left for the editor to throw away
   EXPECT_EQ(ScreenText(0, 29, 18), "Stopped by a key. ");
 }
@@ -221,7 +221,7 @@ TEST_F(PrintTemplateTest, AnErrorOnTheSettingsIsShownAndNothingIsPrinted) {
   EXPECT_NE(DumpRow(folder.Read("message.txt"), 23).find(" Press a key to continue"),
             std::string::npos);
   EXPECT_EQ(platform::PrinterBytesSent(), 0);
-  EXPECT_EQ(editor::gCurrentBar, 4);
+  EXPECT_EQ(tune::gCurrentBar, 4);
   EXPECT_EQ(ScreenText(0, 29, 15), "Nothing printed");
 }
 
@@ -236,7 +236,7 @@ TEST_F(PrintTemplateTest, AFailedPositioningDropsTheLineAndTheNextMarkMeetsTheEr
   EXPECT_EQ(ScreenText(2, 23, 44), "Disc write error 101 Press a key to continue");
   EXPECT_EQ(platform::PrinterBytesSent(), 11);
   EXPECT_FALSE(folder.Exists("TUNE.PRN"));  // a file stopped by an error is not put in place
-  EXPECT_EQ(editor::gCurrentBar, 1);
+  EXPECT_EQ(tune::gCurrentBar, 1);
 }
 
 TEST_F(PrintTemplateTest, ALongPrintRunsToItsEndAfterTheScriptIsUsedUp) {
@@ -244,7 +244,7 @@ TEST_F(PrintTemplateTest, ALongPrintRunsToItsEndAfterTheScriptIsUsedUp) {
   // the printer show the headless machine that the program is at work.
   Start(Answers("20", "40"), 1);
   printing::PrintTemplate();
-  EXPECT_EQ(editor::gCurrentBar, 41);
+  EXPECT_EQ(tune::gCurrentBar, 41);
   EXPECT_EQ(Printed().size(), Settings().size() + 40 * BarLines(1).size());
 }
 
@@ -278,16 +278,16 @@ TEST_P(DefaultSettingsTest, ExactStreamOfTheFirstBar) {
   for (int n = 1; n <= k.usedKeys; ++n) c.KeyPositions[n - 1] = static_cast<int16_t>(n);
   config::CountConfiguration();
   config::DeriveTables();
-  editor::ResetBarStore();
-  editor::AllocateBars();
-  editor::ResetTuneHeader();
-  editor::gTuneName = "TUNE";
+  tune::ResetBarStore();
+  tune::AllocateBars();
+  tune::ResetTuneHeader();
+  tune::gTuneName = "TUNE";
   printing::ResetTemplatePrint();
-  editor::gCurrentBar = 1;
-  editor::LoadWorkBar(1);
+  tune::gCurrentBar = 1;
+  tune::LoadWorkBar(1);
   const int last = k.usedKeys - 1;
-  editor::gWorkBar[0][0] = 1;
-  editor::gWorkBar[0][last / 8] |= static_cast<uint8_t>(1 << (last % 8));
+  tune::gWorkBar[0][0] = 1;
+  tune::gWorkBar[0][last / 8] |= static_cast<uint8_t>(1 << (last % 8));
   printing::PrintTemplate();
 
   const std::string stream = folder.Read("TUNE.PRN");

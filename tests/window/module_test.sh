@@ -55,7 +55,7 @@ cp "$BINARY" "$TMP/alone/tunewerk"
 (cd "$TMP/work" && DISPLAY=:0 timeout 30 "$TMP/alone/tunewerk" >"$TMP/alone.out" 2>"$TMP/alone.err")
 rc=$?
 [ "$rc" -eq 1 ] || fail "without its module the exit code was $rc, not 1"
-grep -q "^Graphics init error: the module tunewerk-window.so is missing: it belongs beside the program, as $TMP/alone/tunewerk-window.so$" "$TMP/alone.out" ||
+grep -qxF "Graphics init error: the module tunewerk-window.so is missing: it belongs beside the program, as $TMP/alone/tunewerk-window.so, or with the installed program, as $TMP/lib/tunewerk/tunewerk-window.so; neither is there" "$TMP/alone.out" ||
   fail "without its module the program said: $(head -c 300 "$TMP/alone.out")"
 echo "module_test: without the module: $(head -n 1 "$TMP/alone.out")"
 echo "module_test: PASS"

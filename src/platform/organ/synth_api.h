@@ -5,7 +5,7 @@
 
 extern "C" {
 
-constexpr int kSynthApiVersion = 2;
+constexpr int kSynthApiVersion = 3;
 
 struct TunewerkSynthApi {
   int Version;
@@ -22,6 +22,11 @@ struct TunewerkSynthApi {
   void (*NoteOff)(void* synth, int channel, int note);
   void (*ControlChange)(void* synth, int channel, int number, int value);
   void (*Close)(void* synth);  // also for a synthesizer of OpenOffline
+  // 0 once the audio output has stopped taking sound (its server went away);
+  // outputs that cannot tell are always taken as alive.
+  int (*AudioAlive)(void* synth);
+  // A new audio output for the synthesizer; 0, with the reason, when there is none.
+  int (*ReopenAudio)(void* synth, char* error, int errorSize);
 
   // A synthesizer without an audio output, rendered on demand at sampleRate
   // in blocks of 64 frames.

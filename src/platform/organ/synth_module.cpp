@@ -41,6 +41,11 @@ class ModuleSynth : public OrganSynth {
   void ControlChange(int channel, int number, int value) override {
     api_->ControlChange(synth_, channel, number, value);
   }
+  bool AudioAlive() override { return api_->AudioAlive(synth_) != 0; }
+  bool ReopenAudio() override {
+    char error[256] = "";
+    return api_->ReopenAudio(synth_, error, sizeof error) != 0;
+  }
 
  private:
   const TunewerkSynthApi* api_;
@@ -50,8 +55,10 @@ class ModuleSynth : public OrganSynth {
 bool gTried = false;
 ModuleSynth* gSynth = nullptr;
 SynthVoice gVoice;
+std::string gSilence;
 
 void Silent(const std::string& why) {
+  gSilence = why;
   std::fprintf(stderr, "tunewerk: the virtual organ plays silently: %s\n", why.c_str());
 }
 
@@ -128,6 +135,10 @@ OrganSynth* OpenSynth() {
     gSynth = Load();
   }
   return gSynth;
+}
+
+std::string SynthSilence() {
+  return gSilence;
 }
 
 void CloseSynth() {

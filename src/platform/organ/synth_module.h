@@ -26,6 +26,8 @@ const SynthVoice& CurrentSynthVoice();
 // the organ then paces silently.
 OrganSynth* OpenSynth();
 void CloseSynth();  // notes off, the audio output closed; the module stays loaded
+// Why the last OpenSynth gave null, in a few words ("no audio device").
+std::string SynthSilence();
 
 // The module's table, loaded once; null with the reason.
 const TunewerkSynthApi* LoadSynthModule(std::string& why);

@@ -4,6 +4,8 @@
 #include <alsa/asoundlib.h>
 #include <fluidsynth.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,11 @@ struct Synth {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   fluid_audio_driver_t* driver = nullptr;
+  std::string driverName;  // the driver that opened, to open it again
+  // The driver's thread stamps each period it renders; a driver that cannot
+  // take a render function (the file driver) is not watched.
+  bool watched = false;
+  std::atomic<long long> renderedMs{0};
 };
 
 struct FileOut {
@@ -24,6 +31,35 @@ struct FileOut {
 };
 
 constexpr int kBlockFrames = 64;  // FluidSynth's own block
+// A driver that has rendered nothing for this long has lost its output: its
+// periods are a few milliseconds.
+constexpr long long kSilentOutputMs = 1000;
+
+long long NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int Render(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
+  Synth* s = static_cast<Synth*>(data);
+  // The synthesizer mixes into the buffers: they start silent.
+  for (int i = 0; i < nout; ++i) std::memset(out[i], 0, sizeof(float) * static_cast<size_t>(len));
+  for (int i = 0; i < nfx; ++i) std::memset(fx[i], 0, sizeof(float) * static_cast<size_t>(len));
+  s->renderedMs.store(NowMs(), std::memory_order_relaxed);
+  return fluid_synth_process(s->synth, len, nfx, fx, nout, out);
+}
+
+// The audio driver by name: a watched one where the driver can take the
+// render function, else the plain one.
+bool StartDriver(Synth* s, const char* name) {
+  fluid_settings_setstr(s->settings, "audio.driver", name);
+  s->renderedMs.store(NowMs(), std::memory_order_relaxed);
+  s->driver = new_fluid_audio_driver2(s->settings, Render, s);
+  s->watched = s->driver != nullptr;
+  if (!s->driver) s->driver = new_fluid_audio_driver(s->settings, s->synth);
+  if (s->driver) s->driverName = name;
+  return s->driver != nullptr;
+}
 
 // The library's own messages and ALSA's stay off standard error: the
 // program says in one line of its own why the organ is silent.
@@ -83,11 +119,8 @@ void* Open(const char* soundfont, double gain, const char* driver, const char* o
   if (!s) return nullptr;
   const char* usual[] = {"pulseaudio", "alsa", nullptr};
   const char* only[] = {driver, nullptr};
-  for (const char** d = driver ? only : usual; *d && !s->driver; ++d) {
-    fluid_settings_setstr(s->settings, "audio.driver", *d);
-    if (outputFile) fluid_settings_setstr(s->settings, "audio.file.name", outputFile);
-    s->driver = new_fluid_audio_driver(s->settings, s->synth);
-  }
+  if (outputFile) fluid_settings_setstr(s->settings, "audio.file.name", outputFile);
+  for (const char** d = driver ? only : usual; *d && !s->driver; ++d) StartDriver(s, *d);
   if (!s->driver) {
     Say(error, errorSize, "no audio device");
     Release(s);
@@ -175,6 +208,27 @@ void CloseFile(void* file) {
   delete out;
 }
 
+int AudioAlive(void* synth) {
+  Synth* s = static_cast<Synth*>(synth);
+  if (!s->driver) return 0;
+  if (!s->watched) return 1;
+  return NowMs() - s->renderedMs.load(std::memory_order_relaxed) < kSilentOutputMs;
+}
+
+int ReopenAudio(void* synth, char* error, int errorSize) {
+  Synth* s = static_cast<Synth*>(synth);
+  if (s->driver) delete_fluid_audio_driver(s->driver);
+  s->driver = nullptr;
+  // The driver that played first, then, unless it was a file, the usual ones.
+  const std::string name = s->driverName;
+  if (!name.empty() && StartDriver(s, name.c_str())) return 1;
+  if (name != "file")
+    for (const char* d : {"pulseaudio", "alsa"})
+      if (name != d && StartDriver(s, d)) return 1;
+  std::snprintf(error, static_cast<size_t>(errorSize), "no audio device");
+  return 0;
+}
+
 const TunewerkSynthApi kApi = {
     .Version = kSynthApiVersion,
     .Open = Open,
@@ -183,6 +237,8 @@ const TunewerkSynthApi kApi = {
     .NoteOff = NoteOff,
     .ControlChange = ControlChange,
     .Close = Close,
+    .AudioAlive = AudioAlive,
+    .ReopenAudio = ReopenAudio,
     .OpenOffline = OpenOffline,
     .WriteFloat = WriteFloat,
     .FileTypeSupported = FileTypeSupported,

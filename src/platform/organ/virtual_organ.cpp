@@ -185,8 +185,22 @@ bool WaitTo(VirtualOrgan& organ, long long when) {
   }
 }
 
+// A column that begins with nothing sounding, after the organ has run dry
+// (or before any column), starts a play: the audio output is checked then,
+// and opened again when it has gone away.
+void CheckAudio(VirtualOrgan& organ, long long now) {
+  if (!organ.Synth || organ.Sounding.any()) return;
+  if (organ.Holding && now - organ.HoldEndUs <= kLateSlackUs) return;
+  if (organ.Synth->AudioAlive()) {
+    organ.AudioLost = false;
+    return;
+  }
+  organ.AudioLost = !organ.Synth->ReopenAudio();
+}
+
 void BeginColumn(VirtualOrgan& organ) {
   long long now = organ.Clock->NowUs();
+  CheckAudio(organ, now);
   long long onset = now;
   if (organ.Holding) {
     if (now < organ.HoldEndUs) {

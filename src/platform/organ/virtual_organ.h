@@ -60,6 +60,10 @@ struct OrganSynth {
   virtual void NoteOn(int channel, int note, int velocity) = 0;
   virtual void NoteOff(int channel, int note) = 0;
   virtual void ControlChange(int channel, int number, int value) = 0;
+  // False once the audio output has stopped taking sound (the sound server
+  // went away); ReopenAudio opens it again, false when it cannot.
+  virtual bool AudioAlive() { return true; }
+  virtual bool ReopenAudio() { return false; }
 };
 
 // A record that is complete no later than this after the end of the column
@@ -92,6 +96,9 @@ struct VirtualOrgan {
   long long HoldEndUs = 0;
   long long OnsetUs = 0;  // when the column last begun was due
   long long Columns = 0;  // columns begun
+  // The audio output went away and could not be opened again at the start
+  // of a play; it is tried again at the start of the next one.
+  bool AudioLost = false;
 
   VirtualOrgan() { Programs.fill(-1); }
 };

@@ -1,5 +1,5 @@
 // Music files saved and loaded byte for byte, and their error paths.
-#include "editor/music_file.h"
+#include "tune/music_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,14 +9,14 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
-#include "editor/tune_header.h"
-#include "editor/work_bar.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 using testsupport::ScreenAttr;
 using testsupport::ScreenText;
@@ -54,7 +54,7 @@ std::string BarWith(int column, int byte, uint8_t value) {
 }
 
 std::string StoredBarText(int bar) {
-  return std::string(reinterpret_cast<const char*>(editor::StoredBar(bar)), kBarBytes);
+  return std::string(reinterpret_cast<const char*>(tune::StoredBar(bar)), kBarBytes);
 }
 
 class MusicFileTest : public ::testing::Test {
@@ -77,35 +77,35 @@ class MusicFileTest : public ::testing::Test {
     config::CountConfiguration();
     config::DeriveTables();
     ASSERT_EQ(config::gDerived.ColumnBytes, kB);
-    editor::ResetBarStore();
-    editor::AllocateBars();
-    editor::ResetTuneHeader();
-    editor::gTuneHeader.Title = "No Name";
-    editor::gTuneName = "TUNE";
+    tune::ResetBarStore();
+    tune::AllocateBars();
+    tune::ResetTuneHeader();
+    tune::gTuneHeader.Title = "No Name";
+    tune::gTuneName = "TUNE";
   }
   void TearDown() override {
     platform::SetWorkingFolder(".");
     platform::MutableOptions() = platform::Options{};
-    editor::ResetBarStore();
-    editor::ResetTuneHeader();
+    tune::ResetBarStore();
+    tune::ResetTuneHeader();
     config::ResetConfig();
     config::ResetDerived();
-    editor::ClearWorkBar();
+    tune::ClearWorkBar();
   }
 
   void SetBar(int bar, int column, int byte, uint8_t value) {
-    editor::StoredBar(bar)[column * kB + byte] = value;
+    tune::StoredBar(bar)[column * kB + byte] = value;
   }
 };
 
 TEST_F(MusicFileTest, OnlyBarFourSetSavesFourBars) {
   Start({"type Waltz", "key Enter", "key Y"});
-  editor::gTuneHeader.BarDivisions = 3;
-  editor::gTuneHeader.AllBarsTicks = 12;
-  editor::gTuneHeader.KeyIndex = 9;
-  editor::ClockTicks(320) = 33;
+  tune::gTuneHeader.BarDivisions = 3;
+  tune::gTuneHeader.AllBarsTicks = 12;
+  tune::gTuneHeader.KeyIndex = 9;
+  tune::ClockTicks(320) = 33;
   SetBar(4, 47, 4, 0x80);  // control 10 in the last column
-  editor::SaveTune();
+  tune::SaveTune();
 
   std::vector<uint8_t> ticks = Ticks(7);
   ticks[319] = 33;
@@ -113,8 +113,8 @@ TEST_F(MusicFileTest, OnlyBarFourSetSavesFourBars) {
                                std::string(3 * kBarBytes, '\0') + BarWith(47, 4, 0x80);
   ASSERT_EQ(expected.size(), 1345u);
   EXPECT_EQ(folder.Read("TUNE.exp"), expected);
-  EXPECT_EQ(editor::gSavedBarCount, 4);
-  EXPECT_EQ(editor::gTuneHeader.ConfigName, "Thirty and ten");
+  EXPECT_EQ(tune::gSavedBarCount, 4);
+  EXPECT_EQ(tune::gTuneHeader.ConfigName, "Thirty and ten");
 
   EXPECT_EQ(ScreenText(15, 12, 1), "\xC9");
   EXPECT_EQ(ScreenText(61, 19, 1), "\xBC");
@@ -131,9 +131,9 @@ TEST_F(MusicFileTest, OnlyBarFourSetSavesFourBars) {
 TEST_F(MusicFileTest, EmptyTuneAsksNothingAndWritesNothing) {
   Start({});  // a key read would use up the script
   folder.Write("TUNE.exp", "the old tune");
-  editor::gSavedBarCount = 5;
-  editor::SaveTune();
-  EXPECT_EQ(editor::gSavedBarCount, 0);
+  tune::gSavedBarCount = 5;
+  tune::SaveTune();
+  EXPECT_EQ(tune::gSavedBarCount, 0);
   EXPECT_EQ(folder.Read("TUNE.exp"), "the old tune");
   EXPECT_EQ(ScreenText(17, 13, 4), "    ");
 }
@@ -142,10 +142,10 @@ TEST_F(MusicFileTest, NKeepsTheOldFileAndTakesTheTitle) {
   Start({"type New title", "key Enter", "key x", "key n"});
   folder.Write("TUNE.exp", "the old tune");
   SetBar(1, 0, 0, 1);
-  editor::SaveTune();
+  tune::SaveTune();
   EXPECT_EQ(folder.Read("TUNE.exp"), "the old tune");
-  EXPECT_EQ(editor::gSavedBarCount, 0);
-  EXPECT_EQ(editor::gTuneHeader.Title, "New title");
+  EXPECT_EQ(tune::gSavedBarCount, 0);
+  EXPECT_EQ(tune::gTuneHeader.Title, "New title");
 }
 
 struct TitleCase {
@@ -160,10 +160,10 @@ TEST_P(TitleLineTest, TitleKept) {
   std::vector<std::string> keys = GetParam().keys;
   keys.push_back("key y");
   Start(keys);
-  editor::gTuneHeader.Title = "Loaded title";
+  tune::gTuneHeader.Title = "Loaded title";
   SetBar(2, 5, 1, 0x10);
-  editor::SaveTune();
-  EXPECT_EQ(editor::gTuneHeader.Title, GetParam().title);
+  tune::SaveTune();
+  EXPECT_EQ(tune::gTuneHeader.Title, GetParam().title);
   const std::string file = folder.Read("TUNE.exp");
   ASSERT_EQ(file.size(), 385u + 2 * kBarBytes);
   EXPECT_EQ(file.substr(0, 1 + GetParam().title.size()),
@@ -184,22 +184,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MusicFileTest, SaveAndLoadRoundTripWithTheTicksOfBar300) {
   Start({"key Enter", "key Y"}, 24000);
-  ASSERT_EQ(editor::gBarStore.BarCapacity, 100);
-  editor::ClockTicks(300) = 42;
+  ASSERT_EQ(tune::gBarStore.BarCapacity, 100);
+  tune::ClockTicks(300) = 42;
   SetBar(1, 0, 0, 0x01);
   SetBar(100, 23, 2, 0x5A);
-  editor::SaveTune();
+  tune::SaveTune();
   EXPECT_EQ(folder.Read("TUNE.exp").size(), 385u + 100 * kBarBytes);
 
-  editor::ClearBars();
-  editor::gTuneHeader = editor::TuneHeader{};
-  editor::LoadTune();
-  EXPECT_EQ(editor::ClockTicks(300), 42);
-  EXPECT_EQ(editor::gTuneHeader.Title, "No Name");
-  EXPECT_EQ(editor::gTuneHeader.ConfigName, "Thirty and ten");
+  tune::ClearBars();
+  tune::gTuneHeader = tune::TuneHeader{};
+  tune::LoadTune();
+  EXPECT_EQ(tune::ClockTicks(300), 42);
+  EXPECT_EQ(tune::gTuneHeader.Title, "No Name");
+  EXPECT_EQ(tune::gTuneHeader.ConfigName, "Thirty and ten");
   EXPECT_EQ(StoredBarText(1), BarWith(0, 0, 0x01));
   EXPECT_EQ(StoredBarText(100), BarWith(23, 2, 0x5A));
-  EXPECT_EQ(editor::LastUsedBar(), 100);
+  EXPECT_EQ(tune::LastUsedBar(), 100);
 }
 
 TEST_F(MusicFileTest, HeaderOnlyFileGivesItsHeaderAndNoBars) {
@@ -212,26 +212,26 @@ TEST_F(MusicFileTest, HeaderOnlyFileGivesItsHeaderAndNoBars) {
   header.replace(1 + 9, 5, "XXXXX");
   folder.Write("tune.EXP", header);  // found without regard to case
   SetBar(3, 1, 1, 1);                // a stale bar: a load starts from a cleared store
-  editor::ClearBars();
-  editor::LoadTune();
-  EXPECT_EQ(editor::gTuneHeader.Title, "Old march");
-  EXPECT_EQ(editor::gTuneHeader.ConfigName, std::string("Other organ") + std::string(9, '\0'));
-  EXPECT_EQ(editor::ClockTicks(1), 1);
-  EXPECT_EQ(editor::ClockTicks(320), 20);
-  EXPECT_EQ(editor::gTuneHeader.BarDivisions, 2);
-  EXPECT_EQ(editor::gTuneHeader.AllBarsTicks, 20);
-  EXPECT_EQ(editor::gTuneHeader.KeyIndex, 4);
-  EXPECT_EQ(editor::LastUsedBar(), 0);
+  tune::ClearBars();
+  tune::LoadTune();
+  EXPECT_EQ(tune::gTuneHeader.Title, "Old march");
+  EXPECT_EQ(tune::gTuneHeader.ConfigName, std::string("Other organ") + std::string(9, '\0'));
+  EXPECT_EQ(tune::ClockTicks(1), 1);
+  EXPECT_EQ(tune::ClockTicks(320), 20);
+  EXPECT_EQ(tune::gTuneHeader.BarDivisions, 2);
+  EXPECT_EQ(tune::gTuneHeader.AllBarsTicks, 20);
+  EXPECT_EQ(tune::gTuneHeader.KeyIndex, 4);
+  EXPECT_EQ(tune::LastUsedBar(), 0);
 }
 
 TEST_F(MusicFileTest, ShortHeaderIsAReadErrorAndReadsNoBar) {
   Start({"key x"});
   folder.Write("TUNE.exp", std::string(384, '\x05'));
-  editor::LoadTune();
+  tune::LoadTune();
   EXPECT_EQ(ScreenText(2, 23, 19), "Disc read error 100");
-  EXPECT_EQ(editor::gTuneHeader.Title, "No Name");  // the header keeps the new tune's
-  EXPECT_EQ(editor::ClockTicks(1), 7);
-  EXPECT_EQ(editor::LastUsedBar(), 0);
+  EXPECT_EQ(tune::gTuneHeader.Title, "No Name");  // the header keeps the new tune's
+  EXPECT_EQ(tune::ClockTicks(1), 7);
+  EXPECT_EQ(tune::LastUsedBar(), 0);
 }
 
 TEST_F(MusicFileTest, FileEndingInsideABarKeepsTheBarsBeforeIt) {
@@ -239,31 +239,31 @@ TEST_F(MusicFileTest, FileEndingInsideABarKeepsTheBarsBeforeIt) {
   const std::string header = HeaderBytes("Cut off", "", Ticks(7), 1, 0, 0);
   folder.Write("TUNE.exp",
                header + BarWith(0, 0, 1) + BarWith(47, 4, 2) + std::string(kBarBytes - 1, '\x7F'));
-  editor::LoadTune();
+  tune::LoadTune();
   EXPECT_EQ(ScreenText(2, 23, 19), "Disc read error 100");
-  EXPECT_EQ(editor::gTuneHeader.Title, "Cut off");
+  EXPECT_EQ(tune::gTuneHeader.Title, "Cut off");
   EXPECT_EQ(StoredBarText(1), BarWith(0, 0, 1));
   EXPECT_EQ(StoredBarText(2), BarWith(47, 4, 2));
-  EXPECT_EQ(editor::LastUsedBar(), 2);  // the incomplete third bar is not stored
+  EXPECT_EQ(tune::LastUsedBar(), 2);  // the incomplete third bar is not stored
 }
 
 TEST_F(MusicFileTest, MoreBarsThanTheCapacityAreIgnoredWithoutAMessage) {
   Start({}, 150 * kBarBytes);  // a message would wait for a key the script lacks
-  ASSERT_EQ(editor::gBarStore.BarCapacity, 150);
+  ASSERT_EQ(tune::gBarStore.BarCapacity, 150);
   std::string file = HeaderBytes("Long", "", Ticks(7), 1, 0, 0);
   for (int b = 1; b <= 200; ++b) file += BarWith(b % 48, b % kB, static_cast<uint8_t>(b));
   folder.Write("TUNE.exp", file);
-  editor::LoadTune();
+  tune::LoadTune();
   EXPECT_EQ(StoredBarText(1), BarWith(1, 1, 1));
   EXPECT_EQ(StoredBarText(150), BarWith(150 % 48, 0, 150));
-  EXPECT_EQ(editor::LastUsedBar(), 150);
+  EXPECT_EQ(tune::LastUsedBar(), 150);
 }
 
 TEST_F(MusicFileTest, MissingFileIsReportedAndTheNewTuneStays) {
   Start({"key x"});
-  editor::LoadTune();
+  tune::LoadTune();
   EXPECT_EQ(ScreenText(2, 23, 15), "File not found.");
-  EXPECT_EQ(editor::gTuneHeader.Title, "No Name");
+  EXPECT_EQ(tune::gTuneHeader.Title, "No Name");
 }
 
 // A save that fails leaves the file that was there whole, shows the error,
@@ -285,11 +285,11 @@ TEST_P(FailingSaveTest, OldFileStaysWhole) {
     chmod(folder.work.c_str(), 0555);
   else
     platform::MutableOptions().diskSpace = 0;  // the disc is full
-  editor::SaveTune();
+  tune::SaveTune();
   chmod(folder.work.c_str(), 0755);
   EXPECT_EQ(ScreenText(2, 23, static_cast<int>(GetParam().message.size())), GetParam().message);
   EXPECT_EQ(folder.Read("TUNE.exp"), "the old tune");
-  EXPECT_EQ(editor::gSavedBarCount, 3);
+  EXPECT_EQ(tune::gSavedBarCount, 3);
   size_t files = 0;
   for (auto& entry : std::filesystem::directory_iterator(folder.work)) (void)entry, ++files;
   EXPECT_EQ(files, 1u);  // nothing left beside it

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "editor/tune_header.h"
+#include "tune/tune_header.h"
 
-namespace editor {
+namespace tune {
 
 constexpr int kMaxBars = 320;
 
@@ -48,4 +48,4 @@ inline uint8_t& ClockTicks(int bar) {
   return gTuneHeader.ClockTicks[bar - 1];
 }
 
-}  // namespace editor
+}  // namespace tune

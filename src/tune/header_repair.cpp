@@ -1,7 +1,7 @@
 // Repairing the values of a loaded tune header.
-#include "editor/header_repair.h"
+#include "tune/header_repair.h"
 
-namespace editor {
+namespace tune {
 
 bool RepairTuneHeader(TuneHeader& header) {
   bool repaired = false;
@@ -19,4 +19,4 @@ bool RepairTuneHeader(TuneHeader& header) {
   return repaired;
 }
 
-}  // namespace editor
+}  // namespace tune

@@ -1,19 +1,19 @@
 // Loading and saving music files.
-#include "editor/music_file.h"
+#include "tune/music_file.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "config/organ_config.h"
-#include "editor/bar_store.h"
-#include "editor/tune_header.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
 #include "screen/messages.h"
 #include "screen/text.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
 
-namespace editor {
+namespace tune {
 
 namespace {
 
@@ -96,4 +96,4 @@ void SaveTune() {
   screen::CheckIo();
 }
 
-}  // namespace editor
+}  // namespace tune

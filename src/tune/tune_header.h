@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace editor {
+namespace tune {
 
 constexpr size_t kTuneHeaderSize = 385;
 constexpr size_t kTitleMax = 40;
@@ -38,4 +38,4 @@ std::array<uint8_t, kTuneHeaderSize> EncodeTuneHeader(const TuneHeader& header);
 // as the room.
 void DecodeTuneHeader(const uint8_t* bytes, TuneHeader& header);
 
-}  // namespace editor
+}  // namespace tune

@@ -1,14 +1,14 @@
 // The bar store.
-#include "editor/bar_store.h"
+#include "tune/bar_store.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "config/derived.h"
-#include "editor/work_bar.h"
 #include "platform/platform.h"
+#include "tune/work_bar.h"
 
-namespace editor {
+namespace tune {
 
 BarStore gBarStore;
 int16_t gCurrentBar = 1;
@@ -71,4 +71,4 @@ int LastUsedBar() {
   return 0;
 }
 
-}  // namespace editor
+}  // namespace tune

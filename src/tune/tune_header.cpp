@@ -1,9 +1,9 @@
 // The tune header and its 385-byte layout.
-#include "editor/tune_header.h"
+#include "tune/tune_header.h"
 
 #include <algorithm>
 
-namespace editor {
+namespace tune {
 
 TuneHeader gTuneHeader;
 std::string gTuneName;
@@ -57,4 +57,4 @@ void DecodeTuneHeader(const uint8_t* b, TuneHeader& h) {
   h.KeyIndex = b[kKeyIndexAt];
 }
 
-}  // namespace editor
+}  // namespace tune

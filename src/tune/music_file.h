@@ -3,7 +3,7 @@
 // file records neither B nor n: n = (size - 385) / (48 x B).
 #pragma once
 
-namespace editor {
+namespace tune {
 
 // Reads the file of the tune name into the tune header and bars 1, 2, ... of
 // the bar store (up to the bar capacity; bars beyond it are passed over). A
@@ -17,4 +17,4 @@ void LoadTune();
 // error is shown by CheckIo and leaves the file that was there unchanged.
 void SaveTune();
 
-}  // namespace editor
+}  // namespace tune

@@ -2,9 +2,9 @@
 // table or divide are brought to the nearest valid value before they are used.
 #pragma once
 
-#include "editor/tune_header.h"
+#include "tune/tune_header.h"
 
-namespace editor {
+namespace tune {
 
 constexpr int kKeyCount = 10;        // key index 0 to 9
 constexpr int kBarDivisionsMax = 3;  // bar divisions 1 to 3
@@ -13,4 +13,4 @@ constexpr int kBarDivisionsMax = 3;  // bar divisions 1 to 3
 // a clock-ticks entry of 0 becomes 1. Returns whether anything was changed.
 bool RepairTuneHeader(TuneHeader& header);
 
-}  // namespace editor
+}  // namespace tune

@@ -1,10 +1,11 @@
 // The work bar: the one bar being edited or played, 49 columns of 15 bytes;
-// column 48 is the legend column, a copy of the used-position mask.
+// column 48 is the place of the legend column, which holds nothing of the
+// tune: the editing screen draws the legend from the used-position mask.
 #pragma once
 #include <array>
 #include <cstdint>
 
-namespace editor {
+namespace tune {
 
 constexpr int kBarColumns = 48;
 constexpr int kWorkBarColumns = 49;
@@ -16,4 +17,4 @@ extern std::array<Column, kWorkBarColumns> gWorkBar;
 
 void ClearWorkBar();
 
-}  // namespace editor
+}  // namespace tune

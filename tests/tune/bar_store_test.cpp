@@ -1,6 +1,6 @@
 // The bar store: how many bars the memory holds, the stored layout, and the
 // copies between the work bar and the store.
-#include "editor/bar_store.h"
+#include "tune/bar_store.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "editor/tune_header.h"
-#include "editor/work_bar.h"
 #include "platform/platform.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace {
 
@@ -29,26 +29,27 @@ class BarStoreTest : public ::testing::Test {
   void SetUp() override {
     platform::MutableOptions() = platform::Options{};
     SetUpThirtyRowsTenControls();
-    editor::ResetBarStore();
-    editor::ResetTuneHeader();
-    editor::AllocateBars();
+    tune::ResetBarStore();
+    tune::ResetTuneHeader();
+    tune::AllocateBars();
   }
   void TearDown() override {
     platform::MutableOptions() = platform::Options{};
-    editor::ResetBarStore();
+    tune::ResetBarStore();
     config::ResetConfig();
     config::ResetDerived();
-    editor::ClearWorkBar();
+    tune::ClearWorkBar();
   }
 };
 
 TEST_F(BarStoreTest, ThirtyNotePositionsAndTenControlsMakeFiveColumnBytes) {
   EXPECT_EQ(config::gDerived.ColumnBytes, 5);
-  EXPECT_EQ(editor::gBarStore.BlockSize, 240);
-  EXPECT_EQ(editor::gBarStore.BarCapacity, 320);
+  EXPECT_EQ(tune::gBarStore.BlockSize, 240);
+  EXPECT_EQ(tune::gBarStore.BarCapacity, 320);
   // Control 1 is column position 30 (byte 3, bit 6), control 10 position 39
-  // (byte 4, bit 7); the legend column has them as the organ's.
-  const auto& legend = editor::gWorkBar[editor::kLegendColumn];
+  // (byte 4, bit 7); the used-position mask, which the legend column shows,
+  // has them as the organ's.
+  const auto& legend = config::gDerived.UsedPositionMask;
   EXPECT_EQ(legend[3], 0x40 | 0x80 | 0x20);  // bit 5: note position 29
   EXPECT_EQ(legend[4], 0xFF);
   EXPECT_EQ(legend[5], 0);
@@ -63,9 +64,9 @@ class CapacityTest : public BarStoreTest, public ::testing::WithParamInterface<C
 
 TEST_P(CapacityTest, BarsWhileABlockIsFree) {
   platform::MutableOptions().freeMemory = GetParam().freeMemory;
-  editor::AllocateBars();
-  EXPECT_EQ(editor::gBarStore.BarCapacity, GetParam().capacity);
-  EXPECT_EQ(editor::gBarStore.Bytes.size(), static_cast<size_t>(GetParam().capacity) * 240);
+  tune::AllocateBars();
+  EXPECT_EQ(tune::gBarStore.BarCapacity, GetParam().capacity);
+  EXPECT_EQ(tune::gBarStore.Bytes.size(), static_cast<size_t>(GetParam().capacity) * 240);
 }
 
 INSTANTIATE_TEST_SUITE_P(FreeMemory, CapacityTest,
@@ -75,67 +76,67 @@ INSTANTIATE_TEST_SUITE_P(FreeMemory, CapacityTest,
                                            CapacityCase{0, 0}, CapacityCase{1000000000, 320}));
 
 TEST_F(BarStoreTest, StoreAndLoadCarryOnlyTheColumnBytes) {
-  auto& bar = editor::gWorkBar;
+  auto& bar = tune::gWorkBar;
   bar[0][0] = 0x01;
   bar[0][4] = 0x80;   // control 10 in column 0
   bar[47][3] = 0x40;  // control 1 in column 47
   bar[10][5] = 0xFF;  // beyond B: never stored
   bar[20][14] = 0x11;
-  const auto legend = bar[editor::kLegendColumn];
-  editor::StoreWorkBar(3);
+  const auto legend = bar[tune::kLegendColumn];
+  tune::StoreWorkBar(3);
 
-  const uint8_t* stored = editor::StoredBar(3);
+  const uint8_t* stored = tune::StoredBar(3);
   EXPECT_EQ(stored[0], 0x01);
   EXPECT_EQ(stored[4], 0x80);
   EXPECT_EQ(stored[47 * 5 + 3], 0x40);
   int setBytes = 0;
   for (int i = 0; i < 240; ++i) setBytes += stored[i] != 0;
   EXPECT_EQ(setBytes, 3);
-  EXPECT_EQ(editor::StoredBar(2)[239], 0);
-  EXPECT_EQ(editor::StoredBar(4)[0], 0);
+  EXPECT_EQ(tune::StoredBar(2)[239], 0);
+  EXPECT_EQ(tune::StoredBar(4)[0], 0);
 
-  editor::ClearWorkBar();
+  tune::ClearWorkBar();
   bar[10][5] = 0x22;  // loading leaves bytes B to 14 as they are
-  editor::LoadWorkBar(3);
+  tune::LoadWorkBar(3);
   EXPECT_EQ(bar[0][0], 0x01);
   EXPECT_EQ(bar[0][4], 0x80);
   EXPECT_EQ(bar[47][3], 0x40);
   EXPECT_EQ(bar[10][5], 0x22);
   EXPECT_EQ(bar[20][14], 0);
-  EXPECT_EQ(bar[editor::kLegendColumn], editor::Column{});  // cleared above, not loaded
+  EXPECT_EQ(bar[tune::kLegendColumn], tune::Column{});  // cleared above, not loaded
 
-  bar[editor::kLegendColumn] = legend;
-  editor::StoreWorkBar(5);
-  editor::LoadWorkBar(5);
-  EXPECT_EQ(bar[editor::kLegendColumn], legend);  // neither stored nor loaded
+  bar[tune::kLegendColumn] = legend;
+  tune::StoreWorkBar(5);
+  tune::LoadWorkBar(5);
+  EXPECT_EQ(bar[tune::kLegendColumn], legend);  // neither stored nor loaded
 }
 
 TEST_F(BarStoreTest, LastUsedBar) {
-  EXPECT_EQ(editor::LastUsedBar(), 0);
-  editor::gWorkBar[12][14] = 1;  // beyond B: a bar with it alone stays empty
-  editor::StoreWorkBar(9);
-  EXPECT_EQ(editor::LastUsedBar(), 0);
-  editor::ClearWorkBar();
-  editor::gWorkBar[31][2] = 0x08;
-  editor::StoreWorkBar(7);
-  const auto workBar = editor::gWorkBar;
-  EXPECT_EQ(editor::LastUsedBar(), 7);
-  EXPECT_EQ(editor::gWorkBar, workBar);  // the work bar is left alone
-  editor::StoredBar(320)[239] = 1;
-  EXPECT_EQ(editor::LastUsedBar(), 320);
-  editor::ClearBars();
-  EXPECT_EQ(editor::LastUsedBar(), 0);
+  EXPECT_EQ(tune::LastUsedBar(), 0);
+  tune::gWorkBar[12][14] = 1;  // beyond B: a bar with it alone stays empty
+  tune::StoreWorkBar(9);
+  EXPECT_EQ(tune::LastUsedBar(), 0);
+  tune::ClearWorkBar();
+  tune::gWorkBar[31][2] = 0x08;
+  tune::StoreWorkBar(7);
+  const auto workBar = tune::gWorkBar;
+  EXPECT_EQ(tune::LastUsedBar(), 7);
+  EXPECT_EQ(tune::gWorkBar, workBar);  // the work bar is left alone
+  tune::StoredBar(320)[239] = 1;
+  EXPECT_EQ(tune::LastUsedBar(), 320);
+  tune::ClearBars();
+  EXPECT_EQ(tune::LastUsedBar(), 0);
 }
 
 TEST_F(BarStoreTest, ClockTicksForEveryBarWhateverTheCapacity) {
   platform::MutableOptions().freeMemory = 24000;
-  editor::AllocateBars();
-  ASSERT_EQ(editor::gBarStore.BarCapacity, 100);
-  EXPECT_EQ(editor::ClockTicks(300), editor::kDefaultClockTicks);
-  editor::ClockTicks(300) = 42;
-  EXPECT_EQ(editor::gTuneHeader.ClockTicks[299], 42);
-  editor::ClockTicks(320) = 9;
-  EXPECT_EQ(editor::gTuneHeader.ClockTicks[319], 9);
+  tune::AllocateBars();
+  ASSERT_EQ(tune::gBarStore.BarCapacity, 100);
+  EXPECT_EQ(tune::ClockTicks(300), tune::kDefaultClockTicks);
+  tune::ClockTicks(300) = 42;
+  EXPECT_EQ(tune::gTuneHeader.ClockTicks[299], 42);
+  tune::ClockTicks(320) = 9;
+  EXPECT_EQ(tune::gTuneHeader.ClockTicks[319], 9);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The work bar.
-#include "editor/work_bar.h"
+#include "tune/work_bar.h"
 
-namespace editor {
+namespace tune {
 
 std::array<Column, kWorkBarColumns> gWorkBar{};
 
@@ -9,4 +9,4 @@ void ClearWorkBar() {
   for (auto& column : gWorkBar) column.fill(0);
 }
 
-}  // namespace editor
+}  // namespace tune
