@@ -10,13 +10,13 @@
 
 #include "config/config_file.h"
 #include "config/organ_profile.h"
-#include "tune/bar_store.h"
-#include "tune/tune_header.h"
 #include "organ/organ_commands.h"
 #include "organ/render_tune.h"
 #include "platform/backends.h"
 #include "platform/dos_files.h"
 #include "platform/platform.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
 
 namespace {
 

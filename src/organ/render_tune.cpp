@@ -8,9 +8,6 @@
 
 #include "config/derived.h"
 #include "config/organ_profile.h"
-#include "tune/bar_store.h"
-#include "tune/tune_header.h"
-#include "tune/work_bar.h"
 #include "files/file_names.h"
 #include "organ/column_port.h"
 #include "organ/organ_commands.h"
@@ -21,6 +18,9 @@
 #include "platform/platform.h"
 #include "screen/messages.h"
 #include "screen/text.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
 
 namespace organ {
 

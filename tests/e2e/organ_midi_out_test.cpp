@@ -119,6 +119,10 @@ struct BadTarget {
   std::string why;
 };
 
+void PrintTo(const BadTarget& b, std::ostream* os) {
+  *os << b.target;
+}
+
 class MidiOutTargets : public ::testing::TestWithParam<BadTarget> {};
 
 TEST_P(MidiOutTargets, ATargetThatCannotBeOpenedIsNamedAtStartUp) {

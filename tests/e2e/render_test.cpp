@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 
 #include "editor_screen.h"
 #include "voices_e2e_helpers.h"
@@ -136,6 +137,10 @@ struct BadName {
   std::vector<std::string> args;
   std::string err;
 };
+
+void PrintTo(const BadName& b, std::ostream* os) {
+  *os << b.err.substr(0, b.err.find(' '));
+}
 
 class RenderRefuses : public ::testing::TestWithParam<BadName> {};
 
