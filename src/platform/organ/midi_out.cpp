@@ -79,7 +79,10 @@ void WriteBytes(const unsigned char* bytes, size_t count) {
   }
 }
 
+// After a target has failed once nothing more is sent to it, so that a
+// device that takes nothing does not hold every message back.
 void Message(const unsigned char* bytes, int count) {
+  if (gTarget.reported) return;
   if (gTarget.seq) {
     if (!gTarget.seqApi->Send(gTarget.seq, bytes, count)) Report("the sequencer took no message");
     return;
