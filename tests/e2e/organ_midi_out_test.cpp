@@ -1,9 +1,12 @@
 // MIDI out on the real binary: the exact MIDI bytes of a play collected in
 // a file, controls sent as the organ profile says, All Notes Off at the end
 // and at Ctrl+C, and targets that cannot be opened refused at start-up.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -112,6 +115,32 @@ TEST(MidiOut, ASignalThatEndsTheProgramLeavesNoNoteHanging) {
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(Hex(TempFolder::ReadPath(MidiPath(folder))), "90 3C 64 80 3C 00 B0 7B 00");
+}
+
+// A character device takes the same bytes: a pseudo-terminal in raw mode
+// stands in for a USB MIDI interface.
+TEST(MidiOut, ADeviceTakesTheSameBytes) {
+  TempFolder folder;
+  WithSmallOrgan(folder);
+  folder.Write("TUNE.exp", Music({Bar({{2}, {2}, {}})}, 1));
+  int master = -1, slave = -1;
+  char name[256];
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  auto run =
+      RunProgramRaw(folder, {"--play", "TUNE", "--organ-midi", name, "--organ-tick-ms", "1"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::string got;
+  char buffer[256];
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
+    got.append(buffer, static_cast<size_t>(n));
+  close(slave);
+  close(master);
+  EXPECT_EQ(Hex(got), "90 3C 64 80 3C 00 B0 7B 00");
 }
 
 struct BadTarget {
