@@ -2,7 +2,7 @@
 // keeps its schedule: the onset error of every column against the time it
 // was due (median and worst, in ms) and the drift between the first and the
 // last minute of a long play, simulated over ten minutes of music and
-// measured in real time on the machine's clock.
+// measured in real time on the machine's clock; and the same for MIDI out.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -19,6 +19,7 @@
 #include "platform/backends.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
+#include "platform/organ/midi_out.h"
 #include "platform/organ/organ_clocks.h"
 #include "platform/organ/virtual_organ.h"
 #include "platform/platform.h"
@@ -94,23 +95,42 @@ struct TimingSynth : platform::OrganSynth {
   platform::OrganClock* clock = nullptr;
   platform::VirtualOrgan* organ = nullptr;
   Onsets* onsets = nullptr;
-  void NoteOn(int) override { onsets->errorUs.push_back(clock->NowUs() - organ->OnsetUs); }
-  void NoteOff(int) override {}
+  platform::OrganSynth* forward = nullptr;  // MIDI out: the onset is when its bytes are out
+  void ProgramChange(int, int) override {}
+  void NoteOn(int channel, int note, int velocity) override {
+    if (forward) forward->NoteOn(channel, note, velocity);
+    onsets->errorUs.push_back(clock->NowUs() - organ->OnsetUs);
+  }
+  void NoteOff(int channel, int note) override {
+    if (forward) forward->NoteOff(channel, note);
+  }
+  void ControlChange(int channel, int number, int value) override {
+    if (forward) forward->ControlChange(channel, number, value);
+  }
 };
 
 // Plays `columns` columns of random lengths (1 to 12 ticks of 10 ms) through
 // a virtual organ on the clock; every column strikes a new note.
-Onsets Play(platform::OrganClock& clock, long long columns) {
+// With `midiOut`, the organ is MIDI out's and its messages go on to it.
+Onsets Play(platform::OrganClock& clock, long long columns,
+            platform::OrganSynth* midiOut = nullptr) {
   platform::VirtualOrgan organ;
   platform::OrganLayout layout;
   layout.PortBytes = 1;
-  for (int k = 0; k < 8; ++k) layout.Notes[k] = static_cast<int16_t>(60 + k);
+  for (int k = 0; k < 8; ++k) {
+    layout.Positions[k].Role = platform::PositionRole::Note;
+    layout.Positions[k].Note = static_cast<int16_t>(60 + k);
+    layout.Positions[k].MidiChannel = 0;
+    layout.Positions[k].MidiNumber = static_cast<int16_t>(60 + k);
+  }
+  organ.MidiOut = midiOut != nullptr;
   platform::ChangeOrganLayout(organ, layout);
   Onsets onsets;
   TimingSynth synth;
   synth.clock = &clock;
   synth.organ = &organ;
   synth.onsets = &onsets;
+  synth.forward = midiOut;
   organ.Clock = &clock;
   organ.Synth = &synth;
   organ.TickUs = 10000;
@@ -197,5 +217,28 @@ void BM_VirtualOrganRealTimeInWindow(benchmark::State& state) {
   platform::SetBackend(platform::StartCommandBackend(options));
 }
 BENCHMARK(BM_VirtualOrganRealTimeInWindow)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// MIDI out on the machine's monotonic clock: the error of each note on,
+// taken when its bytes have been written to the target (a file here; a
+// device or sequencer port takes them as quickly).
+void BM_MidiOutRealTime(benchmark::State& state) {
+  platform::Options options;
+  platform::SetBackend(platform::StartCommandBackend(options));
+  BenchFolder folder;
+  std::string why;
+  if (!platform::OpenMidiOut((folder.path / "out.mid").string(), why)) {
+    state.SkipWithError(why.c_str());
+    for (auto _ : state) {
+    }
+    return;
+  }
+  Onsets onsets;
+  for (auto _ : state)
+    onsets = Play(platform::RealOrganClock(), state.range(0), &platform::MidiOutSynth());
+  platform::CloseMidiOut();
+  Report(state, onsets);
+}
+// About 20 seconds of music.
+BENCHMARK(BM_MidiOutRealTime)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

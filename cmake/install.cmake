@@ -3,7 +3,7 @@
 # folder, so these folders are fixed, below whatever prefix is chosen.
 install(SCRIPT cmake/install_prefix.cmake)
 install(TARGETS tunewerk RUNTIME DESTINATION bin)
-install(TARGETS tunewerk_window tunewerk_pdf tunewerk_svg tunewerk_dxf tunewerk-synth
+install(TARGETS tunewerk_window tunewerk_pdf tunewerk_svg tunewerk_dxf tunewerk-synth tunewerk-seq
   LIBRARY DESTINATION lib/tunewerk
   PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES docs/TUNEWERK.doc docs/MIDICONV.DOC docs/headless.md DESTINATION share/tunewerk)

@@ -31,6 +31,7 @@ struct ControlMidi {
   int Channel = 10;  // 1 to 16
   int On = 127;      // the controller's value when on (a note's velocity: kControlNoteVelocity)
   int Off = 0;       // the controller's value when off
+  bool operator==(const ControlMidi&) const = default;
 };
 
 struct ControlProfile {
@@ -41,17 +42,20 @@ struct ControlProfile {
   int Note = 36;       // a drum's General MIDI percussion note
   int LengthMs = 100;  // a drum's stroke
   ControlMidi Midi;    // default: note 36 + N - 1 on channel 10, as the MIDI export has it
+  bool operator==(const ControlProfile&) const = default;
 };
 
 struct VoiceProfile {
   std::string Soundfont;  // empty: the Debian General MIDI soundfont that is found
   int Program = 19;       // church organ (General MIDI program 20, counted from 0)
   double Gain = -1;       // 0 to 10; below 0: the synthesizer's own
+  bool operator==(const VoiceProfile&) const = default;
 };
 
 struct MidiProfile {
   int Channel = 1;   // of the notes, 1 to 16
   int MiddleC = 60;  // the MIDI note of key-frame position 41
+  bool operator==(const MidiProfile&) const = default;
 };
 
 enum class HoleShape : uint8_t { Rectangle, Rounded, Round };

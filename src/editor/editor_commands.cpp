@@ -17,6 +17,7 @@
 #include "editor/undo_keys.h"
 #include "organ/column_port.h"
 #include "organ/play_bars.h"
+#include "organ/render_tune.h"
 #include "printing/template_print.h"
 #include "screen/document_viewer.h"
 #include "screen/text.h"
@@ -31,6 +32,7 @@ namespace {
 
 constexpr uint8_t kScanAltT = 20;
 constexpr uint8_t kScanAltL = 38;
+constexpr uint8_t kScanAltW = 17;
 
 // Around a command on other bars.
 template <typename Command>
@@ -50,6 +52,8 @@ void ExtendedCommand(uint8_t scan) {
     printing::PrintTemplate(RedrawEditingScreen);  // and redraws the editing screen with it
   } else if (scan == kScanAltT) {
     TidyColumns();
+  } else if (scan == kScanAltW) {
+    OnStoredBars(organ::RenderWholeTune);  // the whole tune into TUNE.wav
   } else if (scan >= screen::kF1 && scan <= screen::kF10) {
     ChordKey(scan, gPointer.X, gPointer.Step);
   }

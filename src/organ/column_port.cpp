@@ -6,7 +6,9 @@
 #include <string>
 
 #include "config/derived.h"
+#include "config/organ_profile.h"
 #include "platform/graphics.h"
+#include "platform/organ/synth_module.h"
 #include "platform/ports.h"
 #include "platform/video.h"
 #include "screen/text.h"
@@ -29,6 +31,42 @@ struct LayoutKey {
 
 LayoutKey KeyOf(const config::DerivedConfig& d) {
   return LayoutKey{d.PortByteCount, d.UsedPositionMask, d.TopUsedNote, d.NoteSpan};
+}
+
+// What of the organ profile the layout and the voice follow from.
+struct ProfileKey {
+  std::array<config::ControlProfile, config::kProfileControls> Controls{};
+  config::VoiceProfile Voice;
+  config::MidiProfile Midi;
+  bool operator==(const ProfileKey&) const = default;
+};
+
+ProfileKey ProfileKeyOf(const config::OrganProfile& p) {
+  return ProfileKey{p.Controls, p.Voice, p.Midi};
+}
+
+// The role and MIDI mapping of control n (from 1) from the profile.
+platform::PositionVoice ControlVoice(const config::ControlProfile& c) {
+  platform::PositionVoice v;
+  switch (c.Role) {
+    case config::ControlRole::Register:
+      v.Role = platform::PositionRole::Register;
+      v.Program = static_cast<int16_t>(c.Program);
+      break;
+    case config::ControlRole::Drum:
+      v.Role = platform::PositionRole::Drum;
+      v.Note = static_cast<int16_t>(c.Note);
+      v.LengthUs = c.LengthMs * 1000;
+      break;
+    case config::ControlRole::Silent:
+      break;
+  }
+  v.MidiController = c.Midi.Kind == config::MidiSend::Controller;
+  v.MidiChannel = static_cast<int8_t>(c.Midi.Channel - 1);
+  v.MidiNumber = static_cast<int16_t>(c.Midi.Number);
+  v.MidiOn = static_cast<int16_t>(c.Midi.On);
+  v.MidiOff = static_cast<int16_t>(c.Midi.Off);
+  return v;
 }
 
 constexpr int kNoticeRow = 29;
@@ -79,16 +117,28 @@ PackedColumn PackColumn(const ColumnBytes& column) {
 
 platform::OrganLayout PortLayout() {
   const config::DerivedConfig& d = config::gDerived;
+  const config::OrganProfile& profile = config::gProfile;
   platform::OrganLayout layout;
+  layout.VoiceProgram = profile.Voice.Program;
   layout.PortBytes = std::min<int>(d.PortByteCount, config::kColumnBytes);
   int k = 0;
   for (int p = 0; p < config::kColumnPositions && k < platform::kWireBitsMax; ++p) {
     if ((d.UsedPositionMask[p / 8] & (1 << (p % 8))) == 0) continue;
     // Positions below the note span are notes, from the top used note down;
-    // the controls after them stay silent.
-    if (p < d.NoteSpan && d.TopUsedNote >= 0) {
-      const int note = kMiddleC + kMiddleCPosition - (d.TopUsedNote + p);
-      if (note >= 0 && note < platform::kMidiNotes) layout.Notes[k] = static_cast<int16_t>(note);
+    // the used controls follow in their order.
+    platform::PositionVoice& v = layout.Positions[k];
+    if (p < d.NoteSpan) {
+      if (d.TopUsedNote >= 0) {
+        const int note = config::MidiNoteOfPosition(d.TopUsedNote + p, profile.Midi);
+        v.Role = platform::PositionRole::Note;
+        if (note >= 0 && note < platform::kMidiNotes) {
+          v.Note = static_cast<int16_t>(note);
+          v.MidiChannel = static_cast<int8_t>(profile.Midi.Channel - 1);
+          v.MidiNumber = static_cast<int16_t>(note);
+        }
+      }
+    } else if (p - d.NoteSpan < config::kProfileControls) {
+      v = ControlVoice(profile.Controls[p - d.NoteSpan]);
     }
     ++k;
   }
@@ -97,11 +147,17 @@ platform::OrganLayout PortLayout() {
 
 void SendPortByte(uint8_t value) {
   static LayoutKey key;
+  static ProfileKey profileKey = ProfileKeyOf(config::DefaultProfile());
   static platform::OrganLayout layout;
   const LayoutKey now = KeyOf(config::gDerived);
-  if (!(now == key)) {
+  const config::OrganProfile& profile = config::gProfile;
+  const bool sameProfile = profile.Controls == profileKey.Controls &&
+                           profile.Voice == profileKey.Voice && profile.Midi == profileKey.Midi;
+  if (!(now == key) || !sameProfile) {
     key = now;
+    profileKey = ProfileKeyOf(config::gProfile);
     layout = PortLayout();
+    platform::SetSynthVoice({config::gProfile.Voice.Soundfont, config::gProfile.Voice.Gain});
   }
   platform::SetOrganLayout(layout);
   platform::OrganPortSend(value);
@@ -125,6 +181,7 @@ void SendLeadIn() {
 
 void SendStop() {
   SendZeros(kStopTicks);
+  platform::EndOrganPlay();  // MIDI out: no note may hang on the organ
 }
 
 }  // namespace organ

@@ -29,8 +29,10 @@ void PlayBar(int bar);  // columns 0 to 47 of the work bar, at bar's clock ticks
 void SendLeadIn();
 void SendStop();
 
-// What the organ's records carry, for the port's decoding: N and the note
-// each used position sounds (controls silent).
+// What the organ's records carry, for the port's decoding: N, the MIDI note
+// of each used note (key-frame position 41 is middle C, as the profile's
+// [midi] says), and each used control as the organ profile makes it (a
+// register, a drum or silent, and its MIDI mapping).
 platform::OrganLayout PortLayout();
 
 }  // namespace organ

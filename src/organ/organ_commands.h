@@ -5,7 +5,8 @@
 
 namespace organ {
 
-// For the commands that work on a tune: TUNEWERK.CON read and derived and
+// For the commands that work on a tune: TUNEWERK.CON read and derived, the
+// organ profile TUNEWERK.INI read (its problems said on standard error) and
 // the bar store reserved; empty, or what is wrong.
 std::string LoadOrgan();
 // Reads a music file into the tune header and the bar store, the header

@@ -12,6 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/organ/midi_out.h"
 #include "platform/ports.h"
 #include "platform/sound.h"
 #include "platform/video.h"
@@ -43,6 +44,10 @@ const char* kUsage =
     "  --organ-port PATH    the organ interface: a printer-class device or a file\n"
     "                       (without it, the virtual organ plays the bytes)\n"
     "  --organ-tick-ms MS   the virtual organ's clock tick, 1 to 1000 (default 10)\n"
+    "  --organ-midi TARGET  play the organ by MIDI: a MIDI device (/dev/snd/midiC1D0),\n"
+    "                       a file that collects the MIDI bytes, or an ALSA\n"
+    "                       sequencer port seq:CLIENT:PORT (TUNEWERK.INI maps the\n"
+    "                       controls)\n"
     "  --printer PATH       the template printer: a device or a file\n"
     "                       (a file given to --organ-port or --printer is started\n"
     "                       afresh by the first byte a run sends to it, and left\n"
@@ -59,6 +64,8 @@ const char* kUsage =
     "Commands without the screens (they never open a window):\n"
     "  --compress TUNE [OUT.asc]   the compressed tune file of a music file\n"
     "  --play FILE                 a music file or compressed file to the organ port\n"
+    "  --render FILE [OUT.wav]     a music file or compressed file through the virtual\n"
+    "                              organ into an audio file (.wav, .flac or .ogg)\n"
     "  --convert IN.mid... [OUT] [--spreader N] [--leader N] [--fit] [--repair]\n"
     "                              MIDI files into music files (--fit: transposed to\n"
     "                              the organ's range; --repair: the book's gaps mended)\n"
@@ -162,6 +169,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       ok = v.Take(o.driveA);
     } else if (arg == "--organ-port") {
       ok = v.Take(o.organPort);
+    } else if (arg == "--organ-midi") {
+      ok = v.Take(o.organMidi);
     } else if (arg == "--printer") {
       ok = v.Take(o.printer);
     } else if (arg == "--paper") {
@@ -262,7 +271,7 @@ Options& MutableOptions() {
 bool IsCommand(const std::string& arg) {
   for (const char* name : {"--convert", "--compress", "--play", "--template", "--export-midi",
                            "--info", "--import", "--cut", "--check", "--repair",
-                           "--new-folder"})
+                           "--new-folder", "--render"})
     if (arg == name) return true;
   return false;
 }
@@ -321,6 +330,14 @@ int Start(int argc, char** argv) {
   if (!PortPathsUsable(gOptions, error)) {
     std::fprintf(stderr, "tunewerk: %s\n", error.c_str());
     return 2;
+  }
+  if (!gOptions.organMidi.empty()) {
+    if (!gOptions.organPort.empty()) error = "give --organ-port or --organ-midi, not both";
+    if (!error.empty() || !OpenMidiOut(gOptions.organMidi, error)) {
+      std::fprintf(stderr, "tunewerk: %s\n", error.c_str());
+      return 2;
+    }
+    GuardMidiOut();
   }
   if (!gOptions.command.empty()) {
     SetBackend(StartCommandBackend(gOptions));

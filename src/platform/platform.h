@@ -18,6 +18,7 @@ struct Options {
   std::string clock = "12:00:00";
   std::string driveA;
   std::string organPort;
+  std::string organMidi;  // MIDI out's target: a device, a file or seq:CLIENT:PORT
   std::string printer;
   // Full-scale PDF templates: the paper ("a4", "letter", "a3" or WIDTHxHEIGHT
   // in mm) and the printer units in mm, read by the template code; and

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@
 
 #include "platform/backend.h"
 #include "platform/dos_files.h"
+#include "platform/organ/audio_render.h"
+#include "platform/organ/midi_out.h"
 #include "platform/organ/organ_clocks.h"
 #include "platform/organ/synth_module.h"
 
@@ -39,6 +42,8 @@ bool gOrganFailed = false;
 long long gPrinterBytes = 0;
 VirtualOrgan gOrgan;
 bool gOrganStarted = false;
+VirtualOrgan gMidiOrgan;  // MIDI out: the same decoding and pacing, sent as messages
+bool gMidiStarted = false;
 std::string gOrganNotice;  // said once on the screen by the next play
 bool gAudioLossSaid = false;
 
@@ -168,6 +173,38 @@ void NoteAudioLoss() {
   if (!gOrgan.AudioLost) gAudioLossSaid = false;
 }
 
+// A signal that ends the program while MIDI out plays turns off what
+// sounds on the organ first: the notes, then All Notes Off on each channel
+// used. Only plain reads of the organ's state and write(2) in here.
+void OnEndingSignal(int signal) {
+  static unsigned char bytes[3 * (kMidiChannels * kMidiNotes + kMidiChannels)];
+  int count = 0;
+  for (int i = 0; i < kMidiChannels * kMidiNotes; ++i) {
+    if (!gMidiOrgan.Sounding[static_cast<size_t>(i)]) continue;
+    bytes[count++] = static_cast<unsigned char>(0x80 | (i / kMidiNotes));
+    bytes[count++] = static_cast<unsigned char>(i % kMidiNotes);
+    bytes[count++] = 0;
+  }
+  for (int c = 0; c < kMidiChannels; ++c) {
+    if (!(gMidiOrgan.ChannelsUsed & (1u << c))) continue;
+    bytes[count++] = static_cast<unsigned char>(0xB0 | c);
+    bytes[count++] = 123;
+    bytes[count++] = 0;
+  }
+  MidiOutEmergency(bytes, count);
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void StartMidiOrgan(const Options& o) {
+  if (gMidiStarted) return;
+  gMidiStarted = true;
+  gMidiOrgan.TickUs = static_cast<long long>(o.organTickMs) * 1000;
+  gMidiOrgan.Clock = o.headless ? &BackendOrganClock() : &RealOrganClock();
+  gMidiOrgan.MidiOut = true;
+  gMidiOrgan.Synth = &MidiOutSynth();
+}
+
 bool PathUsable(const char* option, const std::string& path, std::string& why) {
   if (path.empty()) return true;
   struct stat st {};
@@ -223,11 +260,24 @@ bool NotAFileOfTheRun(const char* option, const std::string& path, const Options
 
 void SetOrganLayout(const OrganLayout& layout) {
   ChangeOrganLayout(gOrgan, layout);
+  ChangeOrganLayout(gMidiOrgan, layout);
+  SetRenderLayout(layout);
 }
 
 uint8_t OrganPortSend(uint8_t byte) {
   const Options& o = GetOptions();
   uint8_t status = 0x90;  // not busy, selected
+  // A render takes the bytes as fast as it can, and nothing goes to the organ.
+  if (Rendering()) {
+    RenderByte(byte);
+    return status;
+  }
+  if (MidiOutOpen()) {
+    StartMidiOrgan(o);
+    TakeOrganByte(gMidiOrgan, byte);
+    ++gOrganBytes;
+    return status;
+  }
   if (!o.organPort.empty()) {
     const char c = static_cast<char>(byte);
     int error = Ready(gOrganSink, o.organPort);
@@ -245,6 +295,17 @@ uint8_t OrganPortSend(uint8_t byte) {
   }
   ++gOrganBytes;
   return status;
+}
+
+void GuardMidiOut() {
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+void EndOrganPlay() {
+  if (gMidiStarted) SilenceOrgan(gMidiOrgan);
 }
 
 long long OrganPortBytesSent() {
@@ -307,6 +368,11 @@ void NoteOrganSilence(const std::string& why) {
 void ClosePorts() {
   SilenceOrgan(gOrgan);
   CloseSynth();
+  SilenceOrgan(gMidiOrgan);
+  CloseMidiOut();
+  gMidiOrgan = VirtualOrgan{};
+  gMidiStarted = false;
+  AbandonRender();
   for (Sink* sink : {&gOrganSink, &gPrinterSink}) {
     if (sink->fd >= 0) close(sink->fd);
     *sink = Sink{sink->option};

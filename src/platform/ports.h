@@ -3,7 +3,8 @@
 // byte sink on a character device (a printer-class device does the port
 // handshake) or on a regular file that collects the bytes, opened when its
 // first byte is written and started afresh then. Without --organ-port the
-// organ's sink is the virtual organ.
+// organ's sink is the virtual organ; with --organ-midi, MIDI out; while a
+// tune is rendered, the render.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,6 +28,12 @@ long long OrganPortBytesSent();
 // Whether a byte of this run could not go to the organ port (its error has
 // been said once on standard error).
 bool OrganPortFailed();
+// The end of a play (its stop column sent, or an abort): MIDI out turns off
+// every note that sounds and sends All Notes Off on each channel it used.
+void EndOrganPlay();
+// While MIDI out plays, Ctrl+C or a signal to end the program first turns
+// off what sounds on the organ (a play of a command catches Ctrl+C itself).
+void GuardMidiOut();
 
 // The printer output channel: nothing is opened before the first byte.
 void OpenPrinterChannel();

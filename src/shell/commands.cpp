@@ -9,6 +9,7 @@
 #include "midi/midi_commands.h"
 #include "midi/midi_export.h"
 #include "organ/organ_commands.h"
+#include "organ/render_tune.h"
 #include "platform/platform.h"
 #include "printing/book_commands.h"
 #include "printing/book_in_force.h"
@@ -40,6 +41,7 @@ int RunCommand() {
   const std::vector<std::string>& args = o.commandArgs;
   if (o.command == "--compress") return organ::CompressCommand(args);
   if (o.command == "--play") return organ::PlayCommand(args);
+  if (o.command == "--render") return organ::RenderCommand(args);
   if (o.command == "--convert") return midi::ConvertCommand(args, MendBook);
   if (o.command == "--template") return printing::TemplateCommand(args);
   if (o.command == "--import") return transfer::ImportCommand(args);

@@ -71,13 +71,21 @@ TEST_F(ColumnPortTest, StopAndLeadInOnThreePortBytes) {
   EXPECT_EQ(PortBytes(), Bytes({1, 0, 0, 0, 10, 0, 0, 0}));
 }
 
-TEST_F(ColumnPortTest, KeyFramePosition29IsMiddleCAndControlsAreSilent) {
-  // Notes 27 to 31 with 30 missing, and two controls.
-  Start({}, {27, 28, 29, 31, 150, 160});
+// As the staff reads them: position 41 is middle C, p is MIDI 101 - p.
+TEST_F(ColumnPortTest, KeyFramePosition41IsMiddleCAndControlsAreSilent) {
+  // Notes 39 to 43 with 42 missing, and two controls.
+  Start({}, {39, 40, 41, 43, 150, 160});
   const platform::OrganLayout layout = organ::PortLayout();
   EXPECT_EQ(layout.PortBytes, 1);
   const std::vector<int> expected = {62, 61, 60, 58, -1, -1, -1};
-  for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(layout.Notes[k], expected[k]) << k;
+  for (size_t k = 0; k < expected.size(); ++k)
+    EXPECT_EQ(layout.Positions[k].Note, expected[k]) << k;
+  EXPECT_EQ(layout.Positions[3].Role, platform::PositionRole::Note);
+  EXPECT_EQ(layout.Positions[4].Role, platform::PositionRole::Silent);
+  EXPECT_EQ(layout.Positions[5].Role, platform::PositionRole::Silent);
+  // Sent by MIDI out as the MIDI export sends them: notes 36 and 37 on channel 10.
+  EXPECT_EQ(layout.Positions[4].MidiChannel, 9);
+  EXPECT_EQ(layout.Positions[5].MidiNumber, 37);
 }
 
 }  // namespace

@@ -34,12 +34,19 @@ void PrintTo(const Event& e, std::ostream* os) {
   *os << (e.on ? "on " : "off ") << e.note << " at " << e.atUs;
 }
 
+// The notes of channel 0; the all-notes-off of a silence is left out.
 struct RecordingSynth : platform::OrganSynth {
   explicit RecordingSynth(FakeClock& c) : clock(c) {}
   FakeClock& clock;
   std::vector<Event> events;
-  void NoteOn(int note) override { events.push_back({clock.now, note, true}); }
-  void NoteOff(int note) override { events.push_back({clock.now, note, false}); }
+  void ProgramChange(int, int) override {}
+  void NoteOn(int channel, int note, int) override {
+    if (channel == 0) events.push_back({clock.now, note, true});
+  }
+  void NoteOff(int channel, int note) override {
+    if (channel == 0) events.push_back({clock.now, note, false});
+  }
+  void ControlChange(int, int, int) override {}
 };
 
 // Twelve used positions, N = 2: position k sounds MIDI note 72 - k, the
@@ -47,7 +54,10 @@ struct RecordingSynth : platform::OrganSynth {
 platform::OrganLayout TwelvePositions() {
   platform::OrganLayout layout;
   layout.PortBytes = 2;
-  for (int k = 0; k < 10; ++k) layout.Notes[k] = static_cast<int16_t>(72 - k);
+  for (int k = 0; k < 10; ++k) {
+    layout.Positions[k].Role = platform::PositionRole::Note;
+    layout.Positions[k].Note = static_cast<int16_t>(72 - k);
+  }
   return layout;
 }
 

@@ -2,22 +2,21 @@
 // soundfont and audio driver it is started with.
 #include "platform/organ/synth_module.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/dos_files.h"
 #include "platform/module_loader.h"
-#include "platform/organ/synth_api.h"
 
 namespace platform {
 
 namespace {
 
 constexpr const char* kModuleName = "tunewerk-synth.so";
-constexpr int kChurchOrgan = 19;  // General MIDI program 20, counted from 0
-constexpr int kVelocity = 100;
 
 // The General MIDI soundfonts of the Debian packages timgm6mb-soundfont and
 // fluid-soundfont-gm; the small one first, as it loads fastest.
@@ -32,8 +31,16 @@ class ModuleSynth : public OrganSynth {
  public:
   ModuleSynth(const TunewerkSynthApi* api, void* synth) : api_(api), synth_(synth) {}
   ~ModuleSynth() override { api_->Close(synth_); }
-  void NoteOn(int note) override { api_->NoteOn(synth_, note, kVelocity); }
-  void NoteOff(int note) override { api_->NoteOff(synth_, note); }
+  void ProgramChange(int channel, int program) override {
+    api_->ProgramChange(synth_, channel, program);
+  }
+  void NoteOn(int channel, int note, int velocity) override {
+    api_->NoteOn(synth_, channel, note, velocity);
+  }
+  void NoteOff(int channel, int note) override { api_->NoteOff(synth_, channel, note); }
+  void ControlChange(int channel, int number, int value) override {
+    api_->ControlChange(synth_, channel, number, value);
+  }
   bool AudioAlive() override { return api_->AudioAlive(synth_) != 0; }
   bool ReopenAudio() override {
     char error[256] = "";
@@ -47,35 +54,29 @@ class ModuleSynth : public OrganSynth {
 
 bool gTried = false;
 ModuleSynth* gSynth = nullptr;
+SynthVoice gVoice;
 std::string gSilence;
-
-const char* FindSoundfont() {
-  for (const char* path : kSoundfonts)
-    if (access(path, R_OK) == 0) return path;
-  return nullptr;
-}
 
 void Silent(const std::string& why) {
   gSilence = why;
   std::fprintf(stderr, "tunewerk: the virtual organ plays silently: %s\n", why.c_str());
 }
 
+bool Readable(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0;
+}
+
 ModuleSynth* Load() {
-  std::string error;
-  using Entry = const TunewerkSynthApi* (*)();
-  auto entry = reinterpret_cast<Entry>(OpenModuleEntry(kModuleName, "TunewerkSynthEntry", error));
-  if (!entry) {
-    Silent(error);
+  std::string why;
+  const TunewerkSynthApi* api = LoadSynthModule(why);
+  if (!api) {
+    Silent(why);
     return nullptr;
   }
-  const TunewerkSynthApi* api = entry();
-  if (!api || api->Version != kSynthApiVersion) {
-    Silent(std::string("the synthesizer module ") + kModuleName + " does not fit this program");
-    return nullptr;
-  }
-  const char* soundfont = FindSoundfont();
-  if (!soundfont) {
-    Silent("no General MIDI soundfont (install timgm6mb-soundfont or fluid-soundfont-gm)");
+  const std::string soundfont = FindSoundfont(why);
+  if (soundfont.empty()) {
+    Silent(why);
     return nullptr;
   }
   // A dummy audio device, as the window's own sound takes it, renders and
@@ -83,7 +84,7 @@ ModuleSynth* Load() {
   const char* sdlDriver = std::getenv("SDL_AUDIODRIVER");
   const bool dummy = sdlDriver && std::string(sdlDriver) == "dummy";
   char openError[256] = "";
-  void* synth = api->Open(soundfont, kChurchOrgan, dummy ? "file" : nullptr,
+  void* synth = api->Open(soundfont.c_str(), gVoice.Gain, dummy ? "file" : nullptr,
                           dummy ? "/dev/null" : nullptr, openError, sizeof openError);
   if (!synth) {
     Silent(openError);
@@ -93,6 +94,40 @@ ModuleSynth* Load() {
 }
 
 }  // namespace
+
+void SetSynthVoice(const SynthVoice& voice) {
+  gVoice = voice;
+}
+
+const SynthVoice& CurrentSynthVoice() {
+  return gVoice;
+}
+
+const TunewerkSynthApi* LoadSynthModule(std::string& why) {
+  using Entry = const TunewerkSynthApi* (*)();
+  auto entry = reinterpret_cast<Entry>(OpenModuleEntry(kModuleName, "TunewerkSynthEntry", why));
+  if (!entry) return nullptr;
+  const TunewerkSynthApi* api = entry();
+  if (!api || api->Version != kSynthApiVersion) {
+    why = std::string("the synthesizer module ") + kModuleName + " does not fit this program";
+    return nullptr;
+  }
+  return api;
+}
+
+std::string FindSoundfont(std::string& why) {
+  if (!gVoice.Soundfont.empty()) {
+    std::string path = gVoice.Soundfont;
+    if (path.front() != '/') path = WorkingFolder() + "/" + path;
+    if (Readable(path)) return path;
+    why = "the soundfont " + gVoice.Soundfont + " of TUNEWERK.INI is not a file that can be read";
+    return {};
+  }
+  for (const char* path : kSoundfonts)
+    if (Readable(path)) return path;
+  why = "no General MIDI soundfont (install timgm6mb-soundfont or fluid-soundfont-gm)";
+  return {};
+}
 
 OrganSynth* OpenSynth() {
   if (!gTried) {

@@ -1,11 +1,25 @@
-// The synthesizer behind the virtual organ, loaded from the module beside
-// the program when it is first needed.
+// The synthesizer behind the virtual organ and the audio render, loaded from
+// the module beside the program when it is first needed.
 #pragma once
 #include <string>
 
+#include "platform/organ/synth_api.h"
 #include "platform/organ/virtual_organ.h"
 
 namespace platform {
+
+// The voice the synthesizer starts with: a soundfont (empty: the Debian
+// General MIDI soundfont that is found; a relative path lies in the working
+// folder) and a gain (below 0: the synthesizer's own).
+struct SynthVoice {
+  std::string Soundfont;
+  double Gain = -1;
+  bool operator==(const SynthVoice&) const = default;
+};
+
+// For the synthesizers started from now on.
+void SetSynthVoice(const SynthVoice& voice);
+const SynthVoice& CurrentSynthVoice();
 
 // Loads the module, a soundfont and an audio output on the first call; null
 // (and one line on standard error, once) when any of them is missing, and
@@ -14,5 +28,10 @@ OrganSynth* OpenSynth();
 void CloseSynth();  // notes off, the audio output closed; the module stays loaded
 // Why the last OpenSynth gave null, in a few words ("no audio device").
 std::string SynthSilence();
+
+// The module's table, loaded once; null with the reason.
+const TunewerkSynthApi* LoadSynthModule(std::string& why);
+// The soundfont of the current voice; empty with the reason.
+std::string FindSoundfont(std::string& why);
 
 }  // namespace platform

@@ -1,25 +1,47 @@
 // The virtual organ: it takes the column records as the organ interface
 // does, holds each column for its duration in interface clock ticks and
-// sounds the column's notes on a synthesizer, paced on a clock.
+// sounds the column's notes and controls on a synthesizer, paced on a clock.
+// The same decoding and pacing drive MIDI out, which sends what each used
+// position is mapped to instead of voicing registers and drums.
 #pragma once
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
 constexpr int kWireBitsMax = 120;  // used positions a column record can carry
 constexpr int kMidiNotes = 128;
+constexpr int kMidiChannels = 16;
+constexpr int kPercussionChannel = 9;  // General MIDI channel 10, counted from 0
+constexpr int kNoteVelocity = 100;
+
+enum class PositionRole : uint8_t { Silent, Note, Register, Drum };
+
+// What one used position is: on the virtual organ, and on MIDI out.
+struct PositionVoice {
+  PositionRole Role = PositionRole::Silent;
+  int16_t Note = -1;     // a note's MIDI note (-1: outside the MIDI range), a drum's GM note
+  int16_t Program = -1;  // a register's GM program; -1: the voice's
+  int LengthUs = 0;      // a drum's stroke
+  // MIDI out: a note (channel, number, velocity On) or a controller
+  // (channel, number, value On when on and Off when off); Channel -1: not sent.
+  bool MidiController = false;
+  int8_t MidiChannel = -1;  // 0 to 15
+  int16_t MidiNumber = 0;
+  int16_t MidiOn = kNoteVelocity;
+  int16_t MidiOff = 0;
+  bool operator==(const PositionVoice&) const = default;
+};
 
 // How the records of the organ in use are laid out: N data bytes behind the
-// duration byte, and what each used position sounds.
+// duration byte, and what each used position (bit k of the packed column,
+// from 0) is.
 struct OrganLayout {
   int PortBytes = 0;  // N; 0 while no organ is known, when records are not decoded
-  // The MIDI note of the k-th used position (bit k of the packed column, from
-  // 0); -1 for controls and notes outside the MIDI range, which stay silent.
-  std::array<int16_t, kWireBitsMax> Notes;
-
-  OrganLayout() { Notes.fill(-1); }
+  std::array<PositionVoice, kWireBitsMax> Positions{};
+  int VoiceProgram = 19;  // the notes' program while no register is on (church organ)
   bool operator==(const OrganLayout&) const = default;
 };
 
@@ -31,10 +53,13 @@ struct OrganClock {
   virtual void WaitUntilUs(long long when) = 0;
 };
 
+// MIDI messages, channels counted from 0.
 struct OrganSynth {
   virtual ~OrganSynth() = default;
-  virtual void NoteOn(int note) = 0;
-  virtual void NoteOff(int note) = 0;
+  virtual void ProgramChange(int channel, int program) = 0;
+  virtual void NoteOn(int channel, int note, int velocity) = 0;
+  virtual void NoteOff(int channel, int note) = 0;
+  virtual void ControlChange(int channel, int number, int value) = 0;
   // False once the audio output has stopped taking sound (the sound server
   // went away); ReopenAudio opens it again, false when it cannot.
   virtual bool AudioAlive() { return true; }
@@ -46,22 +71,36 @@ struct OrganSynth {
 // schedule starts afresh from it, as the interface would.
 constexpr long long kLateSlackUs = 5000;
 
+// A drum stroke that sounds until its end.
+struct DrumStroke {
+  long long EndUs = 0;
+  int Note = 0;
+};
+
 struct VirtualOrgan {
   OrganLayout Layout;
   long long TickUs = 10000;
   OrganClock* Clock = nullptr;
   OrganSynth* Synth = nullptr;  // none: the organ paces silently
+  bool MidiOut = false;         // send each position's MIDI mapping, no voicing
 
   std::array<uint8_t, 16> Record{};  // the record being received
   int Received = 0;
-  std::bitset<kMidiNotes> Sounding;
-  bool Holding = false;  // a column is held until HoldEndUs
+  std::bitset<kWireBitsMax> On;  // the used positions of the column held
+  // What sounds: a note on a channel (bit channel * 128 + note).
+  std::bitset<kMidiChannels * kMidiNotes> Sounding;
+  std::array<int16_t, kMidiChannels> Programs;  // sent to the synthesizer; -1 none yet
+  std::vector<DrumStroke> Strokes;              // drum strokes not yet ended
+  uint16_t ChannelsUsed = 0;                    // a bit for each channel a message went on
+  bool Holding = false;                         // a column is held until HoldEndUs
   long long HoldEndUs = 0;
   long long OnsetUs = 0;  // when the column last begun was due
   long long Columns = 0;  // columns begun
   // The audio output went away and could not be opened again at the start
   // of a play; it is tried again at the start of the next one.
   bool AudioLost = false;
+
+  VirtualOrgan() { Programs.fill(-1); }
 };
 
 // One byte from the port. The last byte of a record returns when its column
@@ -72,7 +111,18 @@ void TakeOrganByte(VirtualOrgan& organ, uint8_t byte);
 // A new layout; a record half received is dropped.
 void ChangeOrganLayout(VirtualOrgan& organ, const OrganLayout& layout);
 
-// Every sounding note off (the end of a run).
+// Waits until whenUs (the end of the column held, or later), ending the drum
+// strokes that fall due on the way.
+void WaitOrganUntil(VirtualOrgan& organ, long long whenUs);
+
+// Every sounding note off, the drum strokes ended, and All Notes Off on each
+// channel that was used (the end of a run, a stop, an abort).
 void SilenceOrgan(VirtualOrgan& organ);
+
+// The synthesizer channel of each register program and of the voice: the
+// voice on channel 0, the registers' programs on the channels after it in
+// the order of their positions, never on the percussion channel. Programs
+// beyond the fifteen channels there are sound on the voice's channel.
+std::array<int16_t, kMidiChannels> ChannelPrograms(const OrganLayout& layout);
 
 }  // namespace platform

@@ -1,0 +1,236 @@
+// tunewerk --render and the editor's Alt+W: the play's column records sent
+// to the render instead of the organ, with a line of progress.
+#include "organ/render_tune.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "config/derived.h"
+#include "config/organ_profile.h"
+#include "files/file_names.h"
+#include "organ/column_port.h"
+#include "organ/organ_commands.h"
+#include "platform/dos_files.h"
+#include "platform/organ/audio_render.h"
+#include "platform/organ/command_console.h"
+#include "platform/organ/synth_module.h"
+#include "platform/platform.h"
+#include "screen/messages.h"
+#include "screen/text.h"
+#include "tune/bar_store.h"
+#include "tune/tune_header.h"
+#include "tune/work_bar.h"
+
+namespace organ {
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+std::string ExtensionOf(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : Lower(name.substr(dot + 1));
+}
+
+std::string BaseOf(const std::string& name) {
+  return name.substr(0, name.rfind('.'));
+}
+
+long long TickUs() {
+  return static_cast<long long>(platform::GetOptions().organTickMs) * 1000;
+}
+
+// The render around the sending of the records.
+template <typename Send>
+std::string Render(long long ticks, const std::string& out, Send send) {
+  std::string why;
+  int code = 0;
+  platform::SetSynthVoice({config::gProfile.Voice.Soundfont, config::gProfile.Voice.Gain});
+  if (!platform::BeginRender(out, ticks * TickUs(), platform::GetOptions().organTickMs, why, code))
+    return code ? out + ": " + screen::IoErrorText(code) : why;
+  send();
+  if (!platform::EndRender(why, code)) return code ? out + ": " + screen::IoErrorText(code) : why;
+  return {};
+}
+
+// "m:ss.t" of a time in microseconds.
+std::string TimeText(long long us) {
+  const long long tenths = us / 100000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%lld", tenths / 600, tenths / 10 % 60, tenths % 10);
+  return text;
+}
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "tunewerk: %s\n", text.c_str());
+  return 2;
+}
+
+// The progress line on standard error: rewritten on a terminal, once at the
+// end in a log.
+struct ProgressLine {
+  long long ticksTotal = 0;
+  bool terminal = platform::ErrorOutputIsTerminal();
+  long long lastShown = -1;
+  void Show(long long ticksDone, bool last) {
+    const long long percent = ticksTotal ? ticksDone * 100 / ticksTotal : 100;
+    if (!last && (!terminal || percent == lastShown)) return;
+    lastShown = percent;
+    std::fprintf(stderr, "%srendered %s of %s (%lld %%)%s", terminal ? "\r" : "",
+                 TimeText(ticksDone * TickUs()).c_str(), TimeText(ticksTotal * TickUs()).c_str(),
+                 percent, last ? "\n" : "");
+    std::fflush(stderr);
+  }
+};
+
+// An audio file name of the working folder: a base name of the system and
+// .wav, .flac or .ogg.
+bool AudioFileName(const std::string& name) {
+  platform::AudioKind kind;
+  return platform::AudioKindOf(name, kind) && files::IsTypedBaseName(BaseOf(name)) &&
+         BaseOf(name).find(' ') == std::string::npos;
+}
+
+}  // namespace
+
+long long PlayTicksOfBars(int bars) {
+  long long ticks = kLeadInTicks + kStopTicks;
+  for (int b = 1; b <= bars; ++b) ticks += tune::kBarColumns * tune::ClockTicks(b);
+  return ticks;
+}
+
+long long PlayTicksOfRecords(const std::vector<uint8_t>& records) {
+  const size_t size = static_cast<size_t>(config::gDerived.PortByteCount) + 1;
+  long long ticks = kStopTicks;
+  for (size_t r = 0; r + size <= records.size(); r += size) ticks += records[r];
+  return ticks;
+}
+
+std::string RenderBars(int bars, const std::string& out, const RenderProgress& progress) {
+  return Render(PlayTicksOfBars(bars), out, [&] {
+    const int columnBytes = tune::gBarStore.BlockSize / tune::kBarColumns;
+    const int n = config::gDerived.PortByteCount;
+    long long done = kLeadInTicks;
+    SendLeadIn();
+    for (int b = 1; b <= bars; ++b) {
+      const uint8_t ticks = tune::ClockTicks(b);
+      for (int c = 0; c < tune::kBarColumns; ++c) {
+        ColumnBytes column{};
+        std::copy_n(tune::StoredBar(b) + c * columnBytes, columnBytes, column.begin());
+        const PackedColumn packed = PackColumn(column);
+        SendPortByte(ticks);
+        for (int j = 0; j < n; ++j) SendPortByte(packed.PortBytes[j]);
+        done += ticks;
+        if (progress) progress(done);
+      }
+    }
+    SendStop();
+  });
+}
+
+std::string RenderRecords(const std::vector<uint8_t>& records, const std::string& out,
+                          const RenderProgress& progress) {
+  return Render(PlayTicksOfRecords(records), out, [&] {
+    const size_t size = static_cast<size_t>(config::gDerived.PortByteCount) + 1;
+    long long done = 0;
+    for (size_t r = 0; r + size <= records.size(); r += size) {
+      for (size_t i = 0; i < size; ++i) SendPortByte(records[r + i]);
+      done += records[r];
+      if (progress) progress(done);
+    }
+    SendStop();
+  });
+}
+
+int RenderCommand(const std::vector<std::string>& args) {
+  if (args.empty() || args.size() > 2)
+    return Fail(
+        "usage: tunewerk --render FILE [OUT.wav] (a music file .exp or compressed file .asc)");
+  const std::string& arg = args[0];
+  std::string extension = ExtensionOf(arg);
+  const std::string base = extension.empty() ? arg : BaseOf(arg);
+  if (!files::IsTypedBaseName(base) ||
+      (extension != "" && extension != "asc" && extension != "exp"))
+    return Fail(arg +
+                " is not a music file (.exp) or compressed file (.asc) in the working folder");
+  const std::string out = args.size() == 2 ? args[1] : files::TypedBaseName(base) + ".wav";
+  if (!AudioFileName(out))
+    return Fail(out +
+                " is not an audio file name in the working folder (1 to 8 letters and "
+                "digits, then .wav, .flac or .ogg)");
+  if (std::string why = LoadOrgan(); !why.empty()) return Fail(why);  // the profile too
+  // A bare name renders the compressed file when there is one, as --play plays it.
+  if (extension.empty()) extension = platform::FindFiles(base + ".asc").empty() ? "exp" : "asc";
+  const std::string fileName = files::TypedBaseName(base) + "." + extension;
+
+  ProgressLine line;
+  std::string why;
+  long long ticks = 0;
+  if (extension == "asc") {
+    std::vector<uint8_t> records;
+    platform::DosFile file;
+    platform::OpenRead(file, fileName);
+    if (int code = platform::TakeIoCode()) return Fail(fileName + ": " + screen::IoErrorText(code));
+    const long long size = platform::FileSize(file);
+    const int recordSize = config::gDerived.PortByteCount + 1;
+    if (size % recordSize != 0)
+      return Fail(fileName + " does not fit this organ: its " + std::to_string(size) +
+                  " bytes are not whole records of " + std::to_string(recordSize));
+    records.resize(static_cast<size_t>(size));
+    platform::ReadBytes(file, records.data(), records.size());
+    platform::Close(file);
+    if (int code = platform::TakeIoCode()) return Fail(fileName + ": " + screen::IoErrorText(code));
+    ticks = PlayTicksOfRecords(records);
+    line.ticksTotal = ticks;
+    why = RenderRecords(records, out, [&](long long done) { line.Show(done, false); });
+  } else {
+    const int bars = LoadMusicFile(fileName);
+    if (bars < 0) return 2;
+    ticks = PlayTicksOfBars(bars);
+    line.ticksTotal = ticks;
+    why = RenderBars(bars, out, [&](long long done) { line.Show(done, false); });
+  }
+  if (!why.empty()) return Fail(why);
+  line.Show(ticks, true);
+  const long long us = ticks * TickUs() + platform::kRenderReleaseUs;
+  std::printf("%s: %s of sound (%lld frames at %d Hz, stereo) from %s\n", out.c_str(),
+              TimeText(us).c_str(), platform::RenderFrame(us), platform::kRenderRate,
+              fileName.c_str());
+  return 0;
+}
+
+void RenderWholeTune() {
+  const std::string base = files::IsTypedBaseName(tune::gTuneName)
+                               ? files::TypedBaseName(tune::gTuneName)
+                               : std::string("TUNE");
+  const std::string out = base + ".wav";
+  screen::DrawBox(9, 9, 50, 14, 2);
+  screen::WriteAt("Rendering " + out + " ...", 11, 10, 2);
+  const int bars = tune::LastUsedBar();
+  std::string why;
+  if (bars == 0) {
+    why = "The tune has no notes to render.";
+  } else {
+    const long long total = PlayTicksOfBars(bars);
+    long long shown = -1;
+    why = RenderBars(bars, out, [&](long long done) {
+      const long long percent = done * 100 / total;
+      if (percent / 10 == shown) return;
+      shown = percent / 10;
+      screen::WriteAt(screen::NumberText(static_cast<int16_t>(percent)) + " %", 11, 11, 15);
+    });
+  }
+  if (why.empty())
+    screen::WriteAt(out + " written.", 11, 12, 3);
+  else
+    screen::WriteAt(why.substr(0, 38), 11, 12, 4);
+  screen::WriteAt("Press a key to continue", 11, 13, 3);
+  screen::ReadKey();
+  screen::TakeWaitingKeys();
+}
+
+}  // namespace organ

@@ -1,0 +1,35 @@
+// Rendering a tune through the virtual organ into an audio file: the same
+// column records as a play, sounded as fast as the machine can.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace organ {
+
+// Called after each column record with the clock ticks rendered so far.
+using RenderProgress = std::function<void(long long ticksDone)>;
+
+// The clock ticks of a play of bars 1 to `bars` of the bar store: the
+// lead-in, the bars, the stop column.
+long long PlayTicksOfBars(int bars);
+// Of a compressed file's records (N + 1 bytes each) and the stop column.
+long long PlayTicksOfRecords(const std::vector<uint8_t>& records);
+
+// Bars 1 to `bars` of the bar store, or a compressed file's records, into
+// the audio file `out` of the working folder. Empty, or what went wrong (the
+// file that was there then stays).
+std::string RenderBars(int bars, const std::string& out, const RenderProgress& progress);
+std::string RenderRecords(const std::vector<uint8_t>& records, const std::string& out,
+                          const RenderProgress& progress);
+
+// tunewerk --render FILE [OUT]: the words after the command; the exit code.
+int RenderCommand(const std::vector<std::string>& args);
+
+// Editor key Alt+W: the whole tune (bars 1 to the last one used) into
+// TUNE.wav, TUNE being the tune's name. The editor stores the work bar
+// before, and loads the current bar and redraws the editing screen after.
+void RenderWholeTune();
+
+}  // namespace organ

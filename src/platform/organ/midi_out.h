@@ -1,0 +1,28 @@
+// MIDI out: the organ played by MIDI messages instead of the byte stream,
+// to a raw MIDI device, a file that collects the bytes, or an ALSA
+// sequencer port ("seq:CLIENT:PORT").
+#pragma once
+#include <string>
+
+#include "platform/organ/virtual_organ.h"
+
+namespace platform {
+
+// The target of --organ-midi, checked at start-up: a device or a sequencer
+// port is opened at once, a file (a regular file, or a new one in an
+// existing folder) only when its first byte is sent, and started afresh
+// then. False with the reason.
+bool OpenMidiOut(const std::string& target, std::string& why);
+bool MidiOutOpen();
+
+// The messages as bytes to the target: status byte and data bytes, nothing
+// added. A failing write is said once on standard error.
+OrganSynth& MidiOutSynth();
+
+void CloseMidiOut();
+
+// From a signal handler: the bytes written to the target at once, as they
+// are (only write(2) on a device or file; the sequencer's send).
+void MidiOutEmergency(const unsigned char* bytes, int count);
+
+}  // namespace platform
