@@ -13,7 +13,6 @@
 #include "config/config_file.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
-#include "config/organ_profile.h"
 #include "files/file_names.h"
 #include "organ/column_port.h"
 #include "organ/compressed_file.h"
@@ -70,9 +69,6 @@ std::string IoText(int code) {
 // TUNEWERK.CON read and derived, the bar store reserved. Empty, or what is wrong.
 std::string LoadOrgan() {
   if (std::string why = config::LoadOrganForCommand(); !why.empty()) return why;
-  // The organ profile: what the controls are and how MIDI out sends them.
-  for (const config::ProfileProblem& problem : config::LoadOrganProfile())
-    std::fprintf(stderr, "tunewerk: %s\n", config::ProblemText(problem).c_str());
   tune::AllocateBars();
   if (tune::gBarStore.BarCapacity == 0) return "not enough memory for even one bar of music";
   return {};

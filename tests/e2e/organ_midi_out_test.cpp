@@ -38,7 +38,7 @@ TEST(MidiOut, ABarWithAHeldNoteAndControlsAsANoteAndAsAController) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Hex(TempFolder::ReadPath(MidiPath(folder))),
             "90 3C 64 "            // middle C on (channel 1)
-            "99 28 7F "            // control 1: note 40 on channel 10
+            "99 28 64 "            // control 1: note 40 on channel 10, velocity 100
             "89 28 00 B0 40 7F "   // control 1 off, control 2: controller 64 on
             "80 3C 00 B0 40 00 "   // middle C off, controller 64 off
             "B0 7B 00 B9 7B 00");  // the end of the play: All Notes Off on each channel used
@@ -54,7 +54,7 @@ TEST(MidiOut, WithoutAProfileControlsGoAsTheMidiExportSendsThemAndNotesOnItsChan
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // Position 41 is the profile's middle C, 72; control 3 is note 38 on channel 10.
   EXPECT_EQ(Hex(TempFolder::ReadPath(MidiPath(folder))),
-            "92 48 64 99 26 7F "
+            "92 48 64 99 26 64 "
             "82 48 00 89 26 00 92 4A 64 "
             "82 4A 00 B2 7B 00 B9 7B 00");
 }
