@@ -38,9 +38,18 @@ bool EndsWithExp(const std::string& name) {
 
 }  // namespace
 
-int ExportMidiCommand(const std::vector<std::string>& args) {
+int ExportMidiCommand(const std::vector<std::string>& given) {
+  // --replace, anywhere: an existing MIDI file may be written over.
+  std::vector<std::string> args;
+  bool replace = false;
+  for (const std::string& arg : given) {
+    if (arg == "--replace")
+      replace = true;
+    else
+      args.push_back(arg);
+  }
   if (args.empty() || args.size() > 2)
-    return Fail(2, "usage: tunewerk --export-midi TUNE [OUT.mid]");
+    return Fail(2, "usage: tunewerk --export-midi TUNE [OUT.mid] [--replace]");
   const std::string base = EndsWithExp(args[0]) ? args[0].substr(0, args[0].size() - 4) : args[0];
   if (!files::IsTypedBaseName(base))
     return Fail(2,
@@ -52,13 +61,13 @@ int ExportMidiCommand(const std::vector<std::string>& args) {
     return Fail(2, out + ": --export-midi writes a MIDI file, whose name ends in .mid");
   if (!files::IsDosName(out))
     return Fail(2, out + " is not a file name in the working folder (8 characters, dot, 3)");
-  // TUNE.mid is often the MIDI file the tune was converted from: it is
-  // replaced only when it is named.
-  if (args.size() == 1 && !platform::FindFiles(out).empty())
-    return Fail(1, out +
-                       " is there already (the MIDI file the tune came from?): name the file "
-                       "to write, as in tunewerk --export-midi " +
-                       args[0] + " OUT.mid");
+  // A MIDI file that is there is often one the user's tunes come from (the
+  // tune's own TUNE.mid, or any other): it is written over only on request.
+  if (!replace && !platform::FindFiles(out).empty())
+    return Fail(2, out +
+                       " is there already (a MIDI file a tune may come from): name another "
+                       "file, or give --replace to write over it, as in tunewerk --export-midi " +
+                       args[0] + " " + out + " --replace");
   if (std::string why = organ::LoadOrgan(); !why.empty()) return Fail(1, why);
   const std::string musicFile = files::TypedBaseName(base) + ".exp";
   const int bars = organ::LoadMusicFile(musicFile);

@@ -153,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedLine{{"--compress", "ODETOJOY", "TUNEWERK.CON"}, "whose name ends in .asc"},
         RefusedLine{{"--export-midi", "ODETOJOY", "ODETOJOY.exp"}, "whose name ends in .mid"},
         RefusedLine{{"--export-midi", "ODETOJOY", "Midiconv.set"}, "whose name ends in .mid"},
+        RefusedLine{{"--export-midi", "ODETOJOY", "daisy.mid"}, "give --replace"},
         RefusedLine{{"--template", "ODETOJOY", "--pdf", "ODETOJOY.exp", "--printer", "/dev/null"},
                     "whose name ends in .pdf"},
         RefusedLine{{"--play", "ODETOJOY.asc", "--organ-port", "ODETOJOY.asc"}, kOwnFile},

@@ -153,8 +153,8 @@ TEST(ExportMidi, WhatCannotBeExportedIsSaid) {
       {"TUNE.mid is there",
        {"--export-midi", "TUNE"},
        true,
-       1,
-       "TUNE.mid is there already (the MIDI file the tune came from?)"},
+       2,
+       "TUNE.mid is there already (a MIDI file a tune may come from)"},
   };
   for (const Case& c : cases) {
     TempFolder folder;
@@ -180,9 +180,33 @@ TEST(ExportMidi, ANamedOutputIsReplaced) {
   bars.Hold(3, 0, 47);
   folder.Write("TUNE.exp", Header({7}, 3, 0) + bars.bytes);
   folder.Write("tune.mid", "old");
-  auto run = RunProgramRaw(folder, {"--export-midi", "TUNE", "tune.mid"});
+  auto run = RunProgramRaw(folder, {"--export-midi", "TUNE", "tune.mid", "--replace"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(folder.Read("tune.mid").substr(0, 4), "MThd");
+}
+
+// A MIDI file that is there, named or not, is a file a tune may come from:
+// without --replace it is left as it is.
+TEST(ExportMidi, AMidiFileThatIsThereIsWrittenOverOnlyWithReplace) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  Bars bars(1);
+  bars.Hold(3, 0, 47);
+  folder.Write("TUNE.exp", Header({7}, 3, 0) + bars.bytes);
+  const std::string daisy = TempFolder::ReadPath(SourcePath("examples/demo/daisy.mid"));
+  folder.Write("daisy.mid", daisy);
+  folder.Write("TUNE.mid", "old");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--export-midi", "TUNE", "daisy.mid"},
+        std::vector<std::string>{"--export-midi", "TUNE", "DAISY.MID"},
+        std::vector<std::string>{"--export-midi", "TUNE"},
+        std::vector<std::string>{"--export-midi", "TUNE", "TUNE.mid"}}) {
+    const auto run = RunProgramRaw(folder, args);
+    EXPECT_EQ(run.exitCode, 2) << args.back();
+    EXPECT_NE(run.err.find("give --replace"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(folder.Read("daisy.mid"), daisy);
+  EXPECT_EQ(folder.Read("TUNE.mid"), "old");
 }
 
 }  // namespace
