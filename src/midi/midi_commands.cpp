@@ -150,8 +150,12 @@ std::string MadeName(const std::string& base) {
 
 // The name with ~N at its end, within 8 characters (KEEPON~2, KEEPO~10).
 std::string WithNumber(const std::string& name, int n) {
-  const std::string suffix = "~" + std::to_string(n);
-  return name.substr(0, files::kBaseNameMax - suffix.size()) + suffix;
+  std::string suffix(1, '~');
+  suffix += std::to_string(n);
+  const size_t keep = suffix.size() < files::kBaseNameMax ? files::kBaseNameMax - suffix.size() : 0;
+  std::string numbered(name, 0, std::min(keep, name.size()));
+  numbered.append(suffix);
+  return numbered;
 }
 
 // The music file name of each input converted without OUT. An input whose
