@@ -224,10 +224,12 @@ void RenderWholeTune() {
       screen::WriteAt(screen::NumberText(static_cast<int16_t>(percent)) + " %", 11, 11, 15);
     });
   }
-  if (why.empty())
+  if (why.empty()) {
+    screen::WriteAt(screen::NumberText(100) + " %", 11, 11, 15);
     screen::WriteAt(out + " written.", 11, 12, 3);
-  else
+  } else {
     screen::WriteAt(why.substr(0, 38), 11, 12, 4);
+  }
   screen::WriteAt("Press a key to continue", 11, 13, 3);
   screen::ReadKey();
   screen::TakeWaitingKeys();

@@ -188,6 +188,7 @@ TEST(Render, AltWInTheEditor) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Dump d = DumpAt(folder, "rendered");
   EXPECT_EQ(d.Text(11, 10, 22), "Rendering TUNE.wav ...");
+  EXPECT_EQ(d.Text(11, 11, 8), "   100 %");  // the progress ends at the whole tune
   EXPECT_EQ(d.Text(11, 12, 17), "TUNE.wav written.");
   EXPECT_EQ(d.Text(11, 13, 23), "Press a key to continue");
   auto command = RunProgramRaw(folder, {"--render", "TUNE", "CMD.wav"});
