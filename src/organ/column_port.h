@@ -12,10 +12,6 @@ using ColumnBytes = std::array<uint8_t, 15>;
 
 constexpr uint8_t kLeadInTicks = 10;
 constexpr uint8_t kStopTicks = 1;
-// Key-frame position 29 sounds as middle C (MIDI 60), each position a
-// semitone lower than the one before it.
-constexpr int kMiddleCPosition = 29;
-constexpr int kMiddleC = 60;
 
 struct PackedColumn {
   ColumnBytes Packed{};     // the used positions side by side from byte 0 bit 0
