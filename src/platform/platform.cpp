@@ -245,13 +245,8 @@ bool DumpPathUsable(const std::string& path) {
 // The display of a fresh run. Copied over the old one, so that a test or a
 // fuzz input that starts a fresh machine reuses the picture's memory; made
 // in place, as a batch command's start pays for every page it touches.
-void FreshVideo() {
-  static const VideoState fresh{};
-  Video() = fresh;
-}
-
 void ResetMachine() {
-  FreshVideo();
+  ResetVideo();
   ResetGraphics();
   ResetKeyboard();
   ResetMouse();
