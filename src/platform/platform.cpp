@@ -323,6 +323,8 @@ int Start(int argc, char** argv) {
   if (code != 0) return code;
   std::string error;
   // Before anything is written: the temporary files of runs that were killed.
+  // A batch command then looks names up in the clean-up's scan of the folder.
+  KeepFolderScans(!gOptions.command.empty());
   RemoveLeftoverTempFiles();
   if (!PortPathsUsable(gOptions, error)) {
     std::fprintf(stderr, "tunewerk: %s\n", error.c_str());
