@@ -79,7 +79,9 @@ constexpr const char* kOwnFds = "/proc/self/fd";
 // it has a name, so it is never seen unlocked. -1 where the file system has
 // no nameless files, or they could not be named (no /proc).
 int CreateNamelessLocked(const std::string& folder) {
-  if (access(kOwnFds, X_OK) != 0) return -1;
+  // Whether /proc is there is asked once a run: it does not come and go.
+  static const bool ownFdsThere = access(kOwnFds, X_OK) == 0;
+  if (!ownFdsThere) return -1;
   const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
   if (flock(fd, LOCK_EX) != 0) {
