@@ -69,6 +69,37 @@ int NormalName(std::string_view name, std::string& normal) {
   return 0;
 }
 
+// The names in a folder as one scan found them. While a batch command runs
+// (KeepFolderScans), a folder is scanned once and its names kept until the
+// program itself adds, removes or renames a file (ForgetFolderScans); the
+// screens, which run for hours while other programs may change the folder,
+// scan it at every lookup.
+struct FolderScan {
+  std::string folder;
+  std::vector<std::string> names;
+};
+bool gKeepScans = false;
+std::vector<FolderScan> gScans;
+std::vector<std::string> gScratchNames;  // a scan not kept
+
+std::vector<std::string> ScanFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+    closedir(dir);
+  }
+  return names;
+}
+
+// The folder's names, in the order the folder gives them.
+const std::vector<std::string>& FolderNames(const std::string& folder) {
+  if (!gKeepScans) return gScratchNames = ScanFolder(folder);
+  for (const FolderScan& scan : gScans)
+    if (scan.folder == folder) return scan.names;
+  gScans.push_back(FolderScan{folder, ScanFolder(folder)});
+  return gScans.back().names;
+}
+
 // Where a DOS name lies: the folder (working folder or drive A) and the name
 // as the folder spells it when a file of that name exists. 0 or a DOS code.
 int Resolve(std::string_view name, std::string& folder, std::string& path, bool& exists) {
@@ -86,15 +117,12 @@ int Resolve(std::string_view name, std::string& folder, std::string& path, bool&
     return folder == GetOptions().driveA ? 152 : 3;
   exists = false;
   std::string found = normal;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      if (EqualNoCase(entry->d_name, normal)) {
-        found = entry->d_name;
-        exists = true;
-        if (found == normal) break;  // the exact spelling wins
-      }
+  for (const std::string& entry : FolderNames(folder)) {
+    if (EqualNoCase(entry, normal)) {
+      found = entry;
+      exists = true;
+      if (found == normal) break;  // the exact spelling wins
     }
-    closedir(dir);
   }
   path = folder + "/" + found;
   return 0;
@@ -171,6 +199,7 @@ void SetIoCode(int code) {
 void ResetFileSystem() {
   gIoCode = 0;
   gBytesWritten = 0;
+  KeepFolderScans(false);
 }
 
 int DosCodeFor(int osError, bool writing) {
@@ -210,6 +239,7 @@ int DosCodeFor(int osError, bool writing) {
 
 void SetWorkingFolder(const std::string& folder) {
   gWorkingFolder = folder.empty() ? "." : folder;
+  ForgetFolderScans();
 }
 const std::string& WorkingFolder() {
   return gWorkingFolder;
@@ -470,6 +500,7 @@ void DeleteFile(std::string_view name) {
   bool exists = false;
   if (int code = Resolve(name, folder, path, exists)) return Fail(code);
   if (!exists) return Fail(2);
+  ForgetFolderScans();
   if (unlink(path.c_str()) != 0) Fail(DosCodeFor(errno, true));
 }
 
@@ -482,6 +513,7 @@ void RenameFile(std::string_view from, std::string_view to) {
   if (int code = Resolve(to, toFolder, toPath, toExists)) return Fail(code);
   if (toFolder != folder) return Fail(17);
   if (toExists && !EqualNoCase(path, toPath)) return Fail(5);
+  ForgetFolderScans();
   if (rename(path.c_str(), toPath.c_str()) != 0) Fail(DosCodeFor(errno, true));
 }
 
@@ -494,36 +526,42 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
 
 std::vector<std::string> FindFiles(std::string_view pattern) {
   std::vector<std::string> names;
-  DIR* dir = opendir(gWorkingFolder.c_str());
-  if (!dir) return names;
-  while (dirent* entry = readdir(dir)) {
-    std::string_view name = entry->d_name;
+  for (const std::string& name : FolderNames(gWorkingFolder)) {
     if (name.empty() || name[0] == '.') continue;
     if (!MatchesPattern(pattern, name)) continue;
     struct stat st {};
-    std::string path = gWorkingFolder + "/" + std::string(name);
+    const std::string path = gWorkingFolder + "/" + name;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    names.emplace_back(name);
+    names.push_back(name);
   }
-  closedir(dir);
   return names;
 }
 
 void RemoveLeftoverTempFiles() {
-  DIR* dir = opendir(gWorkingFolder.c_str());
-  if (!dir) return;
-  while (dirent* entry = readdir(dir)) {
-    const std::string path = gWorkingFolder + "/" + entry->d_name;
-    if (IsTempFileName(entry->d_name)) {
-      RemoveTempFileIfLeft(path);
-    } else if (EqualNoCase(entry->d_name, "TempFile.x")) {
-      // A music list update cut short by an earlier program, which went
-      // through this file; the list is now replaced in one step.
-      struct stat st {};
-      if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
-    }
-  }
-  closedir(dir);
+  // The clean-up's scan is the one the lookups of a batch command then use:
+  // the names it removes leave it, and a temporary file it leaves (another
+  // run's, still being written) is a name no lookup matches.
+  ForgetFolderScans();
+  std::vector<std::string> names = ScanFolder(gWorkingFolder);
+  std::erase_if(names, [](const std::string& name) {
+    const std::string path = gWorkingFolder + "/" + name;
+    if (IsTempFileName(name)) return RemoveTempFileIfLeft(path);
+    if (!EqualNoCase(name, "TempFile.x")) return false;
+    // A music list update cut short by an earlier program, which went
+    // through this file; the list is now replaced in one step.
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0;
+  });
+  if (gKeepScans) gScans.push_back(FolderScan{gWorkingFolder, std::move(names)});
+}
+
+void KeepFolderScans(bool keep) {
+  gKeepScans = keep;
+  ForgetFolderScans();
+}
+
+void ForgetFolderScans() {
+  gScans.clear();
 }
 bool SameFile(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;

@@ -116,6 +116,16 @@ int ReadCommandLineFile(const std::string& input, std::vector<uint8_t>& bytes, s
 // "TempFile.x" left by a music list update cut short goes too.
 void RemoveLeftoverTempFiles();
 
+// While kept (a batch command, which runs for moments), each folder is
+// scanned once for its names, and the scan serves every lookup until the
+// program itself writes, removes or renames a file there; the clean-up's scan
+// is the first. Not kept (the default: the screens, while other programs may
+// change the folder), every lookup scans.
+void KeepFolderScans(bool keep);
+// Drops the kept scans: the next lookup scans again. Every write of the safe
+// save, and every delete and rename, calls it.
+void ForgetFolderScans();
+
 // The pending result code, taken and cleared.
 int TakeIoCode();
 void SetIoCode(int code);

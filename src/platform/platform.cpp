@@ -245,13 +245,8 @@ bool DumpPathUsable(const std::string& path) {
 // The display of a fresh run. Copied over the old one, so that a test or a
 // fuzz input that starts a fresh machine reuses the picture's memory; made
 // in place, as a batch command's start pays for every page it touches.
-void FreshVideo() {
-  static const VideoState fresh{};
-  Video() = fresh;
-}
-
 void ResetMachine() {
-  FreshVideo();
+  ResetVideo();
   ResetGraphics();
   ResetKeyboard();
   ResetMouse();
@@ -328,6 +323,8 @@ int Start(int argc, char** argv) {
   if (code != 0) return code;
   std::string error;
   // Before anything is written: the temporary files of runs that were killed.
+  // A batch command then looks names up in the clean-up's scan of the folder.
+  KeepFolderScans(!gOptions.command.empty());
   RemoveLeftoverTempFiles();
   if (!PortPathsUsable(gOptions, error)) {
     std::fprintf(stderr, "tunewerk: %s\n", error.c_str());

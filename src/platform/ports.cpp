@@ -77,7 +77,9 @@ void Report(Sink& sink, const std::string& path, const std::string& what) {
 int Ready(Sink& sink, const std::string& path) {
   if (sink.fd >= 0) return 0;
   // Non-blocking, so that a FIFO without a reader cannot hang the program
-  // and a device's handshake can be waited for with the window alive.
+  // and a device's handshake can be waited for with the window alive. A file
+  // it makes is a new name in its folder: kept scans no longer hold.
+  ForgetFolderScans();
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (fd < 0) {
     const int error = errno;

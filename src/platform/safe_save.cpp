@@ -79,7 +79,9 @@ constexpr const char* kOwnFds = "/proc/self/fd";
 // it has a name, so it is never seen unlocked. -1 where the file system has
 // no nameless files, or they could not be named (no /proc).
 int CreateNamelessLocked(const std::string& folder) {
-  if (access(kOwnFds, X_OK) != 0) return -1;
+  // Whether /proc is there is asked once a run: it does not come and go.
+  static const bool ownFdsThere = access(kOwnFds, X_OK) == 0;
+  if (!ownFdsThere) return -1;
   const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
   if (flock(fd, LOCK_EX) != 0) {
@@ -137,15 +139,17 @@ bool IsTempFileName(const std::string& name) {
                      [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; });
 }
 
-void RemoveTempFileIfLeft(const std::string& path) {
+bool RemoveTempFileIfLeft(const std::string& path) {
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   // A run that is writing the file holds its lock; and the name must still be
   // the file that was locked, not a new one made under it meanwhile.
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && NameLeadsTo(path, fd)) unlink(path.c_str());
+  const bool removed =
+      flock(fd, LOCK_EX | LOCK_NB) == 0 && NameLeadsTo(path, fd) && unlink(path.c_str()) == 0;
   close(fd);
+  return removed;
 }
 
 int BeginSave(SafeSave& save, const std::string& path) {
@@ -213,6 +217,9 @@ int FinishSave(SafeSave& save) {
   // Renamed while still locked, so that no clean-up sees it unlocked by its
   // temporary name.
   if (code == 0) {
+    // A name appears (or changes its spelling) in the folder: a kept scan of
+    // it no longer holds.
+    ForgetFolderScans();
     if (rename(save.tempPath.c_str(), save.path.c_str()) != 0)
       code = FailWithErrno(save, errno);
     else

@@ -51,8 +51,9 @@ int SaveFile(const std::string& path, const void* bytes, size_t count, std::stri
 bool IsTempFileName(const std::string& name);
 
 // The clean-up's side of the lock: removes the temporary file at path when no
-// run holds it and the name still leads to the file that was locked.
-void RemoveTempFileIfLeft(const std::string& path);
+// run holds it and the name still leads to the file that was locked. True
+// when it was removed.
+bool RemoveTempFileIfLeft(const std::string& path);
 
 // Test seams: a function called when a temporary file has just been given its
 // name (another run's start-up could look at the folder then), and the way of

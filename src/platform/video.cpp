@@ -19,12 +19,13 @@ void DrawGlyph(int column, int row, uint8_t ch, uint8_t attr) {
   const uint8_t colour = attr & 0x0F;
   const bool xorMode = attr & 0x80;
   const int x0 = column * 8, y0 = row * 16;
+  uint8_t* pixels = Video().pixels.data();
   for (int line = 0; line < 16; ++line) {
     int y = y0 + line;
     if (y >= kHeight) break;
     uint8_t bits = kGlyphs8x16[ch][line];
     for (int bit = 0; bit < 8; ++bit) {
-      uint8_t& pixel = gVideo.pixels[y * kWidth + x0 + bit];
+      uint8_t& pixel = pixels[y * kWidth + x0 + bit];
       bool on = bits & (0x80 >> bit);
       if (xorMode) {
         if (on) pixel ^= colour;
@@ -42,8 +43,9 @@ void ScrollText(TextPage& page) {
 }
 
 void ScrollGraphics() {
-  std::move(gVideo.pixels.begin() + kWidth * 16, gVideo.pixels.end(), gVideo.pixels.begin());
-  std::fill(gVideo.pixels.end() - kWidth * 16, gVideo.pixels.end(), 0);
+  std::vector<uint8_t>& pixels = Video().pixels;
+  std::move(pixels.begin() + kWidth * 16, pixels.end(), pixels.begin());
+  std::fill(pixels.end() - kWidth * 16, pixels.end(), 0);
   auto& cells = gVideo.graphCells;
   std::move(cells.begin() + kColumns, cells.end(), cells.begin());
   std::fill(cells.end() - kColumns, cells.end(), Cell{' ', 0});
@@ -51,7 +53,10 @@ void ScrollGraphics() {
 
 }  // namespace
 
-VideoState& Video() { return gVideo; }
+VideoState& Video() {
+  if (gVideo.pixels.empty()) gVideo.pixels.assign(kWidth * kHeight, 0);
+  return gVideo;
+}
 
 void ResetVideo() { gVideo = VideoState{}; }
 

@@ -43,9 +43,12 @@ struct VideoState {
   std::array<TextPage, 2> pages{};
   uint16_t cursorShape = 0x0607;
   uint8_t border = 0;
-  // Graphics screen: colour index per pixel, and for dumps what WriteAt last
-  // wrote into each character cell since the screen was cleared.
-  std::vector<uint8_t> pixels = std::vector<uint8_t>(kWidth * kHeight, 0);
+  // Graphics screen: colour index per pixel (kWidth * kHeight of them, all 0
+  // at first), and for dumps what WriteAt last wrote into each character cell
+  // since the screen was cleared. The pixels are made when Video() is first
+  // asked for, so that a run that never draws (a batch command) never pays
+  // for the 300 KB picture.
+  std::vector<uint8_t> pixels;
   std::array<Cell, kColumns * kGraphRows> graphCells{};
   int graphCursorColumn = 0;
   int graphCursorRow = 0;
@@ -56,7 +59,7 @@ struct VideoState {
   uint64_t screens = 0;
 };
 
-VideoState& Video();
+VideoState& Video();  // with the picture's pixels made
 void ResetVideo();
 
 // BIOS video service.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/dos_files.h"
 #include "platform/module_loader.h"
 #include "platform/organ/seq_api.h"
 
@@ -40,6 +41,7 @@ void Report(const std::string& what) {
 }
 
 int OpenPath(const std::string& path, bool truncate) {
+  ForgetFolderScans();  // the file it may make is a new name in its folder
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (fd < 0) return -errno;
   struct stat st {};
