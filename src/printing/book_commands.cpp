@@ -188,6 +188,28 @@ bool Save(const std::string& name, const std::vector<uint8_t>& bytes, std::strin
   return true;
 }
 
+// The words parsed into r and the page options checked: 0, or the exit code
+// after a message.
+int Begin(const char* command, const std::vector<std::string>& args, Request& r) {
+  r.command = command;
+  if (std::string error = ParseRequest(args, r); !error.empty())
+    return Fail(2, error + "\n" + Usage(r.command));
+  std::string error;
+  if (printing::PdfSettings s; !printing::PdfSettingsFromOptions(platform::GetOptions(), s, error))
+    return Fail(2, error);
+  return 0;
+}
+
+// The organ, the tune, the bars to work on and the book's geometry for --cut
+// and --check: 0, or the exit code after a message.
+int LoadBook(const Request& r, int& first, int& last, BookGeometry& g) {
+  if (LoadTune(r) < 0) return 2;
+  if (!BarsOf(r, first, last)) return 2;
+  g = BookGeometryInForce();
+  if (g.Tracks < 1) return Fail(2, kNoKeyplate);
+  return 0;
+}
+
 // The name of a new file beside the tune, as the folder spells it when it is there.
 std::string BesideTune(const std::string& tune, const std::string& ending) {
   const std::vector<std::string> found = platform::FindFiles(tune + ending);
@@ -198,17 +220,11 @@ std::string BesideTune(const std::string& tune, const std::string& ending) {
 
 int CutCommand(const std::vector<std::string>& args) {
   Request r;
-  r.command = "--cut";
-  if (std::string error = ParseRequest(args, r); !error.empty())
-    return Fail(2, error + "\n" + Usage(r.command));
+  if (int code = Begin("--cut", args, r); code != 0) return code;
   std::string error;
-  if (printing::PdfSettings s; !printing::PdfSettingsFromOptions(platform::GetOptions(), s, error))
-    return Fail(2, error);
-  if (LoadTune(r) < 0) return 2;
   int first = 1, last = 1;
-  if (!BarsOf(r, first, last)) return 2;
-  const BookGeometry g = BookGeometryInForce();
-  if (g.Tracks < 1) return Fail(2, kNoKeyplate);
+  BookGeometry g;
+  if (int code = LoadBook(r, first, last, g); code != 0) return code;
   for (const std::string& problem : BookGeometryProblems(g))
     std::fprintf(stderr, "tunewerk: the book: %s\n", problem.c_str());
   const BookMusic music = StoredMusic(first, last);
@@ -243,17 +259,10 @@ int CutCommand(const std::vector<std::string>& args) {
 
 int CheckCommand(const std::vector<std::string>& args) {
   Request r;
-  r.command = "--check";
-  if (std::string error = ParseRequest(args, r); !error.empty())
-    return Fail(2, error + "\n" + Usage(r.command));
-  std::string error;
-  if (printing::PdfSettings s; !printing::PdfSettingsFromOptions(platform::GetOptions(), s, error))
-    return Fail(2, error);
-  if (LoadTune(r) < 0) return 2;
+  if (int code = Begin("--check", args, r); code != 0) return code;
   int first = 1, last = 1;
-  if (!BarsOf(r, first, last)) return 2;
-  const BookGeometry g = BookGeometryInForce();
-  if (g.Tracks < 1) return Fail(2, kNoKeyplate);
+  BookGeometry g;
+  if (int code = LoadBook(r, first, last, g); code != 0) return code;
   if (r.geometry)
     for (const std::string& line : BookGeometryLines(g)) std::printf("%s\n", line.c_str());
   const BookMusic music = StoredMusic(first, last);
@@ -274,12 +283,8 @@ int CheckCommand(const std::vector<std::string>& args) {
 
 int RepairCommand(const std::vector<std::string>& args) {
   Request r;
-  r.command = "--repair";
-  if (std::string error = ParseRequest(args, r); !error.empty())
-    return Fail(2, error + "\n" + Usage(r.command));
+  if (int code = Begin("--repair", args, r); code != 0) return code;
   std::string error;
-  if (printing::PdfSettings s; !printing::PdfSettingsFromOptions(platform::GetOptions(), s, error))
-    return Fail(2, error);
   const int bars = LoadTune(r);
   if (bars < 0) return 2;
   const std::string in = r.tune + ".exp";
