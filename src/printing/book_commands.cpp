@@ -175,19 +175,6 @@ std::string TitleOf() {
                                                           : tune::gTuneHeader.Title);
 }
 
-// A file of the working folder written through the safe save.
-bool Save(const std::string& name, const std::vector<uint8_t>& bytes, std::string& error) {
-  platform::DosFile file;
-  platform::Create(file, name);
-  platform::WriteBytes(file, bytes.data(), bytes.size());
-  platform::Close(file);
-  if (int code = platform::TakeIoCode()) {
-    error = name + ": " + screen::IoErrorText(code);
-    return false;
-  }
-  return true;
-}
-
 // The words parsed into r and the page options checked: 0, or the exit code
 // after a message.
 int Begin(const char* command, const std::vector<std::string>& args, Request& r) {
@@ -306,7 +293,7 @@ int RepairCommand(const std::vector<std::string>& args) {
     const size_t barBytes = static_cast<size_t>(bars) * tune::gBarStore.BlockSize;
     if (bytes.size() >= tune::kTuneHeaderSize + barBytes)
       std::copy_n(tune::StoredBar(1), barBytes, bytes.begin() + tune::kTuneHeaderSize);
-    if (!Save(out, bytes, error)) return Fail(2, error);
+    if (!SaveBytes(out, bytes, error)) return Fail(2, error);
   }
   std::printf("%s: %d %s mended (%d columns of holes shortened), %zu not mended\n", out.c_str(),
               summary.Mended, summary.Mended == 1 ? "gap" : "gaps", summary.ColumnsCleared,

@@ -47,14 +47,7 @@ std::vector<std::string> BookGeometryInForceLines() {
   return BookGeometryLines(BookGeometryInForce());
 }
 
-bool WriteCutFile(const platform::cut::Drawing& drawing, platform::cut::Format format,
-                  const std::string& name, size_t& size, std::string& error) {
-  std::vector<uint8_t> bytes;
-  if (!platform::cut::MakeCutFile(drawing, format, bytes, error)) {
-    error = name + ": " + error;
-    return false;
-  }
-  size = bytes.size();
+bool SaveBytes(const std::string& name, const std::vector<uint8_t>& bytes, std::string& error) {
   platform::DosFile file;
   platform::Create(file, name);
   platform::WriteBytes(file, bytes.data(), bytes.size());
@@ -64,6 +57,17 @@ bool WriteCutFile(const platform::cut::Drawing& drawing, platform::cut::Format f
     return false;
   }
   return true;
+}
+
+bool WriteCutFile(const platform::cut::Drawing& drawing, platform::cut::Format format,
+                  const std::string& name, size_t& size, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!platform::cut::MakeCutFile(drawing, format, bytes, error)) {
+    error = name + ": " + error;
+    return false;
+  }
+  size = bytes.size();
+  return SaveBytes(name, bytes, error);
 }
 
 bool WriteCutSvg(int first, int last, const std::string& title, const std::string& name,
