@@ -39,4 +39,12 @@ std::string BaseNameOf(std::string_view item);
 // that is not a DOS name.
 std::string FileNameOf(std::string_view item);
 
+// Whether a name given on the command line ends in ending (given in lower
+// case), the name in any case ("TUNE.EXP" ends in ".exp").
+bool EndsWithNoCase(std::string_view name, std::string_view ending);
+
+// The extension of a name in lower case, without its dot; empty when the
+// name has no dot ("Tune.ASC" gives "asc").
+std::string ExtensionOf(std::string_view name);
+
 }  // namespace files

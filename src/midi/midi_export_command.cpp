@@ -1,6 +1,5 @@
 // tunewerk --export-midi TUNE [OUT.mid]: the music file of the working
 // folder, read for the organ of its TUNEWERK.CON, written as a MIDI file.
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,17 +24,6 @@ int Fail(int code, const std::string& text) {
   return code;
 }
 
-bool EndsWithNoCase(const std::string& name, const std::string& ending) {
-  if (name.size() < ending.size()) return false;
-  std::string end = name.substr(name.size() - ending.size());
-  for (char& ch : end) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return end == ending;
-}
-
-bool EndsWithExp(const std::string& name) {
-  return EndsWithNoCase(name, ".exp");
-}
-
 }  // namespace
 
 int ExportMidiCommand(const std::vector<std::string>& given) {
@@ -50,14 +38,15 @@ int ExportMidiCommand(const std::vector<std::string>& given) {
   }
   if (args.empty() || args.size() > 2)
     return Fail(2, "usage: tunewerk --export-midi TUNE [OUT.mid] [--replace]");
-  const std::string base = EndsWithExp(args[0]) ? args[0].substr(0, args[0].size() - 4) : args[0];
+  const std::string base =
+      files::EndsWithNoCase(args[0], ".exp") ? args[0].substr(0, args[0].size() - 4) : args[0];
   if (!files::IsTypedBaseName(base))
     return Fail(2,
                 args[0] + " is not a tune name (1 to 8 letters and digits, in the working folder)");
   std::string out = args.size() == 2 ? args[1] : files::TypedBaseName(base) + ".mid";
   // A MIDI file and nothing else: OUT without an extension gets .mid.
   if (out.find('.') == std::string::npos) out += ".mid";
-  if (!EndsWithNoCase(out, ".mid"))
+  if (!files::EndsWithNoCase(out, ".mid"))
     return Fail(2, out + ": --export-midi writes a MIDI file, whose name ends in .mid");
   if (!files::IsDosName(out))
     return Fail(2, out + " is not a file name in the working folder (8 characters, dot, 3)");

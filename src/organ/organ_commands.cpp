@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -43,17 +42,6 @@ int Fail(const std::string& text) {
 int FailLoad(const std::string& text) {
   Fail(text);
   return -1;
-}
-
-std::string Lower(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return text;
-}
-
-// The extension of a name, lower case, without its dot; empty when none.
-std::string ExtensionOf(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : Lower(name.substr(dot + 1));
 }
 
 std::string BaseOf(const std::string& name) {
@@ -115,7 +103,7 @@ namespace {
 
 // A tune named on the command line: its base name, with or without ".exp".
 bool TuneBaseName(const std::string& arg, std::string& base) {
-  base = ExtensionOf(arg) == "exp" ? BaseOf(arg) : arg;
+  base = files::ExtensionOf(arg) == "exp" ? BaseOf(arg) : arg;
   return files::IsTypedBaseName(base);
 }
 
@@ -245,7 +233,7 @@ int CompressCommand(const std::vector<std::string>& args) {
   std::string out = args.size() == 2 ? args[1] : base + ".asc";
   // A compressed file and nothing else: OUT without an extension gets .asc.
   if (out.find('.') == std::string::npos) out += ".asc";
-  if (ExtensionOf(out) != "asc")
+  if (files::ExtensionOf(out) != "asc")
     return Fail(out + ": --compress writes a compressed tune file, whose name ends in .asc");
   if (!files::IsDosName(out))
     return Fail(out + " is not a file name in the working folder (8 characters, dot, 3)");
@@ -270,7 +258,7 @@ int PlayCommand(const std::vector<std::string>& args) {
   if (args.size() != 1)
     return Fail("usage: tunewerk --play FILE (a music file .exp or compressed file .asc)");
   const std::string& arg = args[0];
-  std::string extension = ExtensionOf(arg);
+  std::string extension = files::ExtensionOf(arg);
   const std::string base = extension.empty() ? arg : BaseOf(arg);
   if (!files::IsTypedBaseName(base) ||
       (extension != "" && extension != "asc" && extension != "exp"))

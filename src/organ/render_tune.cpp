@@ -3,7 +3,6 @@
 #include "organ/render_tune.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "config/derived.h"
@@ -25,16 +24,6 @@
 namespace organ {
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return text;
-}
-
-std::string ExtensionOf(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : Lower(name.substr(dot + 1));
-}
 
 std::string BaseOf(const std::string& name) {
   return name.substr(0, name.rfind('.'));
@@ -151,7 +140,7 @@ int RenderCommand(const std::vector<std::string>& args) {
     return Fail(
         "usage: tunewerk --render FILE [OUT.wav] (a music file .exp or compressed file .asc)");
   const std::string& arg = args[0];
-  std::string extension = ExtensionOf(arg);
+  std::string extension = files::ExtensionOf(arg);
   const std::string base = extension.empty() ? arg : BaseOf(arg);
   if (!files::IsTypedBaseName(base) ||
       (extension != "" && extension != "asc" && extension != "exp"))

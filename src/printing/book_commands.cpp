@@ -42,10 +42,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-bool EndsWith(const std::string& name, const std::string& ending) {
-  return name.size() > ending.size() && Lower(name.substr(name.size() - ending.size())) == ending;
-}
-
 bool ParseWhole(const std::string& text, long& value) {
   if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
     return false;
@@ -112,7 +108,7 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
       r.hasBars = true;
     } else if ((arg == "--svg" || arg == "--dxf") && cut) {
       const std::string ending = arg == "--svg" ? ".svg" : ".dxf";
-      if (!take() || !EndsWith(value, ending) || !files::IsDosName(value))
+      if (!take() || !files::EndsWithNoCase(value, ending) || !files::IsDosName(value))
         return arg + " needs a file name of the working folder that ends in " + ending +
                " (8 characters, dot, 3)";
       (arg == "--svg" ? r.svg : r.dxf) = value;
@@ -133,14 +129,14 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
     }
   }
   if (r.tune.empty()) return r.command + " needs the name of a tune";
-  if (EndsWith(r.tune, ".exp")) r.tune.resize(r.tune.size() - 4);
+  if (r.tune.size() > 4 && files::EndsWithNoCase(r.tune, ".exp")) r.tune.resize(r.tune.size() - 4);
   if (!files::IsTypedBaseName(r.tune))
     return "the tune " + r.tune +
            " is not a name of 1 to 8 letters, digits or signs of a file in the working folder";
   r.tune = files::TypedBaseName(r.tune);
   const std::vector<std::string> found = platform::FindFiles(r.tune + ".exp");
   if (!found.empty()) r.tune = found.front().substr(0, found.front().size() - 4);
-  if (!r.out.empty() && (!EndsWith(r.out, ".exp") || !files::IsDosName(r.out)))
+  if (!r.out.empty() && (!files::EndsWithNoCase(r.out, ".exp") || !files::IsDosName(r.out)))
     return "the repaired music file " + r.out +
            " must be a file name of the working folder that ends in .exp";
   return "";

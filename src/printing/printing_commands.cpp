@@ -84,9 +84,7 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
       // A PDF and nothing else: a name without an extension gets .pdf.
       const std::string last = r.pdfPath.substr(r.pdfPath.rfind('/') + 1);
       if (last.find('.') == std::string::npos) r.pdfPath += ".pdf";
-      std::string ext = r.pdfPath.substr(r.pdfPath.rfind('.') + 1);
-      for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      if (last.empty() || ext != "pdf")
+      if (last.empty() || files::ExtensionOf(r.pdfPath) != "pdf")
         return "--pdf " + r.pdfPath + ": the template's PDF is a file whose name ends in .pdf";
     } else if (arg == "--no-pdf") {
       r.noPdf = true;
@@ -103,11 +101,7 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
   }
   if (r.tune.empty()) return "--template needs the name of a tune";
   // The tune is named as in the editor; a name that ends in .exp is taken too.
-  if (r.tune.size() > 4) {
-    std::string ext = r.tune.substr(r.tune.size() - 4);
-    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (ext == ".exp") r.tune.resize(r.tune.size() - 4);
-  }
+  if (r.tune.size() > 4 && files::EndsWithNoCase(r.tune, ".exp")) r.tune.resize(r.tune.size() - 4);
   if (!files::IsTypedBaseName(r.tune))
     return "the tune " + r.tune +
            " is not a name of 1 to 8 letters, digits or signs of a file in the working folder";

@@ -147,4 +147,16 @@ TEST(ListItemNames, LinesNoDosNameCanHoldNameNoFile) {
   EXPECT_EQ(files::FileNameOf("LONGNAME9.GRP"), "");
 }
 
+TEST(CommandLineNames, EndingsWithoutRegardToCase) {
+  EXPECT_TRUE(files::EndsWithNoCase("TUNE.EXP", ".exp"));
+  EXPECT_TRUE(files::EndsWithNoCase("tune.Exp", ".exp"));
+  EXPECT_TRUE(files::EndsWithNoCase(".exp", ".exp"));
+  EXPECT_FALSE(files::EndsWithNoCase("exp", ".exp"));
+  EXPECT_FALSE(files::EndsWithNoCase("tune.exq", ".exp"));
+  EXPECT_EQ(files::ExtensionOf("Tune.ASC"), "asc");
+  EXPECT_EQ(files::ExtensionOf("a.b.MID"), "mid");
+  EXPECT_EQ(files::ExtensionOf("tune."), "");
+  EXPECT_EQ(files::ExtensionOf("tune"), "");
+}
+
 }  // namespace
