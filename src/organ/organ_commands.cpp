@@ -99,6 +99,39 @@ int LoadMusicFile(const std::string& fileName) {
   return static_cast<int>(bars);
 }
 
+bool LoadCompressedFile(const std::string& fileName, std::vector<uint8_t>& records) {
+  platform::DosFile file;
+  platform::OpenRead(file, fileName);
+  if (int code = platform::TakeIoCode()) {
+    Fail(fileName + ": " + IoText(code));
+    return false;
+  }
+  const long long size = platform::FileSize(file);
+  const int recordSize = config::gDerived.PortByteCount + 1;
+  if (size % recordSize != 0) {
+    Fail(fileName + " does not fit this organ: its " + std::to_string(size) +
+         " bytes are not whole records of " + std::to_string(recordSize));
+    return false;
+  }
+  records.resize(static_cast<size_t>(size));
+  platform::ReadBytes(file, records.data(), records.size());
+  platform::Close(file);
+  if (int code = platform::TakeIoCode()) {
+    Fail(fileName + ": " + IoText(code));
+    return false;
+  }
+  return true;
+}
+
+std::string PlayFileName(const std::string& arg, std::string& base, std::string& extension) {
+  extension = files::ExtensionOf(arg);
+  base = extension.empty() ? arg : BaseOf(arg);
+  if (!files::IsTypedBaseName(base) ||
+      (extension != "" && extension != "asc" && extension != "exp"))
+    return arg + " is not a music file (.exp) or compressed file (.asc) in the working folder";
+  return {};
+}
+
 namespace {
 
 // A tune named on the command line: its base name, with or without ".exp".
@@ -159,22 +192,13 @@ int EndPlay(Progress& p) {
 }
 
 int PlayCompressed(const std::string& fileName) {
-  platform::DosFile file;
-  platform::OpenRead(file, fileName);
-  if (int code = platform::TakeIoCode()) return Fail(fileName + ": " + IoText(code));
-  const long long size = platform::FileSize(file);
+  std::vector<uint8_t> bytes;
+  if (!LoadCompressedFile(fileName, bytes)) return 2;
   const int recordSize = config::gDerived.PortByteCount + 1;
-  if (size % recordSize != 0)
-    return Fail(fileName + " does not fit this organ: its " + std::to_string(size) +
-                " bytes are not whole records of " + std::to_string(recordSize));
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  platform::ReadBytes(file, bytes.data(), bytes.size());
-  platform::Close(file);
-  if (int code = platform::TakeIoCode()) return Fail(fileName + ": " + IoText(code));
 
   Progress p;
   p.unit = "record";
-  p.total = size / recordSize;
+  p.total = static_cast<long long>(bytes.size()) / recordSize;
   p.terminal = platform::ErrorOutputIsTerminal();
   for (long long r = 0; r < p.total; ++r)
     p.ticksTotal += bytes[static_cast<size_t>(r * recordSize)];
@@ -257,13 +281,8 @@ int CompressCommand(const std::vector<std::string>& args) {
 int PlayCommand(const std::vector<std::string>& args) {
   if (args.size() != 1)
     return Fail("usage: tunewerk --play FILE (a music file .exp or compressed file .asc)");
-  const std::string& arg = args[0];
-  std::string extension = files::ExtensionOf(arg);
-  const std::string base = extension.empty() ? arg : BaseOf(arg);
-  if (!files::IsTypedBaseName(base) ||
-      (extension != "" && extension != "asc" && extension != "exp"))
-    return Fail(arg +
-                " is not a music file (.exp) or compressed file (.asc) in the working folder");
+  std::string base, extension;
+  if (std::string why = PlayFileName(args[0], base, extension); !why.empty()) return Fail(why);
   if (std::string why = LoadOrgan(); !why.empty()) return Fail(why);
   // A bare name plays the compressed file when there is one.
   if (extension.empty()) extension = platform::FindFiles(base + ".asc").empty() ? "exp" : "asc";

@@ -139,13 +139,8 @@ int RenderCommand(const std::vector<std::string>& args) {
   if (args.empty() || args.size() > 2)
     return Fail(
         "usage: tunewerk --render FILE [OUT.wav] (a music file .exp or compressed file .asc)");
-  const std::string& arg = args[0];
-  std::string extension = files::ExtensionOf(arg);
-  const std::string base = extension.empty() ? arg : BaseOf(arg);
-  if (!files::IsTypedBaseName(base) ||
-      (extension != "" && extension != "asc" && extension != "exp"))
-    return Fail(arg +
-                " is not a music file (.exp) or compressed file (.asc) in the working folder");
+  std::string base, extension;
+  if (std::string why = PlayFileName(args[0], base, extension); !why.empty()) return Fail(why);
   const std::string out = args.size() == 2 ? args[1] : files::TypedBaseName(base) + ".wav";
   if (!AudioFileName(out))
     return Fail(out +
@@ -161,18 +156,7 @@ int RenderCommand(const std::vector<std::string>& args) {
   long long ticks = 0;
   if (extension == "asc") {
     std::vector<uint8_t> records;
-    platform::DosFile file;
-    platform::OpenRead(file, fileName);
-    if (int code = platform::TakeIoCode()) return Fail(fileName + ": " + screen::IoErrorText(code));
-    const long long size = platform::FileSize(file);
-    const int recordSize = config::gDerived.PortByteCount + 1;
-    if (size % recordSize != 0)
-      return Fail(fileName + " does not fit this organ: its " + std::to_string(size) +
-                  " bytes are not whole records of " + std::to_string(recordSize));
-    records.resize(static_cast<size_t>(size));
-    platform::ReadBytes(file, records.data(), records.size());
-    platform::Close(file);
-    if (int code = platform::TakeIoCode()) return Fail(fileName + ": " + screen::IoErrorText(code));
+    if (!LoadCompressedFile(fileName, records)) return 2;
     ticks = PlayTicksOfRecords(records);
     line.ticksTotal = ticks;
     why = RenderRecords(records, out, [&](long long done) { line.Show(done, false); });
