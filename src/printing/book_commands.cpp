@@ -20,6 +20,7 @@
 #include "printing/book_in_force.h"
 #include "printing/book_music.h"
 #include "printing/pdf_template.h"
+#include "printing/printing_commands.h"
 #include "screen/messages.h"
 #include "tune/bar_store.h"
 #include "tune/tune_header.h"
@@ -129,13 +130,7 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
     }
   }
   if (r.tune.empty()) return r.command + " needs the name of a tune";
-  if (r.tune.size() > 4 && files::EndsWithNoCase(r.tune, ".exp")) r.tune.resize(r.tune.size() - 4);
-  if (!files::IsTypedBaseName(r.tune))
-    return "the tune " + r.tune +
-           " is not a name of 1 to 8 letters, digits or signs of a file in the working folder";
-  r.tune = files::TypedBaseName(r.tune);
-  const std::vector<std::string> found = platform::FindFiles(r.tune + ".exp");
-  if (!found.empty()) r.tune = found.front().substr(0, found.front().size() - 4);
+  if (std::string why = TuneOfCommand(r.tune); !why.empty()) return why;
   if (!r.out.empty() && (!files::EndsWithNoCase(r.out, ".exp") || !files::IsDosName(r.out)))
     return "the repaired music file " + r.out +
            " must be a file name of the working folder that ends in .exp";

@@ -100,16 +100,7 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
     }
   }
   if (r.tune.empty()) return "--template needs the name of a tune";
-  // The tune is named as in the editor; a name that ends in .exp is taken too.
-  if (r.tune.size() > 4 && files::EndsWithNoCase(r.tune, ".exp")) r.tune.resize(r.tune.size() - 4);
-  if (!files::IsTypedBaseName(r.tune))
-    return "the tune " + r.tune +
-           " is not a name of 1 to 8 letters, digits or signs of a file in the working folder";
-  r.tune = files::TypedBaseName(r.tune);
-  // Named as the folder spells the music file, so that TUNE.PRN sits beside TUNE.exp.
-  const std::vector<std::string> found = platform::FindFiles(r.tune + ".exp");
-  if (!found.empty()) r.tune = found.front().substr(0, found.front().size() - 4);
-  return "";
+  return TuneOfCommand(r.tune);
 }
 
 // The organ of the working folder, derived, with its bar store. An empty
@@ -153,6 +144,19 @@ std::string LoadMusic(const std::string& tune) {
 }
 
 }  // namespace
+
+std::string TuneOfCommand(std::string& tune) {
+  // The tune is named as in the editor; a name that ends in .exp is taken too.
+  if (tune.size() > 4 && files::EndsWithNoCase(tune, ".exp")) tune.resize(tune.size() - 4);
+  if (!files::IsTypedBaseName(tune))
+    return "the tune " + tune +
+           " is not a name of 1 to 8 letters, digits or signs of a file in the working folder";
+  tune = files::TypedBaseName(tune);
+  // Named as the folder spells the music file, so that TUNE.PRN sits beside TUNE.exp.
+  const std::vector<std::string> found = platform::FindFiles(tune + ".exp");
+  if (!found.empty()) tune = found.front().substr(0, found.front().size() - 4);
+  return "";
+}
 
 int TemplateCommand(const std::vector<std::string>& args) {
   Request r;
