@@ -43,13 +43,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-bool ParseWhole(const std::string& text, long& value) {
-  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  value = std::strtol(text.c_str(), nullptr, 10);
-  return true;
-}
-
 bool ParseBed(const std::string& text, Bed& bed) {
   const size_t x = Lower(text).find('x');
   if (x == std::string::npos) return false;
@@ -102,10 +95,7 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
       return !value.empty();
     };
     if (arg == "--bars" && (cut || check)) {
-      const size_t colon = take() ? value.find(':') : std::string::npos;
-      if (colon == std::string::npos || !ParseWhole(value.substr(0, colon), r.first) ||
-          !ParseWhole(value.substr(colon + 1), r.count) || r.first < 1 || r.count < 1)
-        return "--bars needs FIRST:COUNT, two whole numbers from 1 (for example --bars 1:16)";
+      if (!take() || !ParseBars(value, r.first, r.count)) return kBarsNeeded;
       r.hasBars = true;
     } else if ((arg == "--svg" || arg == "--dxf") && cut) {
       const std::string ending = arg == "--svg" ? ".svg" : ".dxf";

@@ -74,10 +74,7 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
     if (joined && arg == "--no-pdf") return "--no-pdf takes no value";
     std::string text;
     if (arg == "--bars") {
-      const size_t colon = value(text) ? text.find(':') : std::string::npos;
-      if (colon == std::string::npos || !ParseWhole(text.substr(0, colon), r.first) ||
-          !ParseWhole(text.substr(colon + 1), r.count) || r.first < 1 || r.count < 1)
-        return "--bars needs FIRST:COUNT, two whole numbers from 1 (for example --bars 1:16)";
+      if (!value(text) || !ParseBars(text, r.first, r.count)) return kBarsNeeded;
       r.hasBars = true;
     } else if (arg == "--pdf") {
       if (!value(r.pdfPath) || r.pdfPath.empty()) return "--pdf needs the name of the PDF file";
@@ -156,6 +153,12 @@ std::string TuneOfCommand(std::string& tune) {
   const std::vector<std::string> found = platform::FindFiles(tune + ".exp");
   if (!found.empty()) tune = found.front().substr(0, found.front().size() - 4);
   return "";
+}
+
+bool ParseBars(const std::string& text, long& first, long& count) {
+  const size_t colon = text.find(':');
+  return colon != std::string::npos && ParseWhole(text.substr(0, colon), first) &&
+         ParseWhole(text.substr(colon + 1), count) && first >= 1 && count >= 1;
 }
 
 int TemplateCommand(const std::vector<std::string>& args) {

@@ -16,4 +16,10 @@ int TemplateCommand(const std::vector<std::string>& args);
 // files made sit beside it. Empty, or the message that it is not a tune name.
 std::string TuneOfCommand(std::string& tune);
 
+// The bars of --bars FIRST:COUNT, two whole numbers from 1; false, with
+// kBarsNeeded to say, when text is not that.
+bool ParseBars(const std::string& text, long& first, long& count);
+constexpr const char* kBarsNeeded =
+    "--bars needs FIRST:COUNT, two whole numbers from 1 (for example --bars 1:16)";
+
 }  // namespace printing
