@@ -9,6 +9,7 @@
 #include "files/file_names.h"
 #include "midi/midi_export.h"
 #include "organ/organ_commands.h"
+#include "platform/command_failure.h"
 #include "platform/dos_files.h"
 #include "platform/platform.h"
 #include "screen/messages.h"
@@ -19,10 +20,7 @@ namespace midi {
 
 namespace {
 
-int Fail(int code, const std::string& text) {
-  std::fprintf(stderr, "tunewerk: %s\n", text.c_str());
-  return code;
-}
+using platform::Fail;
 
 }  // namespace
 

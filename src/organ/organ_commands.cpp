@@ -16,6 +16,7 @@
 #include "organ/column_port.h"
 #include "organ/compressed_file.h"
 #include "organ/run_folding.h"
+#include "platform/command_failure.h"
 #include "platform/dos_files.h"
 #include "platform/organ/command_console.h"
 #include "platform/platform.h"
@@ -35,8 +36,7 @@ constexpr int kInterrupted = 130;  // the shell's code for a run ended by Ctrl+C
 constexpr int kNotSent = 1;        // the organ port took no more bytes
 
 int Fail(const std::string& text) {
-  std::fprintf(stderr, "tunewerk: %s\n", text.c_str());
-  return 2;
+  return platform::Fail(2, text);
 }
 
 int FailLoad(const std::string& text) {

@@ -10,6 +10,7 @@
 #include "files/file_names.h"
 #include "organ/column_port.h"
 #include "organ/organ_commands.h"
+#include "platform/command_failure.h"
 #include "platform/dos_files.h"
 #include "platform/organ/audio_render.h"
 #include "platform/organ/command_console.h"
@@ -55,8 +56,7 @@ std::string TimeText(long long us) {
 }
 
 int Fail(const std::string& text) {
-  std::fprintf(stderr, "tunewerk: %s\n", text.c_str());
-  return 2;
+  return platform::Fail(2, text);
 }
 
 // The progress line on standard error: rewritten on a terminal, once at the

@@ -11,6 +11,7 @@
 #include "config/organ_profile.h"
 #include "files/file_names.h"
 #include "organ/organ_commands.h"
+#include "platform/command_failure.h"
 #include "platform/cp437.h"
 #include "platform/cut/cut_writer.h"
 #include "platform/dos_files.h"
@@ -33,10 +34,7 @@ constexpr const char* kNoKeyplate =
     "the organ of TUNEWERK.CON has no keyplate holes, so its book has no tracks; set its "
     "printer up with tunewerk setup";
 
-int Fail(int code, const std::string& text) {
-  std::fprintf(stderr, "tunewerk: %s\n", text.c_str());
-  return code;
-}
+using platform::Fail;
 
 std::string Lower(std::string text) {
   for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));

@@ -12,6 +12,7 @@
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "files/file_names.h"
+#include "platform/command_failure.h"
 #include "platform/dos_files.h"
 #include "platform/pdf/pdf_writer.h"
 #include "platform/platform.h"
@@ -40,10 +41,7 @@ struct Request {
   long spacing = 0;  // 0: the configuration's
 };
 
-int Fail(int exitCode, const std::string& message) {
-  std::fprintf(stderr, "tunewerk: %s\n", message.c_str());
-  return exitCode;
-}
+using platform::Fail;
 
 bool ParseWhole(const std::string& text, long& value) {
   if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)

@@ -9,6 +9,7 @@
 #include "config/organ_profile.h"
 #include "files/file_names.h"
 #include "midi/midi_file.h"
+#include "platform/command_failure.h"
 #include "platform/dos_files.h"
 #include "platform/platform.h"
 #include "screen/messages.h"
@@ -33,8 +34,7 @@ Kind KindOf(const std::string& name, const std::vector<uint8_t>& bytes) {
 }
 
 int Fail(const std::string& text) {
-  std::fprintf(stderr, "tunewerk: %s\n", text.c_str());
-  return 2;
+  return platform::Fail(2, text);
 }
 
 Organ WorkingFolderOrgan() {
