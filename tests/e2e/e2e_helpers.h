@@ -1,5 +1,6 @@
 // Shared pieces of the end-to-end tests.
 #pragma once
+#include <filesystem>
 #include <string>
 
 #include "support/run_program.h"
@@ -13,6 +14,12 @@ inline std::string DemoConfig() {
 // A folder with the demo organ's configuration.
 inline void WithDemoOrgan(const TempFolder& folder) {
   folder.Write("TUNEWERK.CON", DemoConfig());
+}
+
+// A folder with every file of the demo folder as it is shipped.
+inline void CopyDemoFolder(const TempFolder& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(SourcePath("examples/demo")))
+    folder.Write(entry.path().filename().string(), TempFolder::ReadPath(entry.path()));
 }
 
 // The configuration of a small organ, "Five keys": four notes and one
