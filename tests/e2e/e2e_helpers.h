@@ -1,19 +1,40 @@
 // Shared pieces of the end-to-end tests.
 #pragma once
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/run_program.h"
 
 namespace testsupport {
 
+// The bytes of a file of the demo folder.
+inline std::string DemoFile(const std::string& name) {
+  return TempFolder::ReadPath(SourcePath("examples/demo/" + name));
+}
+
 inline std::string DemoConfig() {
-  return TempFolder::ReadPath(SourcePath("examples/demo/TUNEWERK.CON"));
+  return DemoFile("TUNEWERK.CON");
 }
 
 // A folder with the demo organ's configuration.
 inline void WithDemoOrgan(const TempFolder& folder) {
   folder.Write("TUNEWERK.CON", DemoConfig());
+}
+
+// A folder with the demo organ and its tune.
+inline void WithDemoTune(const TempFolder& folder) {
+  WithDemoOrgan(folder);
+  folder.Write("ODETOJOY.exp", DemoFile("ODETOJOY.exp"));
+}
+
+// The lines of a file of the source tree, such as a recorded script.
+inline std::vector<std::string> ScriptFileLines(const std::string& relative) {
+  std::ifstream in(SourcePath(relative));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 // A folder with every file of the demo folder as it is shipped.

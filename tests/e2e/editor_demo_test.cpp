@@ -15,13 +15,6 @@ namespace {
 
 constexpr const char* kDemoTune = "ODETOJOY.exp";
 
-std::vector<std::string> ScriptFileLines(const std::string& relative) {
-  std::ifstream in(SourcePath(relative));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 TEST(EditorDemo, TheRecordedSessionMakesTheDemoTune) {
   TempFolder folder;
   CopyDemoFolder(folder);
