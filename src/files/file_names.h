@@ -47,4 +47,10 @@ bool EndsWithNoCase(std::string_view name, std::string_view ending);
 // name has no dot ("Tune.ASC" gives "asc").
 std::string ExtensionOf(std::string_view name);
 
+// OUT of a command that writes one kind of file, as given: a name without
+// an extension gets the extension. Empty, or the message that it is not a
+// file name of the working folder or does not end in the extension; writes
+// says what the command writes ("--compress writes a compressed tune file").
+std::string CheckOutputName(std::string& out, std::string_view extension, std::string_view writes);
+
 }  // namespace files

@@ -36,18 +36,12 @@ int ExportMidiCommand(const std::vector<std::string>& given) {
   }
   if (args.empty() || args.size() > 2)
     return Fail(2, "usage: tunewerk --export-midi TUNE [OUT.mid] [--replace]");
-  const std::string base =
-      files::EndsWithNoCase(args[0], ".exp") ? args[0].substr(0, args[0].size() - 4) : args[0];
-  if (!files::IsTypedBaseName(base))
-    return Fail(2,
-                args[0] + " is not a tune name (1 to 8 letters and digits, in the working folder)");
+  std::string base;
+  if (std::string why = organ::TuneName(args[0], base); !why.empty()) return Fail(2, why);
   std::string out = args.size() == 2 ? args[1] : files::TypedBaseName(base) + ".mid";
-  // A MIDI file and nothing else: OUT without an extension gets .mid.
-  if (out.find('.') == std::string::npos) out += ".mid";
-  if (!files::EndsWithNoCase(out, ".mid"))
-    return Fail(2, out + ": --export-midi writes a MIDI file, whose name ends in .mid");
-  if (!files::IsDosName(out))
-    return Fail(2, out + " is not a file name in the working folder (8 characters, dot, 3)");
+  if (std::string why = files::CheckOutputName(out, "mid", "--export-midi writes a MIDI file");
+      !why.empty())
+    return Fail(2, why);
   // A MIDI file that is there is often one the user's tunes come from (the
   // tune's own TUNE.mid, or any other): it is written over only on request.
   if (!replace && !platform::FindFiles(out).empty())

@@ -132,13 +132,14 @@ std::string PlayFileName(const std::string& arg, std::string& base, std::string&
   return {};
 }
 
-namespace {
-
-// A tune named on the command line: its base name, with or without ".exp".
-bool TuneBaseName(const std::string& arg, std::string& base) {
+std::string TuneName(const std::string& arg, std::string& base) {
   base = files::ExtensionOf(arg) == "exp" ? BaseOf(arg) : arg;
-  return files::IsTypedBaseName(base);
+  if (!files::IsTypedBaseName(base))
+    return arg + " is not a tune name (1 to 8 letters and digits, in the working folder)";
+  return {};
 }
+
+namespace {
 
 // Where a play stands, for its progress line: the tenths of a second of
 // music sent against the whole.
@@ -252,15 +253,12 @@ int PlayMusic(const std::string& fileName) {
 int CompressCommand(const std::vector<std::string>& args) {
   if (args.empty() || args.size() > 2) return Fail("usage: tunewerk --compress TUNE [OUT.asc]");
   std::string base;
-  if (!TuneBaseName(args[0], base))
-    return Fail(args[0] + " is not a tune name (1 to 8 letters and digits, in the working folder)");
+  if (std::string why = TuneName(args[0], base); !why.empty()) return Fail(why);
   std::string out = args.size() == 2 ? args[1] : base + ".asc";
-  // A compressed file and nothing else: OUT without an extension gets .asc.
-  if (out.find('.') == std::string::npos) out += ".asc";
-  if (files::ExtensionOf(out) != "asc")
-    return Fail(out + ": --compress writes a compressed tune file, whose name ends in .asc");
-  if (!files::IsDosName(out))
-    return Fail(out + " is not a file name in the working folder (8 characters, dot, 3)");
+  if (std::string why =
+          files::CheckOutputName(out, "asc", "--compress writes a compressed tune file");
+      !why.empty())
+    return Fail(why);
   if (std::string why = LoadOrgan(); !why.empty()) return Fail(why);
   if (LoadMusicFile(base + ".exp") < 0) return 2;
 

@@ -18,6 +18,10 @@ int LoadMusicFile(const std::string& fileName);
 // false after a message on standard error.
 bool LoadCompressedFile(const std::string& fileName, std::vector<uint8_t>& records);
 
+// A tune named on the command line (TUNE or TUNE.exp, in any case): its
+// base name. Empty, or the message that it is no tune name.
+std::string TuneName(const std::string& arg, std::string& base);
+
 // A file to play named on the command line: a music file (FILE.exp), a
 // compressed file (FILE.asc) or a bare FILE, its extension in lower case
 // (empty when bare). Empty, or the message that it names no such file.

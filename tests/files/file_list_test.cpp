@@ -159,4 +159,18 @@ TEST(CommandLineNames, EndingsWithoutRegardToCase) {
   EXPECT_EQ(files::ExtensionOf("tune"), "");
 }
 
+TEST(CommandLineNames, OutputNameGetsTheExtensionOrIsRefused) {
+  std::string out = "song";
+  EXPECT_EQ(files::CheckOutputName(out, "mid", "it writes a MIDI file"), "");
+  EXPECT_EQ(out, "song.mid");
+  out = "SONG.MID";
+  EXPECT_EQ(files::CheckOutputName(out, "mid", "it writes a MIDI file"), "");
+  out = "song.wav";
+  EXPECT_EQ(files::CheckOutputName(out, "mid", "it writes a MIDI file"),
+            "song.wav: it writes a MIDI file, whose name ends in .mid");
+  out = "longername.mid";
+  EXPECT_EQ(files::CheckOutputName(out, "mid", "it writes a MIDI file"),
+            "longername.mid is not a file name in the working folder (8 characters, dot, 3)");
+}
+
 }  // namespace
