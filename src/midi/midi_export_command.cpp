@@ -7,12 +7,12 @@
 #include "config/derived.h"
 #include "config/organ_profile.h"
 #include "files/file_names.h"
+#include "files/save_bytes.h"
 #include "midi/midi_export.h"
 #include "organ/organ_commands.h"
 #include "platform/command_failure.h"
 #include "platform/dos_files.h"
 #include "platform/platform.h"
-#include "screen/messages.h"
 #include "tune/bar_store.h"
 #include "tune/tune_header.h"
 
@@ -58,11 +58,7 @@ int ExportMidiCommand(const std::vector<std::string>& given) {
   const ExportedTune tune =
       ExportTune(tune::gTuneHeader, tune::StoredBar(1), bars, config::gDerived,
                  platform::GetOptions().organTickMs, config::gProfile);
-  platform::DosFile file;
-  platform::Create(file, out);
-  platform::WriteBytes(file, tune.Bytes.data(), tune.Bytes.size());
-  platform::Close(file);
-  if (int code = platform::TakeIoCode()) return Fail(1, out + ": " + screen::IoErrorText(code));
+  if (std::string error; !files::SaveBytes(out, tune.Bytes, error)) return Fail(1, error);
 
   if (tune.PositionsLeftOut > 0)
     std::fprintf(

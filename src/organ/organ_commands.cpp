@@ -13,6 +13,7 @@
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "files/file_names.h"
+#include "files/save_bytes.h"
 #include "organ/column_port.h"
 #include "organ/compressed_file.h"
 #include "organ/run_folding.h"
@@ -266,11 +267,7 @@ int CompressCommand(const std::vector<std::string>& args) {
   const int m = tune::LastUsedBar();
   if (m == 0) return Fail(base + ".exp holds no notes: no compressed file written");
   const std::vector<uint8_t> records = FoldRuns(m);
-  platform::DosFile file;
-  platform::Create(file, out);
-  platform::WriteBytes(file, records.data(), records.size());
-  platform::Close(file);
-  if (int code = platform::TakeIoCode()) return Fail(out + ": " + IoText(code));
+  if (std::string error; !files::SaveBytes(out, records, error)) return Fail(error);
   std::printf("%s: %zu bytes (hexadecimal %s), bars 1 to %d\n", out.c_str(), records.size(),
               HexText(static_cast<long long>(records.size())).c_str(), m);
   return 0;

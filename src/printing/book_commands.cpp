@@ -10,6 +10,7 @@
 #include "config/organ_config.h"
 #include "config/organ_profile.h"
 #include "files/file_names.h"
+#include "files/save_bytes.h"
 #include "organ/organ_commands.h"
 #include "platform/command_failure.h"
 #include "platform/cp437.h"
@@ -272,7 +273,7 @@ int RepairCommand(const std::vector<std::string>& args) {
     const size_t barBytes = static_cast<size_t>(bars) * tune::gBarStore.BlockSize;
     if (bytes.size() >= tune::kTuneHeaderSize + barBytes)
       std::copy_n(tune::StoredBar(1), barBytes, bytes.begin() + tune::kTuneHeaderSize);
-    if (!SaveBytes(out, bytes, error)) return Fail(2, error);
+    if (!files::SaveBytes(out, bytes, error)) return Fail(2, error);
   }
   std::printf("%s: %d %s mended (%d columns of holes shortened), %zu not mended\n", out.c_str(),
               summary.Mended, summary.Mended == 1 ? "gap" : "gaps", summary.ColumnsCleared,

@@ -25,10 +25,6 @@ std::vector<std::string> BookGeometryInForceLines();
 bool WriteCutSvg(int first, int last, const std::string& title, const std::string& name,
                  std::string& error);
 
-// Bytes written to the working folder's file name through the safe save.
-// False with a message that names the file.
-bool SaveBytes(const std::string& name, const std::vector<uint8_t>& bytes, std::string& error);
-
 // A cut file of the drawing written to the working folder's file name through
 // the safe save; its size in size. False with a message.
 bool WriteCutFile(const platform::cut::Drawing& drawing, platform::cut::Format format,
