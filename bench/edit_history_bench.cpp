@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench_support.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "platform/platform.h"
@@ -24,12 +25,7 @@ constexpr int kSteps = 200;
 // that no transpose loses one; otherwise every note and control is in use.
 void WidestOrganFullStore(bool roomAtTheEdges) {
   platform::MutableOptions() = platform::Options{};
-  config::ResetConfig();
-  config::ResetDerived();
-  for (int p = 0; p <= 71; ++p) config::TogglePosition(config::gConfig, p);
-  for (int p = 144; p <= 191; ++p) config::TogglePosition(config::gConfig, p);
-  config::CountConfiguration();
-  config::DeriveTables();
+  benchsupport::ConfigureWidestOrgan();
   tune::ResetBarStore();
   tune::ResetTuneHeader();
   tune::AllocateBars();

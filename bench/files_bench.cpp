@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "files/picker.h"
 #include "platform/dos_files.h"
 #include "platform/platform.h"
@@ -16,18 +17,7 @@
 
 namespace {
 
-struct BenchFolder {
-  std::filesystem::path path;
-  BenchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tunewerk-bench-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~BenchFolder() {
-    platform::SetWorkingFolder(".");
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
+struct BenchFolder : benchsupport::BenchFolder {
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path / name, std::ios::binary) << bytes;
   }

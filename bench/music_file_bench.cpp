@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_support.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "files/file_list.h"
@@ -20,30 +21,11 @@
 
 namespace {
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-struct BenchFolder {
-  std::filesystem::path path;
-  BenchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tunewerk-bench-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-    platform::SetWorkingFolder(path.string());
-  }
-  ~BenchFolder() {
-    platform::SetWorkingFolder(".");
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
+using benchsupport::BenchFolder;
 
 // 72 note rows and all 48 controls: B = 15; a full store with every bar used.
 void FullStoreOfTheWidestOrgan() {
-  config::ResetConfig();
-  config::ResetDerived();
-  for (int p = 0; p <= 71; ++p) config::TogglePosition(config::gConfig, p);
-  for (int p = 144; p <= 191; ++p) config::TogglePosition(config::gConfig, p);
-  config::CountConfiguration();
-  config::DeriveTables();
+  benchsupport::ConfigureWidestOrgan();
   tune::ResetBarStore();
   tune::AllocateBars();
   tune::ClearWorkBar();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "organ/compressed_file.h"
@@ -29,30 +30,12 @@
 
 namespace {
 
-struct BenchFolder {
-  std::filesystem::path path;
-  BenchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tunewerk-bench-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-    platform::SetWorkingFolder(path.string());
-  }
-  ~BenchFolder() {
-    platform::SetWorkingFolder(".");
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
+using benchsupport::BenchFolder;
 
 // The widest organ (B = N = 15) and 320 bars whose columns change every
 // few columns, so that runs of every length are folded.
 void FullStore() {
-  config::ResetConfig();
-  config::ResetDerived();
-  for (int p = 0; p <= 71; ++p) config::TogglePosition(config::gConfig, p);
-  for (int p = 144; p <= 191; ++p) config::TogglePosition(config::gConfig, p);
-  config::CountConfiguration();
-  config::DeriveTables();
+  benchsupport::ConfigureWidestOrgan();
   tune::ResetBarStore();
   tune::AllocateBars();
   tune::ClearWorkBar();

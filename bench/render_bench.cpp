@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "config/config_file.h"
 #include "config/organ_profile.h"
 #include "organ/organ_commands.h"
@@ -20,21 +21,12 @@
 
 namespace {
 
-struct DemoFolder {
-  std::filesystem::path path;
+// The demo organ and tune in a working folder of their own.
+struct DemoFolder : benchsupport::BenchFolder {
   DemoFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tunewerk-bench-XXXXXX").string();
-    path = mkdtemp(pattern.data());
     for (const char* name : {"TUNEWERK.CON", "ODETOJOY.exp"})
       std::filesystem::copy_file(
           std::filesystem::path(TUNEWERK_SOURCE_DIR) / "examples/demo" / name, path / name);
-    platform::SetWorkingFolder(path.string());
-  }
-  ~DemoFolder() {
-    platform::SetWorkingFolder(".");
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
   }
 };
 

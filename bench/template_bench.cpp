@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "platform/dos_files.h"
@@ -19,20 +20,7 @@
 
 namespace {
 
-struct BenchFolder {
-  std::filesystem::path path;
-  BenchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tunewerk-bench-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-    platform::SetWorkingFolder(path.string());
-  }
-  ~BenchFolder() {
-    platform::SetWorkingFolder(".");
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
+using benchsupport::BenchFolder;
 
 // The widest organ (120 keys on 120 holes) with dense music: half of all
 // keys sound in every column; or the demo's 41 keys with about four a column.

@@ -1,6 +1,7 @@
 // File names as the system can hold them.
 #include "files/file_names.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace files {
@@ -61,6 +62,32 @@ std::string FileNameOf(std::string_view item) {
     name += extension;
   }
   return IsDosName(name) ? name : std::string();
+}
+
+bool EndsWithNoCase(std::string_view name, std::string_view ending) {
+  if (name.size() < ending.size()) return false;
+  name.remove_prefix(name.size() - ending.size());
+  for (size_t i = 0; i < ending.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(name[i])) != ending[i]) return false;
+  return true;
+}
+
+std::string ExtensionOf(std::string_view name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  std::string extension(name.substr(dot + 1));
+  for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return extension;
+}
+
+std::string CheckOutputName(std::string& out, std::string_view extension, std::string_view writes) {
+  // One kind of file and nothing else: OUT without an extension gets it.
+  if (out.find('.') == std::string::npos) out += "." + std::string(extension);
+  if (ExtensionOf(out) != extension)
+    return out + ": " + std::string(writes) + ", whose name ends in ." + std::string(extension);
+  if (!IsDosName(out))
+    return out + " is not a file name in the working folder (8 characters, dot, 3)";
+  return {};
 }
 
 }  // namespace files

@@ -39,4 +39,18 @@ std::string BaseNameOf(std::string_view item);
 // that is not a DOS name.
 std::string FileNameOf(std::string_view item);
 
+// Whether a name given on the command line ends in ending (given in lower
+// case), the name in any case ("TUNE.EXP" ends in ".exp").
+bool EndsWithNoCase(std::string_view name, std::string_view ending);
+
+// The extension of a name in lower case, without its dot; empty when the
+// name has no dot ("Tune.ASC" gives "asc").
+std::string ExtensionOf(std::string_view name);
+
+// OUT of a command that writes one kind of file, as given: a name without
+// an extension gets the extension. Empty, or the message that it is not a
+// file name of the working folder or does not end in the extension; writes
+// says what the command writes ("--compress writes a compressed tune file").
+std::string CheckOutputName(std::string& out, std::string_view extension, std::string_view writes);
+
 }  // namespace files

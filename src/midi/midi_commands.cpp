@@ -116,11 +116,7 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& line
 
 // OUT as given, without an extension ".exp" if it has one.
 std::string OutputBase(std::string name) {
-  if (name.size() > 4) {
-    std::string ending = name.substr(name.size() - 4);
-    for (char& ch : ending) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (ending == ".exp") name.resize(name.size() - 4);
-  }
+  if (name.size() > 4 && files::EndsWithNoCase(name, ".exp")) name.resize(name.size() - 4);
   return name;
 }
 

@@ -1,6 +1,5 @@
 // tunewerk --export-midi TUNE [OUT.mid]: the music file of the working
 // folder, read for the organ of its TUNEWERK.CON, written as a MIDI file.
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,11 +7,12 @@
 #include "config/derived.h"
 #include "config/organ_profile.h"
 #include "files/file_names.h"
+#include "files/save_bytes.h"
 #include "midi/midi_export.h"
 #include "organ/organ_commands.h"
+#include "platform/command_failure.h"
 #include "platform/dos_files.h"
 #include "platform/platform.h"
-#include "screen/messages.h"
 #include "tune/bar_store.h"
 #include "tune/tune_header.h"
 
@@ -20,21 +20,7 @@ namespace midi {
 
 namespace {
 
-int Fail(int code, const std::string& text) {
-  std::fprintf(stderr, "tunewerk: %s\n", text.c_str());
-  return code;
-}
-
-bool EndsWithNoCase(const std::string& name, const std::string& ending) {
-  if (name.size() < ending.size()) return false;
-  std::string end = name.substr(name.size() - ending.size());
-  for (char& ch : end) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return end == ending;
-}
-
-bool EndsWithExp(const std::string& name) {
-  return EndsWithNoCase(name, ".exp");
-}
+using platform::Fail;
 
 }  // namespace
 
@@ -50,17 +36,12 @@ int ExportMidiCommand(const std::vector<std::string>& given) {
   }
   if (args.empty() || args.size() > 2)
     return Fail(2, "usage: tunewerk --export-midi TUNE [OUT.mid] [--replace]");
-  const std::string base = EndsWithExp(args[0]) ? args[0].substr(0, args[0].size() - 4) : args[0];
-  if (!files::IsTypedBaseName(base))
-    return Fail(2,
-                args[0] + " is not a tune name (1 to 8 letters and digits, in the working folder)");
+  std::string base;
+  if (std::string why = organ::TuneName(args[0], base); !why.empty()) return Fail(2, why);
   std::string out = args.size() == 2 ? args[1] : files::TypedBaseName(base) + ".mid";
-  // A MIDI file and nothing else: OUT without an extension gets .mid.
-  if (out.find('.') == std::string::npos) out += ".mid";
-  if (!EndsWithNoCase(out, ".mid"))
-    return Fail(2, out + ": --export-midi writes a MIDI file, whose name ends in .mid");
-  if (!files::IsDosName(out))
-    return Fail(2, out + " is not a file name in the working folder (8 characters, dot, 3)");
+  if (std::string why = files::CheckOutputName(out, "mid", "--export-midi writes a MIDI file");
+      !why.empty())
+    return Fail(2, why);
   // A MIDI file that is there is often one the user's tunes come from (the
   // tune's own TUNE.mid, or any other): it is written over only on request.
   if (!replace && !platform::FindFiles(out).empty())
@@ -77,11 +58,7 @@ int ExportMidiCommand(const std::vector<std::string>& given) {
   const ExportedTune tune =
       ExportTune(tune::gTuneHeader, tune::StoredBar(1), bars, config::gDerived,
                  platform::GetOptions().organTickMs, config::gProfile);
-  platform::DosFile file;
-  platform::Create(file, out);
-  platform::WriteBytes(file, tune.Bytes.data(), tune.Bytes.size());
-  platform::Close(file);
-  if (int code = platform::TakeIoCode()) return Fail(1, out + ": " + screen::IoErrorText(code));
+  if (std::string error; !files::SaveBytes(out, tune.Bytes, error)) return Fail(1, error);
 
   if (tune.PositionsLeftOut > 0)
     std::fprintf(

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,9 +13,11 @@
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "files/file_names.h"
+#include "files/save_bytes.h"
 #include "organ/column_port.h"
 #include "organ/compressed_file.h"
 #include "organ/run_folding.h"
+#include "platform/command_failure.h"
 #include "platform/dos_files.h"
 #include "platform/organ/command_console.h"
 #include "platform/platform.h"
@@ -36,24 +37,12 @@ constexpr int kInterrupted = 130;  // the shell's code for a run ended by Ctrl+C
 constexpr int kNotSent = 1;        // the organ port took no more bytes
 
 int Fail(const std::string& text) {
-  std::fprintf(stderr, "tunewerk: %s\n", text.c_str());
-  return 2;
+  return platform::Fail(2, text);
 }
 
 int FailLoad(const std::string& text) {
   Fail(text);
   return -1;
-}
-
-std::string Lower(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return text;
-}
-
-// The extension of a name, lower case, without its dot; empty when none.
-std::string ExtensionOf(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : Lower(name.substr(dot + 1));
 }
 
 std::string BaseOf(const std::string& name) {
@@ -111,13 +100,47 @@ int LoadMusicFile(const std::string& fileName) {
   return static_cast<int>(bars);
 }
 
-namespace {
-
-// A tune named on the command line: its base name, with or without ".exp".
-bool TuneBaseName(const std::string& arg, std::string& base) {
-  base = ExtensionOf(arg) == "exp" ? BaseOf(arg) : arg;
-  return files::IsTypedBaseName(base);
+bool LoadCompressedFile(const std::string& fileName, std::vector<uint8_t>& records) {
+  platform::DosFile file;
+  platform::OpenRead(file, fileName);
+  if (int code = platform::TakeIoCode()) {
+    Fail(fileName + ": " + IoText(code));
+    return false;
+  }
+  const long long size = platform::FileSize(file);
+  const int recordSize = config::gDerived.PortByteCount + 1;
+  if (size % recordSize != 0) {
+    Fail(fileName + " does not fit this organ: its " + std::to_string(size) +
+         " bytes are not whole records of " + std::to_string(recordSize));
+    return false;
+  }
+  records.resize(static_cast<size_t>(size));
+  platform::ReadBytes(file, records.data(), records.size());
+  platform::Close(file);
+  if (int code = platform::TakeIoCode()) {
+    Fail(fileName + ": " + IoText(code));
+    return false;
+  }
+  return true;
 }
+
+std::string PlayFileName(const std::string& arg, std::string& base, std::string& extension) {
+  extension = files::ExtensionOf(arg);
+  base = extension.empty() ? arg : BaseOf(arg);
+  if (!files::IsTypedBaseName(base) ||
+      (extension != "" && extension != "asc" && extension != "exp"))
+    return arg + " is not a music file (.exp) or compressed file (.asc) in the working folder";
+  return {};
+}
+
+std::string TuneName(const std::string& arg, std::string& base) {
+  base = files::ExtensionOf(arg) == "exp" ? BaseOf(arg) : arg;
+  if (!files::IsTypedBaseName(base))
+    return arg + " is not a tune name (1 to 8 letters and digits, in the working folder)";
+  return {};
+}
+
+namespace {
 
 // Where a play stands, for its progress line: the tenths of a second of
 // music sent against the whole.
@@ -171,22 +194,13 @@ int EndPlay(Progress& p) {
 }
 
 int PlayCompressed(const std::string& fileName) {
-  platform::DosFile file;
-  platform::OpenRead(file, fileName);
-  if (int code = platform::TakeIoCode()) return Fail(fileName + ": " + IoText(code));
-  const long long size = platform::FileSize(file);
+  std::vector<uint8_t> bytes;
+  if (!LoadCompressedFile(fileName, bytes)) return 2;
   const int recordSize = config::gDerived.PortByteCount + 1;
-  if (size % recordSize != 0)
-    return Fail(fileName + " does not fit this organ: its " + std::to_string(size) +
-                " bytes are not whole records of " + std::to_string(recordSize));
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  platform::ReadBytes(file, bytes.data(), bytes.size());
-  platform::Close(file);
-  if (int code = platform::TakeIoCode()) return Fail(fileName + ": " + IoText(code));
 
   Progress p;
   p.unit = "record";
-  p.total = size / recordSize;
+  p.total = static_cast<long long>(bytes.size()) / recordSize;
   p.terminal = platform::ErrorOutputIsTerminal();
   for (long long r = 0; r < p.total; ++r)
     p.ticksTotal += bytes[static_cast<size_t>(r * recordSize)];
@@ -240,15 +254,12 @@ int PlayMusic(const std::string& fileName) {
 int CompressCommand(const std::vector<std::string>& args) {
   if (args.empty() || args.size() > 2) return Fail("usage: tunewerk --compress TUNE [OUT.asc]");
   std::string base;
-  if (!TuneBaseName(args[0], base))
-    return Fail(args[0] + " is not a tune name (1 to 8 letters and digits, in the working folder)");
+  if (std::string why = TuneName(args[0], base); !why.empty()) return Fail(why);
   std::string out = args.size() == 2 ? args[1] : base + ".asc";
-  // A compressed file and nothing else: OUT without an extension gets .asc.
-  if (out.find('.') == std::string::npos) out += ".asc";
-  if (ExtensionOf(out) != "asc")
-    return Fail(out + ": --compress writes a compressed tune file, whose name ends in .asc");
-  if (!files::IsDosName(out))
-    return Fail(out + " is not a file name in the working folder (8 characters, dot, 3)");
+  if (std::string why =
+          files::CheckOutputName(out, "asc", "--compress writes a compressed tune file");
+      !why.empty())
+    return Fail(why);
   if (std::string why = LoadOrgan(); !why.empty()) return Fail(why);
   if (LoadMusicFile(base + ".exp") < 0) return 2;
 
@@ -256,11 +267,7 @@ int CompressCommand(const std::vector<std::string>& args) {
   const int m = tune::LastUsedBar();
   if (m == 0) return Fail(base + ".exp holds no notes: no compressed file written");
   const std::vector<uint8_t> records = FoldRuns(m);
-  platform::DosFile file;
-  platform::Create(file, out);
-  platform::WriteBytes(file, records.data(), records.size());
-  platform::Close(file);
-  if (int code = platform::TakeIoCode()) return Fail(out + ": " + IoText(code));
+  if (std::string error; !files::SaveBytes(out, records, error)) return Fail(error);
   std::printf("%s: %zu bytes (hexadecimal %s), bars 1 to %d\n", out.c_str(), records.size(),
               HexText(static_cast<long long>(records.size())).c_str(), m);
   return 0;
@@ -269,13 +276,8 @@ int CompressCommand(const std::vector<std::string>& args) {
 int PlayCommand(const std::vector<std::string>& args) {
   if (args.size() != 1)
     return Fail("usage: tunewerk --play FILE (a music file .exp or compressed file .asc)");
-  const std::string& arg = args[0];
-  std::string extension = ExtensionOf(arg);
-  const std::string base = extension.empty() ? arg : BaseOf(arg);
-  if (!files::IsTypedBaseName(base) ||
-      (extension != "" && extension != "asc" && extension != "exp"))
-    return Fail(arg +
-                " is not a music file (.exp) or compressed file (.asc) in the working folder");
+  std::string base, extension;
+  if (std::string why = PlayFileName(args[0], base, extension); !why.empty()) return Fail(why);
   if (std::string why = LoadOrgan(); !why.empty()) return Fail(why);
   // A bare name plays the compressed file when there is one.
   if (extension.empty()) extension = platform::FindFiles(base + ".asc").empty() ? "exp" : "asc";

@@ -3,7 +3,6 @@
 #include "organ/render_tune.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "config/derived.h"
@@ -11,6 +10,7 @@
 #include "files/file_names.h"
 #include "organ/column_port.h"
 #include "organ/organ_commands.h"
+#include "platform/command_failure.h"
 #include "platform/dos_files.h"
 #include "platform/organ/audio_render.h"
 #include "platform/organ/command_console.h"
@@ -25,16 +25,6 @@
 namespace organ {
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return text;
-}
-
-std::string ExtensionOf(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : Lower(name.substr(dot + 1));
-}
 
 std::string BaseOf(const std::string& name) {
   return name.substr(0, name.rfind('.'));
@@ -66,8 +56,7 @@ std::string TimeText(long long us) {
 }
 
 int Fail(const std::string& text) {
-  std::fprintf(stderr, "tunewerk: %s\n", text.c_str());
-  return 2;
+  return platform::Fail(2, text);
 }
 
 // The progress line on standard error: rewritten on a terminal, once at the
@@ -150,13 +139,8 @@ int RenderCommand(const std::vector<std::string>& args) {
   if (args.empty() || args.size() > 2)
     return Fail(
         "usage: tunewerk --render FILE [OUT.wav] (a music file .exp or compressed file .asc)");
-  const std::string& arg = args[0];
-  std::string extension = ExtensionOf(arg);
-  const std::string base = extension.empty() ? arg : BaseOf(arg);
-  if (!files::IsTypedBaseName(base) ||
-      (extension != "" && extension != "asc" && extension != "exp"))
-    return Fail(arg +
-                " is not a music file (.exp) or compressed file (.asc) in the working folder");
+  std::string base, extension;
+  if (std::string why = PlayFileName(args[0], base, extension); !why.empty()) return Fail(why);
   const std::string out = args.size() == 2 ? args[1] : files::TypedBaseName(base) + ".wav";
   if (!AudioFileName(out))
     return Fail(out +
@@ -172,18 +156,7 @@ int RenderCommand(const std::vector<std::string>& args) {
   long long ticks = 0;
   if (extension == "asc") {
     std::vector<uint8_t> records;
-    platform::DosFile file;
-    platform::OpenRead(file, fileName);
-    if (int code = platform::TakeIoCode()) return Fail(fileName + ": " + screen::IoErrorText(code));
-    const long long size = platform::FileSize(file);
-    const int recordSize = config::gDerived.PortByteCount + 1;
-    if (size % recordSize != 0)
-      return Fail(fileName + " does not fit this organ: its " + std::to_string(size) +
-                  " bytes are not whole records of " + std::to_string(recordSize));
-    records.resize(static_cast<size_t>(size));
-    platform::ReadBytes(file, records.data(), records.size());
-    platform::Close(file);
-    if (int code = platform::TakeIoCode()) return Fail(fileName + ": " + screen::IoErrorText(code));
+    if (!LoadCompressedFile(fileName, records)) return 2;
     ticks = PlayTicksOfRecords(records);
     line.ticksTotal = ticks;
     why = RenderRecords(records, out, [&](long long done) { line.Show(done, false); });

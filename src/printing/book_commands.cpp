@@ -10,7 +10,9 @@
 #include "config/organ_config.h"
 #include "config/organ_profile.h"
 #include "files/file_names.h"
+#include "files/save_bytes.h"
 #include "organ/organ_commands.h"
+#include "platform/command_failure.h"
 #include "platform/cp437.h"
 #include "platform/cut/cut_writer.h"
 #include "platform/dos_files.h"
@@ -20,6 +22,7 @@
 #include "printing/book_in_force.h"
 #include "printing/book_music.h"
 #include "printing/pdf_template.h"
+#include "printing/printing_commands.h"
 #include "screen/messages.h"
 #include "tune/bar_store.h"
 #include "tune/tune_header.h"
@@ -32,25 +35,11 @@ constexpr const char* kNoKeyplate =
     "the organ of TUNEWERK.CON has no keyplate holes, so its book has no tracks; set its "
     "printer up with tunewerk setup";
 
-int Fail(int code, const std::string& text) {
-  std::fprintf(stderr, "tunewerk: %s\n", text.c_str());
-  return code;
-}
+using platform::Fail;
 
 std::string Lower(std::string text) {
   for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return text;
-}
-
-bool EndsWith(const std::string& name, const std::string& ending) {
-  return name.size() > ending.size() && Lower(name.substr(name.size() - ending.size())) == ending;
-}
-
-bool ParseWhole(const std::string& text, long& value) {
-  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  value = std::strtol(text.c_str(), nullptr, 10);
-  return true;
 }
 
 bool ParseBed(const std::string& text, Bed& bed) {
@@ -105,14 +94,11 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
       return !value.empty();
     };
     if (arg == "--bars" && (cut || check)) {
-      const size_t colon = take() ? value.find(':') : std::string::npos;
-      if (colon == std::string::npos || !ParseWhole(value.substr(0, colon), r.first) ||
-          !ParseWhole(value.substr(colon + 1), r.count) || r.first < 1 || r.count < 1)
-        return "--bars needs FIRST:COUNT, two whole numbers from 1 (for example --bars 1:16)";
+      if (!take() || !ParseBars(value, r.first, r.count)) return kBarsNeeded;
       r.hasBars = true;
     } else if ((arg == "--svg" || arg == "--dxf") && cut) {
       const std::string ending = arg == "--svg" ? ".svg" : ".dxf";
-      if (!take() || !EndsWith(value, ending) || !files::IsDosName(value))
+      if (!take() || !files::EndsWithNoCase(value, ending) || !files::IsDosName(value))
         return arg + " needs a file name of the working folder that ends in " + ending +
                " (8 characters, dot, 3)";
       (arg == "--svg" ? r.svg : r.dxf) = value;
@@ -133,14 +119,8 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
     }
   }
   if (r.tune.empty()) return r.command + " needs the name of a tune";
-  if (EndsWith(r.tune, ".exp")) r.tune.resize(r.tune.size() - 4);
-  if (!files::IsTypedBaseName(r.tune))
-    return "the tune " + r.tune +
-           " is not a name of 1 to 8 letters, digits or signs of a file in the working folder";
-  r.tune = files::TypedBaseName(r.tune);
-  const std::vector<std::string> found = platform::FindFiles(r.tune + ".exp");
-  if (!found.empty()) r.tune = found.front().substr(0, found.front().size() - 4);
-  if (!r.out.empty() && (!EndsWith(r.out, ".exp") || !files::IsDosName(r.out)))
+  if (std::string why = TuneOfCommand(r.tune); !why.empty()) return why;
+  if (!r.out.empty() && (!files::EndsWithNoCase(r.out, ".exp") || !files::IsDosName(r.out)))
     return "the repaired music file " + r.out +
            " must be a file name of the working folder that ends in .exp";
   return "";
@@ -175,17 +155,26 @@ std::string TitleOf() {
                                                           : tune::gTuneHeader.Title);
 }
 
-// A file of the working folder written through the safe save.
-bool Save(const std::string& name, const std::vector<uint8_t>& bytes, std::string& error) {
-  platform::DosFile file;
-  platform::Create(file, name);
-  platform::WriteBytes(file, bytes.data(), bytes.size());
-  platform::Close(file);
-  if (int code = platform::TakeIoCode()) {
-    error = name + ": " + screen::IoErrorText(code);
-    return false;
-  }
-  return true;
+// The words parsed into r and the page options checked: 0, or the exit code
+// after a message.
+int Begin(const char* command, const std::vector<std::string>& args, Request& r) {
+  r.command = command;
+  if (std::string error = ParseRequest(args, r); !error.empty())
+    return Fail(2, error + "\n" + Usage(r.command));
+  std::string error;
+  if (printing::PdfSettings s; !printing::PdfSettingsFromOptions(platform::GetOptions(), s, error))
+    return Fail(2, error);
+  return 0;
+}
+
+// The organ, the tune, the bars to work on and the book's geometry for --cut
+// and --check: 0, or the exit code after a message.
+int LoadBook(const Request& r, int& first, int& last, BookGeometry& g) {
+  if (LoadTune(r) < 0) return 2;
+  if (!BarsOf(r, first, last)) return 2;
+  g = BookGeometryInForce();
+  if (g.Tracks < 1) return Fail(2, kNoKeyplate);
+  return 0;
 }
 
 // The name of a new file beside the tune, as the folder spells it when it is there.
@@ -198,17 +187,11 @@ std::string BesideTune(const std::string& tune, const std::string& ending) {
 
 int CutCommand(const std::vector<std::string>& args) {
   Request r;
-  r.command = "--cut";
-  if (std::string error = ParseRequest(args, r); !error.empty())
-    return Fail(2, error + "\n" + Usage(r.command));
+  if (int code = Begin("--cut", args, r); code != 0) return code;
   std::string error;
-  if (printing::PdfSettings s; !printing::PdfSettingsFromOptions(platform::GetOptions(), s, error))
-    return Fail(2, error);
-  if (LoadTune(r) < 0) return 2;
   int first = 1, last = 1;
-  if (!BarsOf(r, first, last)) return 2;
-  const BookGeometry g = BookGeometryInForce();
-  if (g.Tracks < 1) return Fail(2, kNoKeyplate);
+  BookGeometry g;
+  if (int code = LoadBook(r, first, last, g); code != 0) return code;
   for (const std::string& problem : BookGeometryProblems(g))
     std::fprintf(stderr, "tunewerk: the book: %s\n", problem.c_str());
   const BookMusic music = StoredMusic(first, last);
@@ -243,17 +226,10 @@ int CutCommand(const std::vector<std::string>& args) {
 
 int CheckCommand(const std::vector<std::string>& args) {
   Request r;
-  r.command = "--check";
-  if (std::string error = ParseRequest(args, r); !error.empty())
-    return Fail(2, error + "\n" + Usage(r.command));
-  std::string error;
-  if (printing::PdfSettings s; !printing::PdfSettingsFromOptions(platform::GetOptions(), s, error))
-    return Fail(2, error);
-  if (LoadTune(r) < 0) return 2;
+  if (int code = Begin("--check", args, r); code != 0) return code;
   int first = 1, last = 1;
-  if (!BarsOf(r, first, last)) return 2;
-  const BookGeometry g = BookGeometryInForce();
-  if (g.Tracks < 1) return Fail(2, kNoKeyplate);
+  BookGeometry g;
+  if (int code = LoadBook(r, first, last, g); code != 0) return code;
   if (r.geometry)
     for (const std::string& line : BookGeometryLines(g)) std::printf("%s\n", line.c_str());
   const BookMusic music = StoredMusic(first, last);
@@ -274,12 +250,8 @@ int CheckCommand(const std::vector<std::string>& args) {
 
 int RepairCommand(const std::vector<std::string>& args) {
   Request r;
-  r.command = "--repair";
-  if (std::string error = ParseRequest(args, r); !error.empty())
-    return Fail(2, error + "\n" + Usage(r.command));
+  if (int code = Begin("--repair", args, r); code != 0) return code;
   std::string error;
-  if (printing::PdfSettings s; !printing::PdfSettingsFromOptions(platform::GetOptions(), s, error))
-    return Fail(2, error);
   const int bars = LoadTune(r);
   if (bars < 0) return 2;
   const std::string in = r.tune + ".exp";
@@ -301,7 +273,7 @@ int RepairCommand(const std::vector<std::string>& args) {
     const size_t barBytes = static_cast<size_t>(bars) * tune::gBarStore.BlockSize;
     if (bytes.size() >= tune::kTuneHeaderSize + barBytes)
       std::copy_n(tune::StoredBar(1), barBytes, bytes.begin() + tune::kTuneHeaderSize);
-    if (!Save(out, bytes, error)) return Fail(2, error);
+    if (!files::SaveBytes(out, bytes, error)) return Fail(2, error);
   }
   std::printf("%s: %d %s mended (%d columns of holes shortened), %zu not mended\n", out.c_str(),
               summary.Mended, summary.Mended == 1 ? "gap" : "gaps", summary.ColumnsCleared,

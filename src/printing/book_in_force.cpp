@@ -6,14 +6,13 @@
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "config/organ_profile.h"
+#include "files/save_bytes.h"
 #include "platform/cp437.h"
-#include "platform/dos_files.h"
 #include "platform/platform.h"
 #include "printing/book_check.h"
 #include "printing/book_drawing.h"
 #include "printing/book_music.h"
 #include "printing/pdf_template.h"
-#include "screen/messages.h"
 
 namespace printing {
 
@@ -55,15 +54,7 @@ bool WriteCutFile(const platform::cut::Drawing& drawing, platform::cut::Format f
     return false;
   }
   size = bytes.size();
-  platform::DosFile file;
-  platform::Create(file, name);
-  platform::WriteBytes(file, bytes.data(), bytes.size());
-  platform::Close(file);
-  if (int code = platform::TakeIoCode()) {
-    error = name + ": " + screen::IoErrorText(code);
-    return false;
-  }
-  return true;
+  return files::SaveBytes(name, bytes, error);
 }
 
 bool WriteCutSvg(int first, int last, const std::string& title, const std::string& name,

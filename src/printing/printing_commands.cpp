@@ -12,6 +12,7 @@
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "files/file_names.h"
+#include "platform/command_failure.h"
 #include "platform/dos_files.h"
 #include "platform/pdf/pdf_writer.h"
 #include "platform/platform.h"
@@ -40,10 +41,7 @@ struct Request {
   long spacing = 0;  // 0: the configuration's
 };
 
-int Fail(int exitCode, const std::string& message) {
-  std::fprintf(stderr, "tunewerk: %s\n", message.c_str());
-  return exitCode;
-}
+using platform::Fail;
 
 bool ParseWhole(const std::string& text, long& value) {
   if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -74,19 +72,14 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
     if (joined && arg == "--no-pdf") return "--no-pdf takes no value";
     std::string text;
     if (arg == "--bars") {
-      const size_t colon = value(text) ? text.find(':') : std::string::npos;
-      if (colon == std::string::npos || !ParseWhole(text.substr(0, colon), r.first) ||
-          !ParseWhole(text.substr(colon + 1), r.count) || r.first < 1 || r.count < 1)
-        return "--bars needs FIRST:COUNT, two whole numbers from 1 (for example --bars 1:16)";
+      if (!value(text) || !ParseBars(text, r.first, r.count)) return kBarsNeeded;
       r.hasBars = true;
     } else if (arg == "--pdf") {
       if (!value(r.pdfPath) || r.pdfPath.empty()) return "--pdf needs the name of the PDF file";
       // A PDF and nothing else: a name without an extension gets .pdf.
       const std::string last = r.pdfPath.substr(r.pdfPath.rfind('/') + 1);
       if (last.find('.') == std::string::npos) r.pdfPath += ".pdf";
-      std::string ext = r.pdfPath.substr(r.pdfPath.rfind('.') + 1);
-      for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      if (last.empty() || ext != "pdf")
+      if (last.empty() || files::ExtensionOf(r.pdfPath) != "pdf")
         return "--pdf " + r.pdfPath + ": the template's PDF is a file whose name ends in .pdf";
     } else if (arg == "--no-pdf") {
       r.noPdf = true;
@@ -102,20 +95,7 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
     }
   }
   if (r.tune.empty()) return "--template needs the name of a tune";
-  // The tune is named as in the editor; a name that ends in .exp is taken too.
-  if (r.tune.size() > 4) {
-    std::string ext = r.tune.substr(r.tune.size() - 4);
-    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (ext == ".exp") r.tune.resize(r.tune.size() - 4);
-  }
-  if (!files::IsTypedBaseName(r.tune))
-    return "the tune " + r.tune +
-           " is not a name of 1 to 8 letters, digits or signs of a file in the working folder";
-  r.tune = files::TypedBaseName(r.tune);
-  // Named as the folder spells the music file, so that TUNE.PRN sits beside TUNE.exp.
-  const std::vector<std::string> found = platform::FindFiles(r.tune + ".exp");
-  if (!found.empty()) r.tune = found.front().substr(0, found.front().size() - 4);
-  return "";
+  return TuneOfCommand(r.tune);
 }
 
 // The organ of the working folder, derived, with its bar store. An empty
@@ -159,6 +139,25 @@ std::string LoadMusic(const std::string& tune) {
 }
 
 }  // namespace
+
+std::string TuneOfCommand(std::string& tune) {
+  // The tune is named as in the editor; a name that ends in .exp is taken too.
+  if (tune.size() > 4 && files::EndsWithNoCase(tune, ".exp")) tune.resize(tune.size() - 4);
+  if (!files::IsTypedBaseName(tune))
+    return "the tune " + tune +
+           " is not a name of 1 to 8 letters, digits or signs of a file in the working folder";
+  tune = files::TypedBaseName(tune);
+  // Named as the folder spells the music file, so that TUNE.PRN sits beside TUNE.exp.
+  const std::vector<std::string> found = platform::FindFiles(tune + ".exp");
+  if (!found.empty()) tune = found.front().substr(0, found.front().size() - 4);
+  return "";
+}
+
+bool ParseBars(const std::string& text, long& first, long& count) {
+  const size_t colon = text.find(':');
+  return colon != std::string::npos && ParseWhole(text.substr(0, colon), first) &&
+         ParseWhole(text.substr(colon + 1), count) && first >= 1 && count >= 1;
+}
 
 int TemplateCommand(const std::vector<std::string>& args) {
   Request r;

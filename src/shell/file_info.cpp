@@ -3,12 +3,13 @@
 // description depends on it.
 #include "shell/file_info.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "config/config_file.h"
 #include "config/organ_profile.h"
+#include "files/file_names.h"
 #include "midi/midi_file.h"
+#include "platform/command_failure.h"
 #include "platform/dos_files.h"
 #include "platform/platform.h"
 #include "screen/messages.h"
@@ -20,9 +21,7 @@ namespace {
 enum class Kind { kMusic, kCompressed, kConfiguration, kMidi, kGroup, kProfile, kUnknown };
 
 Kind KindOf(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const size_t dot = name.rfind('.');
-  std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
-  for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const std::string extension = files::ExtensionOf(name);
   if (extension == "exp") return Kind::kMusic;
   if (extension == "asc") return Kind::kCompressed;
   if (extension == "con") return Kind::kConfiguration;
@@ -35,8 +34,7 @@ Kind KindOf(const std::string& name, const std::vector<uint8_t>& bytes) {
 }
 
 int Fail(const std::string& text) {
-  std::fprintf(stderr, "tunewerk: %s\n", text.c_str());
-  return 2;
+  return platform::Fail(2, text);
 }
 
 Organ WorkingFolderOrgan() {

@@ -5,16 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/command_failure.h"
 #include "platform/example_folders.h"
 
 namespace shell {
 
 namespace {
 
-int Fail(int code, const std::string& text) {
-  std::fprintf(stderr, "tunewerk: %s\n", text.c_str());
-  return code;
-}
+using platform::Fail;
 
 std::string ScaleList() {
   std::string list;

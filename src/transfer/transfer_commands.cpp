@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <optional>
 
@@ -42,15 +41,6 @@ int Usage(const std::string& why) {
   return 2;
 }
 
-bool EndsWithNoCase(const std::string& name, const std::string& ending) {
-  if (name.size() < ending.size()) return false;
-  for (size_t i = 0; i < ending.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(name[name.size() - ending.size() + i])) !=
-        ending[i])
-      return false;
-  return true;
-}
-
 std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& line) {
   std::vector<std::string> names;
   for (const std::string& arg : args) {
@@ -66,7 +56,8 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& line
   line.other = names[0];
   line.music = names[1];
   if (names.size() == 3) line.output = names[2];
-  if (!EndsWithNoCase(line.music, ".exp")) return Usage(line.music + " is not a .exp music file");
+  if (!files::EndsWithNoCase(line.music, ".exp"))
+    return Usage(line.music + " is not a .exp music file");
   return std::nullopt;
 }
 
@@ -78,7 +69,7 @@ std::string OutputBase(const CommandLine& line) {
     name = line.music.substr(line.music.find_last_of('/') + 1);
     if (name.size() > 2 && name[1] == ':') name.erase(0, 2);
   }
-  if (EndsWithNoCase(name, ".exp")) name.resize(name.size() - 4);
+  if (files::EndsWithNoCase(name, ".exp")) name.resize(name.size() - 4);
   return name;
 }
 

@@ -12,34 +12,6 @@ using namespace testsupport;
 
 namespace {
 
-// Five keys (four notes and a control) on a keyplate of five holes; a
-// column is one byte, bit t - 1 for track t.
-std::string SmallOrgan() {
-  std::string r(360, '\0');
-  auto text = [&](size_t at, const std::string& s) {
-    r[at] = static_cast<char>(s.size());
-    r.replace(at + 1, s.size(), s);
-  };
-  auto number = [&](size_t at, int v) {
-    r[at] = static_cast<char>(v & 0xFF);
-    r[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-  };
-  text(0, "Five keys");
-  r[21] = 0x0F;
-  r[21 + 18] = 0x01;
-  r[45] = '0';
-  number(46, 5);
-  number(48, 50);
-  number(50, 20);
-  text(52, "X,");
-  text(73, "3,");
-  for (int k = 1; k <= 5; ++k) number(94 + 2 * (k - 1), k);
-  r[334] = 'A';
-  number(335, 2);
-  number(337, 3);
-  return r;
-}
-
 // Columns of 1 mm, least hole and gap 2 mm, slots of at most 20 mm.
 const char* kProfile =
     "[book]\n"

@@ -98,13 +98,6 @@ bool ShowsGrid(const Dump& dump) {
          dump.Attr(0, 17) == 10 && MarkerCells(dump).size() == 1;
 }
 
-std::vector<std::string> ScriptFileLines(const std::string& relative) {
-  std::ifstream in(SourcePath(relative));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 TEST(Configuration, NoFileShowsTheDeclarationWithNotNamed) {
   TempFolder folder;
   auto run = RunProgram(folder, Script{}.lines);

@@ -19,15 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Demo(const std::string& name) {
-  return TempFolder::ReadPath(SourcePath("examples/demo/" + name));
-}
-
-void WithDemoTune(const TempFolder& folder) {
-  WithDemoOrgan(folder);
-  folder.Write("ODETOJOY.exp", Demo("ODETOJOY.exp"));
-}
-
 // The PDF of --template goes through the same safe save as every other file.
 struct PdfCase {
   const char* what;
@@ -119,7 +110,7 @@ void ExpectUntouched(const std::map<std::string, std::string>& after,
 void WithDemoFiles(const TempFolder& folder) {
   WithDemoTune(folder);
   for (const char* name : {"ODETOJOY.asc", "daisy.mid", "Midiconv.set"})
-    folder.Write(name, Demo(name));
+    folder.Write(name, DemoFile(name));
   folder.Write("play.script", "key q\n");
 }
 
@@ -277,7 +268,7 @@ TEST(UnreadableTune, TheEditorGoesBackToTheMenuAndTheFileStays) {
 TEST(ConvertSummary, SaysWhenTheTuneIsLongerThanTheBarStore) {
   TempFolder folder;
   WithDemoOrgan(folder);
-  folder.Write("Midiconv.set", Demo("Midiconv.set"));
+  folder.Write("Midiconv.set", DemoFile("Midiconv.set"));
   // One note held for 400 bars of 4/4 at 96 ticks a quarter note.
   const std::string track =
       std::string("\x00\x90\x48\x60\x89\xB0\x00\x80\x48\x40\x00\xFF\x2F\x00", 14);

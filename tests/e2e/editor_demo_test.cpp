@@ -15,18 +15,6 @@ namespace {
 
 constexpr const char* kDemoTune = "ODETOJOY.exp";
 
-void CopyDemoFolder(const TempFolder& folder) {
-  for (const auto& entry : std::filesystem::directory_iterator(SourcePath("examples/demo")))
-    folder.Write(entry.path().filename().string(), TempFolder::ReadPath(entry.path()));
-}
-
-std::vector<std::string> ScriptFileLines(const std::string& relative) {
-  std::ifstream in(SourcePath(relative));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 TEST(EditorDemo, TheRecordedSessionMakesTheDemoTune) {
   TempFolder folder;
   CopyDemoFolder(folder);
@@ -87,8 +75,9 @@ TEST(EditorDemo, RepeatingABarEndsAHeadlessRunOnceTheScriptIsUsedUp) {
   std::vector<std::string> script = StartEditing();
   Append(script, {"key Enter", PointAway(), "key z"});
   // Long ticks, so that the day passes in few bars.
-  auto run = RunProgram(folder, script,
-                        {"--organ-port", (folder.root / "organ").string(), "--organ-tick-ms", "1000"});
+  auto run =
+      RunProgram(folder, script,
+                 {"--organ-port", (folder.root / "organ").string(), "--organ-tick-ms", "1000"});
   EXPECT_EQ(run.exitCode, 3) << run.err;
   EXPECT_NE(run.err.find("plays on with no input left"), std::string::npos) << run.err;
   // Bar 1 went out over and over, whole: 48 records of a duration byte and

@@ -13,10 +13,6 @@ using namespace testsupport;
 
 namespace {
 
-std::string Demo(const std::string& name) {
-  return TempFolder::ReadPath(SourcePath("examples/demo/" + name));
-}
-
 // The staff step of a natural MIDI note on the demo organ.
 int StepOfNatural(int midiNote) {
   static constexpr int kLetter[12] = {0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6};
@@ -77,7 +73,7 @@ std::vector<std::string> WrongCells(const Screenshot& shot, const std::string& f
 TEST(EditorMidi, AConvertedTuneOpensInTheEditorAndShowsItsNotes) {
   TempFolder folder;
   for (const char* name : {"TUNEWERK.CON", "Midiconv.set", "daisy.mid"})
-    folder.Write(name, Demo(name));
+    folder.Write(name, DemoFile(name));
   folder.Write("OLDTUNE.exp", DemoTune().Bytes());
   const std::vector<std::string> script = {"key x",
                                            "key x",

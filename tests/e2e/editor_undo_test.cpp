@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <ostream>
 #include <random>
 #include <string>
@@ -20,11 +19,6 @@ using namespace testsupport;
 namespace {
 
 constexpr const char* kDemoTune = "ODETOJOY.exp";
-
-void CopyDemoFolder(const TempFolder& folder) {
-  for (const auto& entry : std::filesystem::directory_iterator(SourcePath("examples/demo")))
-    folder.Write(entry.path().filename().string(), TempFolder::ReadPath(entry.path()));
-}
 
 std::vector<std::string> Repeat(const std::string& line, int times) {
   return std::vector<std::string>(static_cast<size_t>(times), line);

@@ -15,29 +15,18 @@ using namespace testsupport;
 
 namespace {
 
-std::string Demo(const std::string& name) {
-  return TempFolder::ReadPath(SourcePath("examples/demo/" + name));
-}
-
-std::vector<std::string> ScriptFileLines(const std::string& relative) {
-  std::ifstream in(SourcePath(relative));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 TEST(MidiDemo, TheNoteMapTypedOnTheScreenIsTheDemoSettingsFile) {
   TempFolder folder;
   WithDemoOrgan(folder);
-  folder.Write("daisy.mid", Demo("daisy.mid"));
+  folder.Write("daisy.mid", DemoFile("daisy.mid"));
   auto run = RunProgram(folder, ScriptFileLines("tests/e2e/scripts/midi_demo_note_map.script"));
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(folder.Read("Midiconv.set") == Demo("Midiconv.set"));
+  EXPECT_TRUE(folder.Read("Midiconv.set") == DemoFile("Midiconv.set"));
 
   // The command converts the same file into the same bytes.
   TempFolder other;
   for (const char* name : {"TUNEWERK.CON", "Midiconv.set", "daisy.mid"})
-    other.Write(name, Demo(name));
+    other.Write(name, DemoFile(name));
   auto command = RunProgramRaw(other, {"--convert", "daisy.mid"});
   ASSERT_EQ(command.exitCode, 0) << command.err;
   EXPECT_TRUE(other.Read("daisy.exp") == folder.Read("daisy.exp"));
@@ -46,7 +35,7 @@ TEST(MidiDemo, TheNoteMapTypedOnTheScreenIsTheDemoSettingsFile) {
 TEST(MidiDemo, TheDemoTuneIsATuneOfTheDemoOrgan) {
   TempFolder folder;
   for (const char* name : {"TUNEWERK.CON", "Midiconv.set", "daisy.mid"})
-    folder.Write(name, Demo(name));
+    folder.Write(name, DemoFile(name));
   auto run = RunProgramRaw(folder, {"--convert", "daisy.mid"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out.find("Column bytes"), std::string::npos) << run.out;  // the organ's B

@@ -2,17 +2,16 @@
 // and --play, the organ port and printer paths, and Ctrl+C during a play.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
 #include "organ_e2e_helpers.h"
+#include "support/raw_terminal.h"
 
 using namespace testsupport;
 using namespace organe2e;
@@ -265,11 +264,7 @@ TEST(PlayCommand, CtrlCOnADeviceStopsAfterTheRecordAndSendsTheStopColumn) {
   folder.Write("LONG.asc", tune);
   int master = -1, slave = -1;
   char name[256];
-  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-  termios raw{};
-  tcgetattr(slave, &raw);
-  cfmakeraw(&raw);
-  tcsetattr(slave, TCSANOW, &raw);
+  ASSERT_TRUE(OpenRawTerminal(master, slave, name));
 
   Child child = Spawn(folder, {"--play", "LONG", "--organ-port", name});
   close(slave);

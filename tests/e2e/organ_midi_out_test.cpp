@@ -3,16 +3,15 @@
 // and at Ctrl+C, and targets that cannot be opened refused at start-up.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 #include <thread>
 
+#include "support/raw_terminal.h"
 #include "voices_e2e_helpers.h"
 
 using namespace testsupport;
@@ -125,11 +124,7 @@ TEST(MidiOut, ADeviceTakesTheSameBytes) {
   folder.Write("TUNE.exp", Music({Bar({{2}, {2}, {}})}, 1));
   int master = -1, slave = -1;
   char name[256];
-  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-  termios raw{};
-  tcgetattr(slave, &raw);
-  cfmakeraw(&raw);
-  tcsetattr(slave, TCSANOW, &raw);
+  ASSERT_TRUE(OpenRawTerminal(master, slave, name));
   auto run =
       RunProgramRaw(folder, {"--play", "TUNE", "--organ-midi", name, "--organ-tick-ms", "1"});
   EXPECT_EQ(run.exitCode, 0) << run.err;

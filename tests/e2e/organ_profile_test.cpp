@@ -18,15 +18,6 @@ constexpr const char* kBadProfile =
     "[control 1]\nrole = register\nname = Trumpet\nprogram = 56\n[midi]\nchannel = 99\ncolour = "
     "red\n";
 
-std::string DemoFile(const std::string& name) {
-  return TempFolder::ReadPath(SourcePath("examples/demo/" + name));
-}
-
-void WithDemoTune(const TempFolder& folder) {
-  WithDemoOrgan(folder);
-  folder.Write("ODETOJOY.exp", DemoFile("ODETOJOY.exp"));
-}
-
 TEST(OrganProfile, StartUpShowsEachProblemInARedBoxThenGoesOn) {
   TempFolder folder;
   WithDemoOrgan(folder);

@@ -18,36 +18,6 @@ using namespace testsupport;
 
 namespace {
 
-// A small organ: four notes and one control, each at its own hole of a
-// keyplate of 5 holes over 50 printer units, margin marks 2 and 3, the
-// default sequences "3," and "X,", spacing factor 20. A column is one byte.
-std::string SmallOrgan(const std::string& init = "") {
-  std::string r(360, '\0');
-  auto text = [&](size_t at, const std::string& s) {
-    r[at] = static_cast<char>(s.size());
-    r.replace(at + 1, s.size(), s);
-  };
-  auto number = [&](size_t at, int v) {
-    r[at] = static_cast<char>(v & 0xFF);
-    r[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-  };
-  text(0, "Five keys");
-  r[21] = 0x0F;       // positions 0 to 3
-  r[21 + 18] = 0x01;  // position 144, the first control
-  r[45] = '0';
-  number(46, 5);
-  number(48, 50);
-  number(50, 20);
-  text(52, "X,");
-  text(73, "3,");
-  for (int k = 1; k <= 5; ++k) number(94 + 2 * (k - 1), k);
-  r[334] = 'A';
-  number(335, 2);
-  number(337, 3);
-  text(339, init);
-  return r;
-}
-
 int KeyOf(int bar, int column) {
   return (bar + column) % 5;
 }
@@ -312,7 +282,8 @@ TEST(TemplateCommand, AMissingPdfModuleIsSaidClearly) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   const std::string err = TempFolder::ReadPath(folder.root / "err");
   EXPECT_NE(err.find("no PDF: the module tunewerk-pdf.so is missing: it belongs beside the "
-                     "program, as " + (lonely.parent_path() / "tunewerk-pdf.so").string()),
+                     "program, as " +
+                     (lonely.parent_path() / "tunewerk-pdf.so").string()),
             std::string::npos)
       << err;
   EXPECT_TRUE(folder.Exists("TUNE.PRN"));  // the stream went out all the same

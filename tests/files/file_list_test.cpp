@@ -147,4 +147,30 @@ TEST(ListItemNames, LinesNoDosNameCanHoldNameNoFile) {
   EXPECT_EQ(files::FileNameOf("LONGNAME9.GRP"), "");
 }
 
+TEST(CommandLineNames, EndingsWithoutRegardToCase) {
+  EXPECT_TRUE(files::EndsWithNoCase("TUNE.EXP", ".exp"));
+  EXPECT_TRUE(files::EndsWithNoCase("tune.Exp", ".exp"));
+  EXPECT_TRUE(files::EndsWithNoCase(".exp", ".exp"));
+  EXPECT_FALSE(files::EndsWithNoCase("exp", ".exp"));
+  EXPECT_FALSE(files::EndsWithNoCase("tune.exq", ".exp"));
+  EXPECT_EQ(files::ExtensionOf("Tune.ASC"), "asc");
+  EXPECT_EQ(files::ExtensionOf("a.b.MID"), "mid");
+  EXPECT_EQ(files::ExtensionOf("tune."), "");
+  EXPECT_EQ(files::ExtensionOf("tune"), "");
+}
+
+TEST(CommandLineNames, OutputNameGetsTheExtensionOrIsRefused) {
+  std::string out = "song";
+  EXPECT_EQ(files::CheckOutputName(out, "mid", "it writes a MIDI file"), "");
+  EXPECT_EQ(out, "song.mid");
+  out = "SONG.MID";
+  EXPECT_EQ(files::CheckOutputName(out, "mid", "it writes a MIDI file"), "");
+  out = "song.wav";
+  EXPECT_EQ(files::CheckOutputName(out, "mid", "it writes a MIDI file"),
+            "song.wav: it writes a MIDI file, whose name ends in .mid");
+  out = "longername.mid";
+  EXPECT_EQ(files::CheckOutputName(out, "mid", "it writes a MIDI file"),
+            "longername.mid is not a file name in the working folder (8 characters, dot, 3)");
+}
+
 }  // namespace

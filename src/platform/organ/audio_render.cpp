@@ -26,27 +26,6 @@ namespace {
 constexpr int kChunkFrames = 4096;
 constexpr int kBlockFrames = 64;
 
-class OfflineSynth : public OrganSynth {
- public:
-  OfflineSynth(const TunewerkSynthApi* api, void* synth) : api_(api), synth_(synth) {}
-  ~OfflineSynth() override { api_->Close(synth_); }
-  void ProgramChange(int channel, int program) override {
-    api_->ProgramChange(synth_, channel, program);
-  }
-  void NoteOn(int channel, int note, int velocity) override {
-    api_->NoteOn(synth_, channel, note, velocity);
-  }
-  void NoteOff(int channel, int note) override { api_->NoteOff(synth_, channel, note); }
-  void ControlChange(int channel, int number, int value) override {
-    api_->ControlChange(synth_, channel, number, value);
-  }
-  void* Handle() { return synth_; }
-
- private:
-  const TunewerkSynthApi* api_;
-  void* synth_;
-};
-
 struct Render;
 
 // The render's time: a wait renders the sound up to the frame of its time.
@@ -65,7 +44,7 @@ struct Render {
   std::string name;
   AudioKind kind = AudioKind::Wav;
   const TunewerkSynthApi* api = nullptr;
-  std::unique_ptr<OfflineSynth> synth;
+  std::unique_ptr<ApiSynth> synth;  // without an audio output
   std::unique_ptr<FrameClock> clock;
   VirtualOrgan organ;
   long long playUs = 0;
@@ -235,7 +214,7 @@ bool BeginRender(const std::string& name, long long playUs, int tickMs, std::str
     why = error;
     return false;
   }
-  r->synth = std::make_unique<OfflineSynth>(r->api, synth);
+  r->synth = std::make_unique<ApiSynth>(r->api, synth);
   r->playUs = playUs;
   r->totalFrames = RenderFrame(playUs + kRenderReleaseUs);
   if (*type) {

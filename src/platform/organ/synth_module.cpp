@@ -27,29 +27,15 @@ constexpr const char* kSoundfonts[] = {
     "/usr/share/sounds/sf3/default-GM.sf3",
 };
 
-class ModuleSynth : public OrganSynth {
+// The synthesizer of the virtual organ, on an audio output that can go away.
+class ModuleSynth : public ApiSynth {
  public:
-  ModuleSynth(const TunewerkSynthApi* api, void* synth) : api_(api), synth_(synth) {}
-  ~ModuleSynth() override { api_->Close(synth_); }
-  void ProgramChange(int channel, int program) override {
-    api_->ProgramChange(synth_, channel, program);
-  }
-  void NoteOn(int channel, int note, int velocity) override {
-    api_->NoteOn(synth_, channel, note, velocity);
-  }
-  void NoteOff(int channel, int note) override { api_->NoteOff(synth_, channel, note); }
-  void ControlChange(int channel, int number, int value) override {
-    api_->ControlChange(synth_, channel, number, value);
-  }
+  using ApiSynth::ApiSynth;
   bool AudioAlive() override { return api_->AudioAlive(synth_) != 0; }
   bool ReopenAudio() override {
     char error[256] = "";
     return api_->ReopenAudio(synth_, error, sizeof error) != 0;
   }
-
- private:
-  const TunewerkSynthApi* api_;
-  void* synth_;
 };
 
 bool gTried = false;
@@ -94,6 +80,26 @@ ModuleSynth* Load() {
 }
 
 }  // namespace
+
+ApiSynth::~ApiSynth() {
+  api_->Close(synth_);
+}
+
+void ApiSynth::ProgramChange(int channel, int program) {
+  api_->ProgramChange(synth_, channel, program);
+}
+
+void ApiSynth::NoteOn(int channel, int note, int velocity) {
+  api_->NoteOn(synth_, channel, note, velocity);
+}
+
+void ApiSynth::NoteOff(int channel, int note) {
+  api_->NoteOff(synth_, channel, note);
+}
+
+void ApiSynth::ControlChange(int channel, int number, int value) {
+  api_->ControlChange(synth_, channel, number, value);
+}
 
 void SetSynthVoice(const SynthVoice& voice) {
   gVoice = voice;

@@ -17,6 +17,25 @@ struct SynthVoice {
   bool operator==(const SynthVoice&) const = default;
 };
 
+// A synthesizer the module's table opened: the organ's notes go to it, and it
+// is closed with the object. Handle is what the table's calls take.
+class ApiSynth : public OrganSynth {
+ public:
+  ApiSynth(const TunewerkSynthApi* api, void* synth) : api_(api), synth_(synth) {}
+  ~ApiSynth() override;
+  ApiSynth(const ApiSynth&) = delete;
+  ApiSynth& operator=(const ApiSynth&) = delete;
+  void ProgramChange(int channel, int program) override;
+  void NoteOn(int channel, int note, int velocity) override;
+  void NoteOff(int channel, int note) override;
+  void ControlChange(int channel, int number, int value) override;
+  void* Handle() const { return synth_; }
+
+ protected:
+  const TunewerkSynthApi* api_;
+  void* synth_;
+};
+
 // For the synthesizers started from now on.
 void SetSynthVoice(const SynthVoice& voice);
 const SynthVoice& CurrentSynthVoice();

@@ -4,11 +4,10 @@
 // and loaded only when an SVG is made.
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cmath>
-#include <cstdio>
 
+#include "platform/cairo_finish.h"
 #include "platform/cut/module/cut_module_abi.h"
 
 namespace {
@@ -115,14 +114,5 @@ extern "C" int TunewerkWriteSvg(const Drawing* drawing, TunewerkCutSink sink, vo
     cairo_show_text(cr, t.utf8.c_str());
     cairo_restore(cr);
   }
-  cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  cairo_debug_reset_static_data();
-  FcFini();
-  if (status == CAIRO_STATUS_SUCCESS) return 0;
-  std::snprintf(error, errorSize, "%s", cairo_status_to_string(status));
-  return 1;
+  return platform::FinishCairo(cr, surface, error, errorSize);
 }

@@ -2,10 +2,8 @@
 // tunewerk-pdf.so beside the program and loaded only when a PDF is written.
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
-#include <cstdio>
-
+#include "platform/cairo_finish.h"
 #include "platform/pdf/module/pdf_module_abi.h"
 
 namespace {
@@ -91,15 +89,5 @@ extern "C" int TunewerkWritePdf(const Document* document, TunewerkPdfSink sink, 
     DrawPage(cr, page);
     cairo_show_page(cr);
   }
-  cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  // The font caches are let go, so that a run leaves nothing allocated behind.
-  cairo_debug_reset_static_data();
-  FcFini();
-  if (status == CAIRO_STATUS_SUCCESS) return 0;
-  std::snprintf(error, errorSize, "%s", cairo_status_to_string(status));
-  return 1;
+  return platform::FinishCairo(cr, surface, error, errorSize);
 }
