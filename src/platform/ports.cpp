@@ -335,16 +335,26 @@ bool PortPathsUsable(const Options& options, std::string& why) {
       !NotAFileOfTheRun("--organ-port", options.organPort, options, why) ||
       !NotAFileOfTheRun("--printer", options.printer, options, why))
     return false;
+  // MIDI out's file is started afresh by its first byte as a port's is; a
+  // new one may have a MIDI file's name (organ.mid), one that is there not.
+  const bool midiFile = !options.organMidi.empty() && options.organMidi.rfind("seq:", 0) != 0;
+  if (midiFile && std::filesystem::exists(options.organMidi) &&
+      !NotAFileOfTheRun("--organ-midi", options.organMidi, options, why))
+    return false;
   // Two names of one file (not a device, which both may share), or one new file twice.
-  struct stat st {};
-  const std::string& a = options.organPort;
-  const std::string& b = options.printer;
-  const bool oneFile =
-      !a.empty() && !b.empty() &&
-      (stat(a.c_str(), &st) == 0 ? S_ISREG(st.st_mode) && SameFile(a, b)
-                                 : std::filesystem::absolute(a).lexically_normal() ==
-                                       std::filesystem::absolute(b).lexically_normal());
-  if (oneFile) {
+  auto oneFile = [](const std::string& a, const std::string& b) {
+    struct stat st {};
+    return !a.empty() && !b.empty() &&
+           (stat(a.c_str(), &st) == 0 ? S_ISREG(st.st_mode) && SameFile(a, b)
+                                      : std::filesystem::absolute(a).lexically_normal() ==
+                                            std::filesystem::absolute(b).lexically_normal());
+  };
+  if (midiFile && oneFile(options.organMidi, options.printer)) {
+    why = "--organ-midi and --printer are the same file " + options.printer +
+          ": each would empty it for its own bytes";
+    return false;
+  }
+  if (oneFile(options.organPort, options.printer)) {
     why = "--organ-port and --printer are the same file " + options.printer +
           ": each would empty it for its own bytes";
     return false;

@@ -22,7 +22,7 @@ std::vector<Finding> CheckBook(const BookGeometry& g, const BookMusic& music) {
       if (gap + kSpare < g.MinGap.Value)
         findings.push_back({FindingKind::ShortGap, slots[i - 1].LastColumn + 1, s.Track, gap, 0});
     }
-    if (s.Bridges() > 0)
+    if (s.Bridges() > 0 || length > g.MaxSlot.Value + kSpare)
       findings.push_back({FindingKind::LongSlot, s.FirstColumn, s.Track, length, s.Bridges()});
   }
   return findings;
@@ -45,6 +45,10 @@ std::string FindingText(const Finding& f, const BookGeometry& g, const BookMusic
              " mm between two holes, shorter than the least gap of " + Millimetres(g.MinGap.Value) +
              " mm";
     case FindingKind::LongSlot:
+      if (f.Bridges == 0)
+        return text + "a slot of " + Millimetres(f.LengthMm) + " mm, longer than " +
+               Millimetres(g.MaxSlot.Value) + " mm: a bridge of " + Millimetres(g.Bridge.Value) +
+               " mm does not fit in it";
       return text + "a slot of " + Millimetres(f.LengthMm) + " mm, longer than " +
              Millimetres(g.MaxSlot.Value) + " mm: " + std::to_string(f.Bridges) +
              (f.Bridges == 1 ? " bridge" : " bridges") + " of " + Millimetres(g.Bridge.Value) +

@@ -273,7 +273,7 @@ int RepairCommand(const std::vector<std::string>& args) {
     const size_t barBytes = static_cast<size_t>(bars) * tune::gBarStore.BlockSize;
     if (bytes.size() >= tune::kTuneHeaderSize + barBytes)
       std::copy_n(tune::StoredBar(1), barBytes, bytes.begin() + tune::kTuneHeaderSize);
-    if (!files::SaveBytes(out, bytes, error)) return Fail(2, error);
+    if (!files::SaveBytes(out, bytes, error)) return Fail(1, error);
   }
   std::printf("%s: %d %s mended (%d columns of holes shortened), %zu not mended\n", out.c_str(),
               summary.Mended, summary.Mended == 1 ? "gap" : "gaps", summary.ColumnsCleared,

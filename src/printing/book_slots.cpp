@@ -20,7 +20,10 @@ std::vector<double> ColumnStarts(const BookGeometry& g, const BookMusic& music) 
 int BridgesFor(double length, double maxSlot, double bridge) {
   // A little to spare, so that a slot of exactly the longest length stays whole.
   if (maxSlot <= 0 || length <= maxSlot + 1e-9) return 0;
-  return static_cast<int>(std::ceil((length - maxSlot) / (maxSlot + bridge) - 1e-9));
+  const int bridges = static_cast<int>(std::ceil((length - maxSlot) / (maxSlot + bridge) - 1e-9));
+  // Bridges that take the whole slot leave no piece to cut: the slot stays
+  // whole, and the check names it.
+  return bridges * bridge < length - 1e-9 ? bridges : 0;
 }
 
 std::vector<Slot> FindSlots(const BookGeometry& g, const BookMusic& music) {

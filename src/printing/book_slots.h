@@ -26,7 +26,8 @@ struct Slot {
 };
 
 // The bridges a slot of that length needs: the fewest that leave no piece
-// longer than maxSlot when the pieces are of even length.
+// longer than maxSlot when the pieces are of even length; 0 when those
+// bridges would take the whole slot.
 int BridgesFor(double length, double maxSlot, double bridge);
 
 // Every slot, track by track, each track's slots in order along the book.

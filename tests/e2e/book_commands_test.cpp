@@ -3,6 +3,7 @@
 // and kinds, and the modules loaded only when a cut file is made.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,29 @@ TEST(BookCommands, CutWritesTheFilesOfItsKindsBesideTheTune) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find(" in 3 pieces for the bed, "), std::string::npos) << run.out;
   EXPECT_FALSE(folder.Exists("ONLY.svg"));
+}
+
+// A file that cannot be written fails the run with exit code 1, as a file
+// of any command does; the tune stays as it was.
+TEST(BookCommands, AnOutputThatCannotBeWrittenEndsWithExitCodeOne) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string folder;  // the output's name, a folder here
+  };
+  const std::vector<Case> cases = {
+      {{"--repair", "TUNE", "OUT.exp"}, "OUT.exp"},
+      {{"--cut", "TUNE", "--svg", "OUT.svg"}, "OUT.svg"},
+  };
+  for (const Case& k : cases) {
+    TempFolder folder;
+    WithTune(folder, kFaulty);
+    std::filesystem::create_directory(folder.work / k.folder);
+    const std::string before = folder.Read("TUNE.exp");
+    auto run = RunProgramRaw(folder, k.args);
+    EXPECT_EQ(run.exitCode, 1) << k.args[0] << run.err;
+    EXPECT_EQ(run.err, "tunewerk: " + k.folder + ": File access denied\n");
+    EXPECT_EQ(folder.Read("TUNE.exp"), before);
+  }
 }
 
 TEST(BookCommands, BadInputEndsWithAClearMessage) {

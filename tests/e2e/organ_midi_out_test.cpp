@@ -166,6 +166,33 @@ INSTANTIATE_TEST_SUITE_P(
                       BadTarget{"ROOT", "not a MIDI device, a regular file or seq:CLIENT:PORT"},
                       BadTarget{"seq:", "give the sequencer port as seq:CLIENT:PORT"}));
 
+// A file that collects the MIDI bytes is started afresh by the first of
+// them: one of the program's own files that is there (a MIDI file too), a
+// file the run reads or the printer's file is refused before anything is
+// sent, and stays as it was.
+class MidiOutOwnFiles : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MidiOutOwnFiles, IsRefusedAndLeftAsItWas) {
+  TempFolder folder;
+  WithSmallOrgan(folder);
+  folder.Write("TUNE.exp", Music({Bar({{2}})}, 1));
+  folder.Write("TUNEWERK.INI", "[midi]\nchannel = 2\n");
+  folder.Write("OTHER.asc", "not sent over");
+  folder.Write("SONG.mid", "MThd of a song");
+  folder.Write("PLAYED.bin", "the printer's");
+  const std::string target = GetParam();
+  const std::string before = folder.Read(target);
+  auto run = RunProgramRaw(folder, {"--play", "TUNE", "--organ-midi", target, "--printer",
+                                    "PLAYED.bin", "--organ-tick-ms", "1"});
+  EXPECT_EQ(run.exitCode, 2) << run.err;
+  EXPECT_EQ(run.err.rfind("tunewerk: --organ-midi ", 0), 0u) << run.err;
+  EXPECT_EQ(folder.Read(target), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refused, MidiOutOwnFiles,
+                         ::testing::Values("TUNEWERK.CON", "TUNE.exp", "TUNEWERK.INI", "OTHER.asc",
+                                           "SONG.mid", "PLAYED.bin"));
+
 TEST(MidiOut, NotWithTheOrganPort) {
   TempFolder folder;
   WithSmallOrgan(folder);

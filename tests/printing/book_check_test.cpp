@@ -169,6 +169,35 @@ TEST(Bridges, TheFewestThatLeaveNoPieceTooLong) {
   EXPECT_EQ(printing::BridgesFor(122.5, 60, 2), 2);
 }
 
+// A bridge as long as the slot, or longer, leaves no piece of it to cut:
+// the slot is cut whole and the check names it.
+TEST(Bridges, ThatWouldTakeTheWholeSlotAreNotMade) {
+  EXPECT_EQ(printing::BridgesFor(28, 10, 30), 0);
+  EXPECT_EQ(printing::BridgesFor(28, 1, 1000), 0);
+  EXPECT_EQ(printing::BridgesFor(20, 5, 20), 0);    // the bridge is all of the slot
+  EXPECT_EQ(printing::BridgesFor(20.5, 5, 20), 1);  // pieces of 0.25 mm
+  config::BookProfile p;
+  p.TrackPitch = Given(5, 3);
+  p.ColumnLength = Given(1, 4);
+  p.MaxSlot = Given(10, 7);
+  p.Bridge = Given(30, 8);
+  config::OrganConfig c;
+  config::SetPrinterDefaults(c);
+  c.KeyplateHoles = 3;
+  const BookGeometry g = printing::ResolveBookGeometry(p, c, 3, printing::BookUnits{});
+  const BookMusic music = Music(Range(0, 27));
+  const std::vector<printing::Slot> slots = printing::FindSlots(g, music);
+  ASSERT_EQ(slots.size(), 1u);
+  ASSERT_EQ(slots[0].Pieces.size(), 1u);
+  EXPECT_DOUBLE_EQ(slots[0].Pieces[0].Start, 0);
+  EXPECT_DOUBLE_EQ(slots[0].Pieces[0].End, 28);
+  std::vector<std::string> found;
+  for (const Finding& f : printing::CheckBook(g, music))
+    found.push_back(printing::FindingText(f, g, music, kNames));
+  EXPECT_EQ(found, std::vector<std::string>{"bar 1 column 1 track 2 (D4): a slot of 28 mm, longer "
+                                            "than 10 mm: a bridge of 30 mm does not fit in it"});
+}
+
 TEST(ColumnStarts, WithASpeedAColumnLastsItsBarsClockTicks) {
   config::BookProfile p;
   p.Speed = Given(100, 2);  // mm/s
