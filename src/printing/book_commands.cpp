@@ -31,6 +31,8 @@ namespace printing {
 
 namespace {
 
+constexpr double kMostColumnMm = 1000;  // as column-length may give it
+
 constexpr const char* kNoKeyplate =
     "the organ of TUNEWERK.CON has no keyplate holes, so its book has no tracks; set its "
     "printer up with tunewerk setup";
@@ -195,6 +197,14 @@ int CutCommand(const std::vector<std::string>& args) {
   for (const std::string& problem : BookGeometryProblems(g))
     std::fprintf(stderr, "tunewerk: the book: %s\n", problem.c_str());
   const BookMusic music = StoredMusic(first, last);
+  // A book's speed and clock tick can make columns of metres: a cut file of a
+  // few such bars would run to hundreds of megabytes.
+  for (size_t b = 0; b < music.BarTicks.size(); ++b)
+    if (const double mm = ColumnLengthOf(g, music.BarTicks[b]); mm > kMostColumnMm)
+      return Fail(2, "a column of bar " + std::to_string(music.FirstBar + static_cast<int>(b)) +
+                         " is " + Millimetres(mm) + " mm long, more than the " +
+                         Millimetres(kMostColumnMm) +
+                         " mm a book's column may be: nothing written");
   const CutInput input{TitleOf(),
                        TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks)};
   platform::cut::Drawing drawing = BuildCutDrawing(g, music, input);

@@ -251,6 +251,22 @@ TEST(BookCommands, TheCutModulesAreLoadedOnlyForTheirFiles) {
 
 namespace {
 
+// A speed and clock tick that make columns of metres cut nothing: such a
+// file of a few bars would run to hundreds of megabytes.
+TEST(BookCommands, ColumnsLongerThanAMetreAreNotCut) {
+  TempFolder folder;
+  for (const char* name : {"TUNEWERK.CON", "ODETOJOY.exp"})
+    folder.Write(name, TempFolder::ReadPath(SourcePath(std::string("examples/demo/") + name)));
+  folder.Write("TUNEWERK.INI", "[book]\nspeed = 10000\ntick-ms = 1000\n");
+  const auto run = RunProgramRaw(folder, {"--cut", "ODETOJOY", "--dxf", "ODE.dxf"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("mm long, more than the 1000 mm a book's column may be: nothing written"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(folder.Exists("ODE.dxf"));
+  EXPECT_FALSE(folder.Exists("ODETOJOY.svg"));
+}
+
 TEST(BookCommands, ConvertRepairWritesTheMendedMusicAsRepairWould) {
   TempFolder folder;
   for (const char* name : {"TUNEWERK.CON", "Midiconv.set", "daisy.mid"})

@@ -57,6 +57,28 @@ TEST(OrganProfile, AProblemTooLongForOneRowTakesTwo) {
   EXPECT_EQ(run.dump.Text(2, 22, static_cast<int>(text.size()) - 75), text.substr(75));
 }
 
+// A file of many problems (no profile at all) is not a box a line: five
+// boxes, then one that counts the rest, then the run goes on.
+TEST(OrganProfile, ManyProblemsTakeFiveBoxesAndACount) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  std::string text = "[voice]\n";
+  for (int i = 0; i < 40; ++i) text += "colour" + std::to_string(i) + " = red\n";
+  folder.Write("TUNEWERK.INI", text);
+  std::vector<std::string> script = {"key x"};
+  for (int i = 0; i < 6; ++i) script.push_back("key x");  // the start, then five boxes
+  script.push_back(DumpLine(folder, "count"));
+  script.push_back("key x");
+  auto run = RunProgram(folder, script);
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  const Dump count = DumpAt(folder, "count");
+  const std::string says =
+      "TUNEWERK.INI: 35 more problems; tunewerk --info TUNEWERK.INI lists them all";
+  EXPECT_EQ(count.Text(2, 21, static_cast<int>(says.size())), says);
+  EXPECT_EQ(count.Text(2, 23, 52), "The defaults stand for them. Press a key to continue");
+  EXPECT_EQ(run.dump.header, "mode 12h border 0");  // the main menu after one more key
+}
+
 // A clean profile changes nothing on the screens of start-up.
 TEST(OrganProfile, ACleanProfileLeavesTheStartUpScreensAsTheyAre) {
   std::vector<Dump> dumps[2];
