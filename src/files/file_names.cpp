@@ -82,7 +82,10 @@ std::string ExtensionOf(std::string_view name) {
 
 std::string CheckOutputName(std::string& out, std::string_view extension, std::string_view writes) {
   // One kind of file and nothing else: OUT without an extension gets it.
-  if (out.find('.') == std::string::npos) out += "." + std::string(extension);
+  if (out.find('.') == std::string::npos) {
+    out += '.';
+    out += extension;
+  }
   if (ExtensionOf(out) != extension)
     return out + ": " + std::string(writes) + ", whose name ends in ." + std::string(extension);
   if (!IsDosName(out))
