@@ -12,7 +12,9 @@
 #include <cstring>
 #include <set>
 
+#include "platform/dos_files.h"
 #include "platform/module_loader.h"
+#include "platform/safe_save.h"
 
 namespace platform {
 
@@ -45,46 +47,16 @@ std::vector<std::string> RegularFiles(const std::string& folder) {
   return names;
 }
 
+// A file of an example copied through the one safe save (synced, so that the
+// folder renamed into place afterwards holds whole files).
 std::string CopyFile(const std::string& from, const std::string& to) {
-  const int in = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (in < 0) return from + ": " + Reason();
-  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (out < 0) {
-    const std::string why = to + ": " + Reason();
-    close(in);
-    return why;
-  }
+  std::vector<uint8_t> bytes;
+  const int code = ReadRegularFile(from, kExampleFileMax, bytes);
+  if (code == 8) return from + ": larger than an example's file can be";
+  if (code != 0) return from + ": cannot be read";
   std::string why;
-  char buffer[65536];
-  long long total = 0;
-  for (;;) {
-    const ssize_t got = read(in, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      why = from + ": " + Reason();
-      break;
-    }
-    if (got == 0) break;
-    total += got;
-    if (total > kExampleFileMax) {
-      why = from + ": larger than an example's file can be";
-      break;
-    }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) {
-        why = to + ": " + Reason();
-        break;
-      }
-      done += put;
-    }
-    if (!why.empty()) break;
-  }
-  if (why.empty() && fsync(out) != 0) why = to + ": " + Reason();
-  if (close(out) != 0 && why.empty()) why = to + ": " + Reason();
-  close(in);
-  return why;
+  if (SaveFile(to, bytes.data(), bytes.size(), &why) != 0) return to + ": " + why;
+  return {};
 }
 
 void RemoveCopy(const std::string& folder, const std::vector<std::string>& names) {

@@ -72,35 +72,58 @@ void Report(Sink& sink, const std::string& path, const std::string& what) {
   std::fprintf(stderr, "tunewerk: %s %s: %s\n", sink.option, path.c_str(), what.c_str());
 }
 
-// Opens the sink on first use: a character device as it is, a regular file
-// emptied for this run, anything else refused. 0 or an errno value.
-int Ready(Sink& sink, const std::string& path) {
-  if (sink.fd >= 0) return 0;
+}  // namespace
+
+int OpenSinkFile(const std::string& path, bool truncate, std::string& why) {
   // Non-blocking, so that a FIFO without a reader cannot hang the program
   // and a device's handshake can be waited for with the window alive. A file
   // it makes is a new name in its folder: kept scans no longer hold.
   ForgetFolderScans();
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  bool link = false;
+  int fd = open(path.c_str(), kFlags | O_CREAT | O_NOFOLLOW, 0644);
+  if (fd < 0 && errno == ELOOP) {
+    link = true;
+    fd = open(path.c_str(), kFlags);  // nothing is made at a link's end
+  }
   if (fd < 0) {
     const int error = errno;
-    Report(sink, path, std::strerror(error));
-    return error;
+    why = std::strerror(error);
+    return -error;
   }
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISREG(st.st_mode))) {
+  const bool known = fstat(fd, &st) == 0;
+  if (!known || !(S_ISCHR(st.st_mode) || (S_ISREG(st.st_mode) && !link))) {
     close(fd);
-    Report(sink, path,
-           std::string(KindOf(st.st_mode)) + ", not a character device or regular file");
-    return ENODEV;
+    why = !known ? std::string(std::strerror(errno))
+          : link ? "a link to " + std::string(S_ISREG(st.st_mode) ? "a file" : KindOf(st.st_mode)) +
+                       ", not to a device: name the file itself"
+                 : std::string(KindOf(st.st_mode)) + ", not a character device or regular file";
+    return -ENODEV;
   }
-  if (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+  if (truncate && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
     const int error = errno;
+    why = std::strerror(error);
     close(fd);
-    Report(sink, path, std::strerror(error));
-    return error;
+    return -error;
   }
+  return fd;
+}
+
+namespace {
+
+// Opens the sink on first use. 0, or an errno value after the reason is said.
+int Ready(Sink& sink, const std::string& path) {
+  if (sink.fd >= 0) return 0;
+  std::string why;
+  const int fd = OpenSinkFile(path, true, why);
+  if (fd < 0) {
+    Report(sink, path, why);
+    return -fd;
+  }
+  struct stat st {};
   sink.fd = fd;
-  sink.device = S_ISCHR(st.st_mode);
+  sink.device = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
   return 0;
 }
 

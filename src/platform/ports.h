@@ -61,4 +61,12 @@ void NoteOrganSilence(const std::string& why);
 
 void ClosePorts();
 
+// The file of a byte sink (organ port, printer, MIDI out), opened when its
+// first byte comes: a character device as it is (or a link to one, as udev
+// names printers and MIDI interfaces), a regular file emptied when truncate
+// is set. A link to anything but a device is refused, so that a link planted
+// at the name never empties the file it leads to. The descriptor, or minus
+// the errno value (ENODEV for a file of another kind) with what is wrong in why.
+int OpenSinkFile(const std::string& path, bool truncate, std::string& why);
+
 }  // namespace platform

@@ -380,6 +380,50 @@ TEST(HeaderRepair, PlayNeverSendsADurationOf0) {
     EXPECT_NE(bytes[at], '\0') << "record " << at / record;
 }
 
+// A link planted at the name of a port, printer or MIDI-out file never
+// empties the file it leads to; a link to a device is a device's name, and
+// is taken.
+struct SinkLinkCase {
+  const char* what;
+  std::vector<std::string> args;  // "link.bin" is the link
+};
+
+class SinkLinkTest : public ::testing::TestWithParam<SinkLinkCase> {};
+
+TEST_P(SinkLinkTest, ALinkToAFileIsRefusedAndTheFileStays) {
+  TempFolder folder, outside;
+  WithDemoFiles(folder);
+  outside.Write("outside.txt", "outside");
+  fs::create_symlink(outside.work / "outside.txt", folder.work / "link.bin");
+  auto run = RunProgramRaw(folder, GetParam().args);
+  EXPECT_NE(run.exitCode, 0) << GetParam().what;
+  EXPECT_NE(run.err.find("link.bin: a link to a file, not to a device: name the file itself"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(outside.Read("outside.txt"), "outside") << GetParam().what;
+
+  // The same command through a link to a device plays.
+  fs::remove(folder.work / "link.bin");
+  fs::create_symlink("/dev/null", folder.work / "link.bin");
+  run = RunProgramRaw(folder, GetParam().args);
+  EXPECT_EQ(run.exitCode, 0) << GetParam().what << ": " << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sinks, SinkLinkTest,
+    ::testing::Values(
+        SinkLinkCase{"organ port", {"--play", "ODETOJOY.asc", "--organ-port", "link.bin"}},
+        SinkLinkCase{"printer", {"--template", "ODETOJOY", "--printer", "link.bin", "--no-pdf"}},
+        SinkLinkCase{
+            "MIDI out",
+            {"--play", "ODETOJOY.asc", "--organ-midi", "link.bin", "--organ-tick-ms", "1"}}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& c : n)
+        if (c == ' ') c = '_';
+      return n;
+    });
+
 // A play whose organ port takes nothing ends with the error and exit 1.
 class PlayNotSentTest : public ::testing::TestWithParam<const char*> {};
 

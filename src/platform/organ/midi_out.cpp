@@ -14,6 +14,7 @@
 #include "platform/dos_files.h"
 #include "platform/module_loader.h"
 #include "platform/organ/seq_api.h"
+#include "platform/ports.h"
 
 namespace platform {
 
@@ -40,27 +41,11 @@ void Report(const std::string& what) {
   std::fprintf(stderr, "tunewerk: --organ-midi %s: %s\n", gTarget.name.c_str(), what.c_str());
 }
 
-int OpenPath(const std::string& path, bool truncate) {
-  ForgetFolderScans();  // the file it may make is a new name in its folder
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-  if (fd < 0) return -errno;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISREG(st.st_mode))) {
-    close(fd);
-    return -ENODEV;
-  }
-  if (truncate && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
-    const int error = errno;
-    close(fd);
-    return -error;
-  }
-  return fd;
-}
-
 void WriteBytes(const unsigned char* bytes, size_t count) {
   if (gTarget.fd < 0 && gTarget.file) {
-    const int fd = OpenPath(gTarget.name, true);
-    if (fd < 0) return Report(std::strerror(-fd));
+    std::string why;
+    const int fd = OpenSinkFile(gTarget.name, true, why);
+    if (fd < 0) return Report(why);
     gTarget.fd = fd;
   }
   if (gTarget.fd < 0) return;
@@ -156,9 +141,10 @@ bool OpenMidiOut(const std::string& target, std::string& why) {
   struct stat st {};
   if (stat(target.c_str(), &st) == 0) {
     if (S_ISCHR(st.st_mode)) {
-      const int fd = OpenPath(target, false);
+      std::string reason;
+      const int fd = OpenSinkFile(target, false, reason);
       if (fd < 0) {
-        why = prefix + std::strerror(-fd);
+        why = prefix + reason;
         return false;
       }
       gTarget.fd = fd;
@@ -167,6 +153,12 @@ bool OpenMidiOut(const std::string& target, std::string& why) {
     }
     if (!S_ISREG(st.st_mode)) {
       why = prefix + "not a MIDI device, a regular file or seq:CLIENT:PORT";
+      return false;
+    }
+    // As the sink will find it when its first byte comes (OpenSinkFile).
+    struct stat link {};
+    if (lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      why = prefix + "a link to a file, not to a device: name the file itself";
       return false;
     }
     if (access(target.c_str(), W_OK) != 0) {
