@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "midi/convert_song.h"
 #include "midi/midi_reader.h"
 #include "midi/midi_settings.h"
@@ -151,22 +152,7 @@ struct ProcessFolder {
 
 // Runs a program to its end in the folder, its output to /dev/null.
 bool RunInFolder(const ProcessFolder& folder, const std::vector<std::string>& args) {
-  std::vector<std::string> copies = args;
-  std::vector<char*> argv;
-  for (auto& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder.path.c_str()) != 0) _exit(126);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return benchsupport::ExitedWith(benchsupport::RunInFolder(folder.path, args), 0);
 }
 
 void BM_ConvertCommandProcess(benchmark::State& state) {
@@ -238,9 +224,9 @@ bool RunEach(const ProcessFolder& folder, const std::vector<std::string>& files,
 
 void SetPerProcess(benchmark::State& state, size_t files) {
   state.counters["files"] = static_cast<double>(files);
-  state.counters["per_process"] = benchmark::Counter(
-      static_cast<double>(files),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_process"] =
+      benchmark::Counter(static_cast<double>(files), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 
 // Each file converted by a process of its own, its music file saved (and

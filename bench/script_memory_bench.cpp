@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "bench_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,16 +24,9 @@ long PeakKilobytes(const fs::path& folder, long extra) {
     const char* lines[] = {"key x\n", "move 100 200\n", "type Waltz\n", "click 5 6 left\n"};
     for (long i = 0; i < extra; ++i) script << lines[i % 4];
   }
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    if (!freopen("/dev/null", "w", stderr)) _exit(126);
-    execl(TUNEWERK_BINARY, TUNEWERK_BINARY, "--headless", "--script", "script.txt", nullptr);
-    _exit(127);
-  }
-  int status = 0;
   rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  benchsupport::RunInFolder(folder, {TUNEWERK_BINARY, "--headless", "--script", "script.txt"},
+                            &usage);
   return usage.ru_maxrss;
 }
 

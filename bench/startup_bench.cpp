@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_support.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "screen/text.h"
@@ -26,16 +27,9 @@ void BM_StartToMainMenu(benchmark::State& state) {
            fs::copy_options::recursive);
   std::ofstream(folder / "script.txt") << "key x\nkey x\n";
   for (auto _ : state) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(folder.c_str()) != 0) _exit(126);
-      if (!freopen("/dev/null", "w", stderr)) _exit(126);
-      execl(TUNEWERK_BINARY, TUNEWERK_BINARY, "--headless", "--script", "script.txt", nullptr);
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 3) state.SkipWithError("no main menu");
+    const int status = benchsupport::RunInFolder(
+        folder, {TUNEWERK_BINARY, "--headless", "--script", "script.txt"});
+    if (!benchsupport::ExitedWith(status, 3)) state.SkipWithError("no main menu");
   }
   fs::remove_all(folder);
 }
@@ -48,15 +42,7 @@ void BM_CommandStart(benchmark::State& state) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   for (auto _ : state) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(folder.c_str()) != 0) _exit(126);
-      if (!freopen("/dev/null", "w", stderr)) _exit(126);
-      execl(TUNEWERK_BINARY, TUNEWERK_BINARY, "--compress", "NOTUNE", nullptr);
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int status = benchsupport::RunInFolder(folder, {TUNEWERK_BINARY, "--compress", "NOTUNE"});
     if (!WIFEXITED(status) || WEXITSTATUS(status) >= 126) state.SkipWithError("did not run");
   }
   std::filesystem::remove_all(folder);
@@ -74,8 +60,12 @@ void Redraw(bool graphics, benchmark::State& state) {
   }
 }
 
-void BM_RedrawTextScreen(benchmark::State& state) { Redraw(false, state); }
-void BM_RedrawGraphicsScreen(benchmark::State& state) { Redraw(true, state); }
+void BM_RedrawTextScreen(benchmark::State& state) {
+  Redraw(false, state);
+}
+void BM_RedrawGraphicsScreen(benchmark::State& state) {
+  Redraw(true, state);
+}
 BENCHMARK(BM_RedrawTextScreen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RedrawGraphicsScreen)->Unit(benchmark::kMicrosecond);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "transfer/column_layout.h"
 #include "transfer/routing.h"
 
@@ -110,22 +111,7 @@ struct ProcessFolder {
 };
 
 bool RunInFolder(const std::filesystem::path& folder, const std::vector<std::string>& args) {
-  std::vector<std::string> copies = args;
-  std::vector<char*> argv;
-  for (auto& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return benchsupport::ExitedWith(benchsupport::RunInFolder(folder, args), 0);
 }
 
 void BM_ImportCommandProcess(benchmark::State& state) {
