@@ -117,6 +117,29 @@ void CharacterCommand(uint8_t key) {
   }
 }
 
+// What the undo line calls the change a key makes.
+const char* ChangeName(bool extended, uint8_t key) {
+  if (extended) {
+    if (key == kScanAltT) return "tidy";
+    if (key >= screen::kF1 && key <= screen::kF10) return "chord";
+    return "change";
+  }
+  switch (key) {
+    case 'C':
+      return "copy";
+    case 'R':
+      return "bulk set";
+    case 'M':
+      return "transpose";
+    case 'T':
+      return "clock ticks";
+    case 'X':
+      return "key";
+    default:
+      return "change";
+  }
+}
+
 // The bits that differ between work-bar columns a and b over bytes 0 to B - 1.
 int ColumnDifference(int a, int b) {
   int count = 0;
@@ -139,7 +162,7 @@ void EditorCommand() {
   gEditor.LastKeyExtended = extended;
   // Whatever a command changes of the tune is one step of the undo history.
   if (extended)
-    AsOneStep(ChangeReach::WholeTune, [key] { ExtendedCommand(key); });
+    AsOneStep(ChangeReach::WholeTune, ChangeName(true, key), [key] { ExtendedCommand(key); });
   else if (key == screen::kEsc)
     return;  // the loop ends
   else if (key == kCtrlZ)
@@ -147,7 +170,7 @@ void EditorCommand() {
   else if (key == kCtrlY)
     RedoKey();
   else
-    AsOneStep(ChangeReach::WholeTune, [key] { CharacterCommand(key); });
+    AsOneStep(ChangeReach::WholeTune, ChangeName(false, key), [key] { CharacterCommand(key); });
   FlushKeys();
 }
 

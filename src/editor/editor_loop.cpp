@@ -76,7 +76,8 @@ uint16_t WaitForRelease() {
 }
 
 void ReleasedOnGrid(uint16_t buttons) {
-  AsOneStep(ChangeReach::WorkBar, [buttons] { ClickCell(gPointer.X, gPointer.Step, buttons); });
+  AsOneStep(ChangeReach::WorkBar, "notes",
+            [buttons] { ClickCell(gPointer.X, gPointer.Step, buttons); });
   // Setting notes only adds glyphs; anything else may take some away.
   if (buttons != kEditSet) DrawEditingScreen();
   DrawNotes();

@@ -11,6 +11,7 @@
 #include "platform/organ/synth_module.h"
 #include "platform/ports.h"
 #include "platform/video.h"
+#include "screen/bottom_line.h"
 #include "screen/text.h"
 #include "tune/bar_store.h"
 #include "tune/work_bar.h"
@@ -69,10 +70,6 @@ platform::PositionVoice ControlVoice(const config::ControlProfile& c) {
   return v;
 }
 
-constexpr int kNoticeRow = 29;
-constexpr int kNoticeWidth = 79;
-constexpr uint8_t kNoticeAttr = 14;
-
 void ShowOrganNotice();
 
 void SendZeros(uint8_t duration) {
@@ -88,8 +85,7 @@ void ShowOrganNotice() {
   if (notice.empty() || !platform::GraphicsStarted() ||
       platform::BiosVideoMode() == platform::kTextMode)
     return;
-  notice.resize(kNoticeWidth, ' ');
-  screen::WriteAt(notice, 0, kNoticeRow, kNoticeAttr);
+  screen::ShowBottomLine(notice);
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ class Backend {
   virtual void TakeArrivedInput() {}
   virtual void Delay(int milliseconds) = 0;
   virtual long long NowMs() = 0;     // milliseconds since midnight
-  virtual void SetTone(int hz) = 0;  // 0 is silence
+  // 0 is silence; false when no sound device plays the tone.
+  virtual bool SetTone(int hz) = 0;
   virtual void Present() = 0;        // show the picture now if it changed
   virtual void Shutdown(int exitCode) = 0;
 };

@@ -29,6 +29,7 @@ Backend* StartTestBackend(const Options& options, const std::vector<std::string>
 
 // What closing the window means now (see SetCloseKey).
 std::optional<uint8_t> CloseKey();
+bool CloseEndsProgram();
 
 // A shutdown that failed (the dump could not be written) ends the run with
 // this code instead of the one asked for.

@@ -30,7 +30,7 @@ class CommandBackend : public Backend {
     const long long ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     return ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 + ms;
   }
-  void SetTone(int) override {}
+  bool SetTone(int) override { return false; }
   void Present() override {}
   void Shutdown(int) override {}
 };

@@ -24,6 +24,7 @@ namespace {
 Options gOptions;
 std::unique_ptr<Backend> gBackend;
 std::optional<uint8_t> gCloseKey;
+bool gCloseEndsProgram = false;
 std::optional<int> gFailedShutdownCode;
 
 constexpr long long kScriptMax = 16 * kMiB;  // a recorded script of a million events is 10 MB
@@ -254,6 +255,7 @@ void ResetMachine() {
   ResetFileSystem();
   ClosePorts();
   gCloseKey.reset();
+  gCloseEndsProgram = false;
   gFailedShutdownCode.reset();
 }
 
@@ -307,6 +309,12 @@ void SetBackend(Backend* backend) {
 
 void SetCloseKey(std::optional<uint8_t> key) {
   gCloseKey = key;
+}
+void SetCloseEndsProgram(bool ends) {
+  gCloseEndsProgram = ends;
+}
+bool CloseEndsProgram() {
+  return gCloseEndsProgram;
 }
 void FailShutdown(int code) {
   gFailedShutdownCode = code;

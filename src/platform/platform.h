@@ -63,6 +63,9 @@ int SystemArgCount();
 // While set, closing the window acts as this key (the main menu's Q);
 // while unset, closing is refused with a hint in the window.
 void SetCloseKey(std::optional<uint8_t> key);
+// While set, closing the window ends the program with exit code 0: the
+// screens of the start-up, before the main menu, where nothing can be lost.
+void SetCloseEndsProgram(bool ends);
 
 // Used by tests of the system's own code: a fresh headless machine (screen,
 // keys, mouse, files, graphics reset) driven by the given script lines. When

@@ -2,6 +2,7 @@
 #include "platform/sound.h"
 
 #include "platform/backend.h"
+#include "platform/video.h"
 
 namespace platform {
 
@@ -9,19 +10,40 @@ namespace {
 int gToneHz = 0;
 long long gToneStart = 0;
 std::vector<Tone> gTones;
+// With no sound device a tone is seen instead: the border flashes in another
+// colour while it sounds, so that a refused key is never unnoticed.
+bool gFlashing = false;
+uint8_t gBorderBeforeFlash = 0;
+uint8_t gFlashColour = 0;
+
+void FlashBorder() {
+  gBorderBeforeFlash = Video().border;
+  gFlashColour = gBorderBeforeFlash == 15 ? 0 : 15;
+  gFlashing = true;
+  BiosSetBorder(gFlashColour);
+}
+
+void EndFlash() {
+  if (!gFlashing) return;
+  gFlashing = false;
+  // A border set while the tone sounded stays.
+  if (Video().border == gFlashColour) BiosSetBorder(gBorderBeforeFlash);
+}
+
 }  // namespace
 
 void Sound(int hz) {
   if (gToneHz != 0) NoSound();
   gToneHz = hz;
   gToneStart = CurrentBackend().NowMs();
-  CurrentBackend().SetTone(hz);
+  if (!CurrentBackend().SetTone(hz) && hz > 0) FlashBorder();
 }
 
 void NoSound() {
   if (gToneHz != 0) gTones.push_back(Tone{gToneHz, CurrentBackend().NowMs() - gToneStart});
   gToneHz = 0;
   CurrentBackend().SetTone(0);
+  EndFlash();
 }
 
 void Delay(int milliseconds) {

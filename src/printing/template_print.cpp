@@ -17,6 +17,7 @@
 #include "printing/book_music.h"
 #include "printing/template_lines.h"
 #include "screen/fields.h"
+#include "screen/bottom_line.h"
 #include "screen/messages.h"
 #include "screen/text.h"
 #include "tune/bar_store.h"
@@ -32,10 +33,6 @@ void ResetTemplatePrint() {
 }
 
 namespace {
-
-// The editing screen's text row below the grid, for where the template went.
-constexpr int kMessageRow = 29;
-constexpr uint8_t kMessageAttr = 14;
 
 int UsedKeys() {
   const config::DerivedConfig& d = config::gDerived;
@@ -81,13 +78,6 @@ std::string FileNameBeside(const std::string& base, const char* extension) {
   const std::string name = base + extension;
   const std::vector<std::string> found = platform::FindFiles(name);
   return found.empty() ? name : found.front();
-}
-
-// The row up to its last cell, so that nothing of an earlier line stays
-// behind it (text into the last cell of the bottom row would scroll the screen).
-std::string Fit(std::string text) {
-  text.resize(79, ' ');
-  return text;
 }
 
 }  // namespace
@@ -185,10 +175,10 @@ void PrintTemplate(ScreenRedraw redrawScreen) {
   PdfSettings settings;
   std::string error;
   const std::string pdfName = FileNameBeside(base, ".pdf");
-  screen::WriteAt(Fit("Writing " + pdfName + " ..."), 0, kMessageRow, kMessageAttr);
+  screen::ShowBottomLine("Writing " + pdfName + " ...");
   if (PdfSettingsFromOptions(platform::GetOptions(), settings, error) &&
       WriteTemplatePdf(first, last, settings, platform::WorkingFolder() + "/" + pdfName, error)) {
-    pdfNote = ", full size in " + pdfName;
+    pdfNote = ", full size " + pdfName;
     if (platform::GetOptions().printPdf &&
         !platform::pdf::PrintPdf(platform::WorkingFolder() + "/" + pdfName, error))
       pdfNote += " (not printed: " + error + ")";
@@ -200,7 +190,7 @@ void PrintTemplate(ScreenRedraw redrawScreen) {
   const std::string title =
       tune::gTuneHeader.Title.empty() ? tune::gTuneName : tune::gTuneHeader.Title;
   if (printing::WriteCutSvg(first, last, title, svgName, error))
-    pdfNote += " and " + svgName;
+    pdfNote += ", " + svgName;
   else
     pdfNote += "; no SVG: " + error;
 
@@ -221,10 +211,10 @@ void PrintTemplate(ScreenRedraw redrawScreen) {
     if (redrawScreen != nullptr) redrawScreen();
   }
   std::string where = printer.toFile ? "Template in " + printer.fileName
-                                     : std::string("Template sent to the printer");
+                                     : std::string("Sent to the printer");
   if (end == PrintEnd::kSettingsError || closeCode != 0) where = "Nothing printed";
-  if (end == PrintEnd::kKeyPressed) where = "Stopped by a key. " + where;
-  screen::WriteAt(Fit(where + pdfNote), 0, kMessageRow, kMessageAttr);
+  if (end == PrintEnd::kKeyPressed) where = "Stopped by key. " + where;
+  screen::ShowBottomLine(where + pdfNote);
 }
 
 }  // namespace printing

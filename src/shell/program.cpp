@@ -42,6 +42,9 @@ void ReserveBarStore() {
 }  // namespace
 
 void RunProgram() {
+  // Until the main menu closing the window loses nothing: the configuration
+  // is written only when its dialogs are done.
+  platform::SetCloseEndsProgram(true);
   platform::OpenPrinterChannel();
   files::BuildFileList(files::kMusicList, "*.exp");
   files::BuildFileList(files::kCompressedList, "*.asc");
@@ -54,6 +57,7 @@ void RunProgram() {
   StartGraphics();
   platform::ClearDevice();
   ReserveBarStore();
+  platform::SetCloseEndsProgram(false);
   RunMainMenu();
   screen::SetBorderColour(0);
   platform::ClearDevice();

@@ -24,8 +24,10 @@ struct PendingChange {
   std::vector<uint8_t> Bars;  // the current bar alone, or bars 1 to the bar capacity
   TuneHeader Header;
   int Transposed = 0;
+  const char* What = "change";
 };
 PendingChange gPending;
+const EditStep* gLastApplied = nullptr;
 
 int ColumnBytesOfStore() {
   return gBarStore.BlockSize / kBarColumns;
@@ -53,6 +55,16 @@ bool SameHeader(const TuneHeader& a, const TuneHeader& b) {
   return a.Title == b.Title && a.ConfigName == b.ConfigName && a.ClockTicks == b.ClockTicks &&
          a.BarDivisions == b.BarDivisions && a.AllBarsTicks == b.AllBarsTicks &&
          a.KeyIndex == b.KeyIndex;
+}
+
+// The bars whose clock ticks differ between two headers, first to last; 0
+// and 0 when none does.
+void ClockTicksChanged(const TuneHeader& a, const TuneHeader& b, int16_t& first, int16_t& last) {
+  for (int i = 0; i < kClockTicksEntries; ++i) {
+    if (a.ClockTicks[i] == b.ClockTicks[i]) continue;
+    if (first == 0) first = static_cast<int16_t>(i + 1);
+    last = static_cast<int16_t>(i + 1);
+  }
 }
 
 // A run carries up to two equal bytes in a row rather than start another: a
@@ -117,6 +129,9 @@ void KeepAsTranspose(EditStep& step, const std::vector<uint8_t>& now) {
   TransposeBarNotes(scratch.data(), bars, -n);
   EditStep transpose;
   transpose.Bar = step.Bar;
+  transpose.FirstBar = step.FirstBar;
+  transpose.LastBar = step.LastBar;
+  transpose.What = step.What;
   transpose.Transposed = static_cast<int8_t>(n);
   for (int bar = 1; bar <= bars; ++bar) {
     const size_t at = static_cast<size_t>(bar - 1) * gBarStore.BlockSize;
@@ -128,6 +143,7 @@ void KeepAsTranspose(EditStep& step, const std::vector<uint8_t>& now) {
 void ReleasePending() {
   gPending.Open = false;
   gPending.Transposed = 0;
+  gPending.What = "change";
   std::vector<uint8_t>().swap(gPending.Bars);
 }
 
@@ -173,10 +189,19 @@ bool StepsFitStore() {
          gEditHistory.BlockSize == gBarStore.BlockSize;
 }
 
+// After an undo or redo: the first bar the step changed is the current bar.
+void ShowStep(const EditStep& step) {
+  const bool inStore = step.FirstBar >= 1 && step.FirstBar <= gBarStore.BarCapacity;
+  gCurrentBar = inStore ? step.FirstBar : step.Bar;
+  LoadWorkBar(gCurrentBar);
+  gLastApplied = &step;
+}
+
 }  // namespace
 
 void ClearEditHistory() {
   gEditHistory = EditHistory{};
+  gLastApplied = nullptr;
   ReleasePending();
 }
 
@@ -195,6 +220,10 @@ void BeginChange(ChangeReach reach) {
   }
 }
 
+void NameChange(const char* what) {
+  if (gPending.Open && what != nullptr) gPending.What = what;
+}
+
 void NoteTranspose(int n) {
   if (gPending.Open && gPending.Reach == ChangeReach::WholeTune) gPending.Transposed = n;
 }
@@ -206,27 +235,38 @@ void EndChange() {
   }
   EditStep step;
   step.Bar = gPending.Bar;
+  step.What = gPending.What;
   const int size = gBarStore.BlockSize;
+  std::vector<uint8_t> now;
   if (gPending.Reach == ChangeReach::WorkBar) {
-    std::vector<uint8_t> now(size);
+    now.resize(size);
     CopyTuneBar(gCurrentBar, now.data());
     AddPatch(step, gCurrentBar, gPending.Bars.data(), now.data());
   } else {
-    std::vector<uint8_t> now = WholeTune();
+    now = WholeTune();
     for (int bar = 1; bar <= gBarStore.BarCapacity; ++bar) {
       const size_t at = static_cast<size_t>(bar - 1) * size;
       AddPatch(step, bar, gPending.Bars.data() + at, now.data() + at);
     }
     if (!SameHeader(gPending.Header, gTuneHeader))
       step.Header = std::make_unique<TuneHeader>(gPending.Header);
-    if (gPending.Transposed != 0 && !step.Header && !step.Patches.empty())
-      KeepAsTranspose(step, now);
   }
+  // Taken before a transpose keeps only the bars that lost notes.
+  if (!step.Patches.empty()) {
+    step.FirstBar = step.Patches.front().Bar;
+    step.LastBar = step.Patches.back().Bar;
+  } else if (step.Header) {
+    ClockTicksChanged(*step.Header, gTuneHeader, step.FirstBar, step.LastBar);
+  }
+  if (gPending.Reach == ChangeReach::WholeTune && gPending.Transposed != 0 && !step.Header &&
+      !step.Patches.empty())
+    KeepAsTranspose(step, now);
   ReleasePending();
   if (step.Patches.empty() && !step.Header && step.Transposed == 0) return;
   step.Patches.shrink_to_fit();
   if (!StepsFitStore()) ClearEditHistory();
   DropUndoneSteps();
+  gLastApplied = nullptr;
   gEditHistory.BarCapacity = gBarStore.BarCapacity;
   gEditHistory.BlockSize = gBarStore.BlockSize;
   gEditHistory.Bytes += StepBytes(step);
@@ -249,8 +289,7 @@ bool Undo() {
   StoreWorkBar(gCurrentBar);
   ApplyStep(step, -1);
   --gEditHistory.Done;
-  gCurrentBar = step.Bar;
-  LoadWorkBar(gCurrentBar);
+  ShowStep(step);
   return true;
 }
 
@@ -260,9 +299,20 @@ bool Redo() {
   StoreWorkBar(gCurrentBar);
   ApplyStep(step, +1);
   ++gEditHistory.Done;
-  gCurrentBar = step.Bar;
-  LoadWorkBar(gCurrentBar);
+  ShowStep(step);
   return true;
+}
+
+const EditStep* LastAppliedStep() {
+  return gLastApplied;
+}
+
+size_t StepsToUndo() {
+  return CanUndo() ? gEditHistory.Done : 0;
+}
+
+size_t StepsToRedo() {
+  return CanRedo() ? gEditHistory.Steps.size() - gEditHistory.Done : 0;
 }
 
 size_t StepBytes(const EditStep& step) {

@@ -35,6 +35,11 @@ struct BarPatch {
 
 struct EditStep {
   int16_t Bar = 1;  // the current bar when the change was made
+  // The bars the change changed, first to last (0 and 0 when it changed only
+  // the header): undo and redo show the first, their line names them all.
+  int16_t FirstBar = 0;
+  int16_t LastBar = 0;
+  const char* What = "change";  // what the change was, as the undo line names it
   std::vector<BarPatch> Patches;
   // A whole-tune transpose keeps its n and the bars in which notes fell off
   // the note span (none when nothing fell off): it is made again by itself
@@ -66,6 +71,9 @@ enum class ChangeReach : uint8_t { WorkBar, WholeTune };
 // steps. A change that changed nothing is no step. The current bar is the
 // same at both ends.
 void BeginChange(ChangeReach reach);
+// What the change in the making is ("notes", "copy"): a text that lives as
+// long as the program.
+void NameChange(const char* what);
 // The change in the making is a transpose of the whole tune by n.
 void NoteTranspose(int n);
 void EndChange();
@@ -73,11 +81,17 @@ void EndChange();
 bool CanUndo();
 bool CanRedo();
 // Turns the last done step back (Undo) or makes the first undone step again
-// (Redo): the bars and the header as they were, the current bar the one the
-// change was made on, loaded into the work bar. False, with nothing changed,
-// when there is no such step.
+// (Redo): the bars and the header as they were, the current bar the first bar
+// the step changed (the one the change was made on when it changed only the
+// header), loaded into the work bar. False, with nothing changed, when there
+// is no such step.
 bool Undo();
 bool Redo();
+// The step that the last Undo turned back or the last Redo made again.
+const EditStep* LastAppliedStep();
+// Steps left to undo and to redo.
+size_t StepsToUndo();
+size_t StepsToRedo();
 
 // The bytes a step holds: itself, its patches and its header.
 size_t StepBytes(const EditStep& step);

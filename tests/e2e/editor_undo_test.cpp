@@ -51,8 +51,16 @@ struct UndoCase {
   const char* name;
   std::vector<std::string> setup;   // before the change, not undone
   std::vector<std::string> change;  // one step of the history
-  int bar;                          // the bar the change is made on
+  int bar;                          // the first bar the change changed
+  const char* what;                 // what the bottom line says of the step
+  const char* before = nullptr;     // the steps of the setup: "3 more"
 };
+
+// The bottom line's 79 cells.
+std::string Padded(std::string text) {
+  text.resize(79, ' ');
+  return text;
+}
 
 void PrintTo(const UndoCase& c, std::ostream* os) {
   *os << c.name;
@@ -61,7 +69,8 @@ void PrintTo(const UndoCase& c, std::ostream* os) {
 class EditorUndoTest : public ::testing::TestWithParam<UndoCase> {};
 
 // After the change the editor moves on to the next bar: undo and redo come
-// back to the bar of the change.
+// back to the first bar the change changed, and say on the bottom line what
+// they did.
 TEST_P(EditorUndoTest, UndoGivesBackTheFileBeforeAndRedoTheChangedOne) {
   const UndoCase& c = GetParam();
   std::vector<std::string> changed = c.setup;
@@ -86,6 +95,11 @@ TEST_P(EditorUndoTest, UndoGivesBackTheFileBeforeAndRedoTheChangedOne) {
   std::snprintf(bar, sizeof bar, "Bar%3d", c.bar);
   EXPECT_EQ(undo.run.dump.Text(62, 0, 6), bar);
   EXPECT_EQ(redo.run.dump.Text(62, 0, 6), bar);
+  EXPECT_EQ(undo.run.dump.Text(0, 29, 79), Padded(std::string("Undone: ") + c.what + "; " +
+                                                   (c.before ? c.before : "nothing more") +
+                                                   " to undo"));
+  EXPECT_EQ(redo.run.dump.Text(0, 29, 79),
+            Padded(std::string("Redone: ") + c.what + "; nothing more to redo"));
   EXPECT_TRUE(undo.run.dump.tones.empty()) << undo.run.dump.tones[0];
   EXPECT_TRUE(redo.run.dump.tones.empty()) << redo.run.dump.tones[0];
 }
@@ -106,38 +120,57 @@ std::vector<std::string> AChordThatStartsRaggedInBarNine() {
 INSTANTIATE_TEST_SUITE_P(
     Changes, EditorUndoTest,
     ::testing::Values(
-        UndoCase{"ClickACell", {}, {ClickCell(5, kA4)}, 1},
-        UndoCase{"ClearACell", {"key Right"}, {ClickCell(0, kG5, "right")}, 2},
-        UndoCase{"ToggleACell", {}, {ClickCell(3, kC4, "middle")}, 1},
-        UndoCase{
-            "ClickOverSixteenColumns", {ChooseNoteLength(16)}, {ClickCell(40, ControlStep(4))}, 1},
+        UndoCase{"ClickACell", {}, {ClickCell(5, kA4)}, 1, "notes, bar 1"},
+        UndoCase{"ClearACell", {"key Right"}, {ClickCell(0, kG5, "right")}, 2, "notes, bar 2"},
+        UndoCase{"ToggleACell", {}, {ClickCell(3, kC4, "middle")}, 1, "notes, bar 1"},
+        UndoCase{"ClickOverSixteenColumns",
+                 {ChooseNoteLength(16)},
+                 {ClickCell(40, ControlStep(4))},
+                 1,
+                 "notes, bar 1"},
         UndoCase{"ChordKey",
                  {"key Right", "key Right"},
                  {"move " + std::to_string(CellX(6)) + " " + std::to_string(CellY(kC4)), "key F5"},
-                 3},
-        UndoCase{"Tidy", AChordThatStartsRaggedInBarNine(), {"key Alt+T"}, 9},
+                 3,
+                 "chord, bar 3"},
+        UndoCase{"Tidy", AChordThatStartsRaggedInBarNine(), {"key Alt+T"}, 9, "tidy, bar 9", "3 more"},
         UndoCase{"CopyBars",
                  {"key Right"},
                  {"key C", "type 1", "key Enter", "type 2", "key Enter", "type 9", "key Enter"},
-                 2},
+                 9,
+                 "copy, bars 9 to 10"},
         UndoCase{"CopyBarsOverOthers",
                  {},
                  {"key C", "type 1", "key Enter", "type 4", "key Enter", "type 3", "key Enter"},
-                 1},
-        UndoCase{"TransposeUpLosingNothing", {}, {"key M", "type -3", "key Enter"}, 1},
+                 3,
+                 "copy, bars 3 to 6"},
+        UndoCase{"TransposeUpLosingNothing",
+                 {},
+                 {"key M", "type -3", "key Enter"},
+                 1,
+                 "transpose -3, bars 1 to 8"},
         UndoCase{"TransposeDownLosingTheLowNotes",
                  {"key Right", "key Right", "key Right"},
                  {"key M", "type 5", "key Enter"},
-                 4},
-        UndoCase{
-            "BulkSet", {}, {"key R", "type 1", "key Enter", "type 8", "key Enter", "key Enter"}, 1},
-        UndoCase{"ClockTicksOfAllBars", {}, {"key T", "type 12", "key Enter", "key A"}, 1},
+                 1,
+                 "transpose 5, bars 1 to 8"},
+        UndoCase{"BulkSet",
+                 {},
+                 {"key R", "type 1", "key Enter", "type 8", "key Enter", "key Enter"},
+                 5,
+                 "bulk set, bars 5 to 8"},
+        UndoCase{"ClockTicksOfAllBars",
+                 {},
+                 {"key T", "type 12", "key Enter", "key A"},
+                 1,
+                 "clock ticks, bars 1 to 320"},
         UndoCase{"ClockTicksOfSomeBars",
                  {"key Right"},
                  {"key T", "type 30", "key Enter", "key S", "type 2", "key Enter", "type 300",
                   "key Enter"},
-                 2},
-        UndoCase{"Key", {}, {"key X", "key Right", "key Right", "key Enter"}, 1}),
+                 2,
+                 "clock ticks, bars 2 to 300"},
+        UndoCase{"Key", {}, {"key X", "key Right", "key Right", "key Enter"}, 1, "key"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EditorUndo, NothingToUndoOrRedoBeepsAndANewChangeDropsTheRedo) {
@@ -160,6 +193,9 @@ TEST(EditorUndo, NothingToUndoOrRedoBeepsAndANewChangeDropsTheRedo) {
   const std::vector<std::string> beep = {"tone 500 200"};
   EXPECT_EQ(DumpAt(folder, "nothingToUndo").tones, beep);
   EXPECT_EQ(DumpAt(folder, "nothingToRedo").tones, beep);
+  EXPECT_EQ(DumpAt(folder, "nothingToUndo").Text(0, 29, 79), Padded("Nothing to undo"));
+  EXPECT_EQ(DumpAt(folder, "nothingToRedo").Text(0, 29, 79), Padded("Nothing to redo"));
+  EXPECT_EQ(DumpAt(folder, "redoDropped").Text(0, 29, 79), Padded("Nothing to redo"));
   EXPECT_TRUE(DumpAt(folder, "changed").tones.empty());
   EXPECT_EQ(DumpAt(folder, "redoDropped").tones, beep);
   EXPECT_EQ(DumpAt(folder, "redoDropped").Text(62, 0, 6), "Bar  1");
@@ -171,6 +207,26 @@ TEST(EditorUndo, NothingToUndoOrRedoBeepsAndANewChangeDropsTheRedo) {
   set(5, NotePlace(69));
   set(9, NotePlace(65));
   EXPECT_EQ(FirstDifference(folder.Read(kDemoTune), expected), "");
+}
+
+// Ctrl+Shift+Z redoes as Ctrl+Y does; the count of steps left goes down and
+// up with them.
+TEST(EditorUndo, CtrlShiftZRedoesAndTheLineCountsTheStepsLeft) {
+  TempFolder folder;
+  CopyDemoFolder(folder);
+  std::vector<std::string> script = StartEditing();
+  Append(script, {"key Enter", PointAway(), ClickCell(5, kA4), ClickCell(7, kC4),
+                  ClickCell(9, kF4), "key Ctrl+Z", DumpLine(folder, "undoneOnce"), "key Ctrl+Z",
+                  "key Ctrl+Shift+Z", DumpLine(folder, "redoneByShift"), "key Esc", "key Enter",
+                  "key Y"});
+  Append(script, NoCompressedThenQuit());
+  auto run = RunProgram(folder, script);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(DumpAt(folder, "undoneOnce").Text(0, 29, 79),
+            Padded("Undone: notes, bar 1; 2 more to undo"));
+  EXPECT_EQ(DumpAt(folder, "redoneByShift").Text(0, 29, 79),
+            Padded("Redone: notes, bar 1; 1 more to redo"));
+  EXPECT_TRUE(DumpAt(folder, "redoneByShift").tones.empty());
 }
 
 // A session of random edits of every kind, the same every run.

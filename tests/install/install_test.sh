@@ -434,6 +434,24 @@ cmp -s "$DEMO/TUNEWERK.CON" "$TMP/organs/street organ/TUNEWERK.CON" ||
   fail "a new TUNEWERK_DIR (with a blank, parents missing) was not made from the demo"
 note "launcher: TUNEWERK_DIR used as it is, or made"
 
+# A launcher whose program or demo is missing makes no folder: a later start
+# that has them makes it from the demo.
+for missing in bindir demo; do
+  broken=$TMP/broken-$missing
+  sed "s|^$missing='[^']*'|$missing='$TMP/nothing-here'|" "$LAUNCHER" >"$broken"
+  chmod 755 "$broken"
+  launch TUNEWERK_DIR="$TMP/first-$missing" HOME="$TMP/home" "$broken" --headless --dump dump.txt
+  rc=$?
+  [ "$rc" -eq 1 ] || fail "a launcher without its $missing: exit code $rc, not 1"
+  [ -e "$TMP/first-$missing" ] && fail "a launcher without its $missing made the working folder"
+  grep -q 'is missing: TUNEWERK is not installed whole; no working folder made' "$TMP/launch.err" ||
+    fail "a launcher without its $missing did not say why: $(cat "$TMP/launch.err")"
+  launch TUNEWERK_DIR="$TMP/first-$missing" HOME="$TMP/home" "$LAUNCHER" --headless --dump dump.txt
+  cmp -s "$DEMO/TUNEWERK.CON" "$TMP/first-$missing/TUNEWERK.CON" ||
+    fail "after a start without its $missing, the next start did not make the folder from the demo"
+done
+note "launcher: without the program or the demo no folder is made"
+
 # A first start killed while it copies leaves its copy .tunewerk-new.PID and
 # no working folder; the next start removes the copy and makes the folder.
 mkdir -p "$TMP/slowbin" "$TMP/home2"

@@ -86,7 +86,9 @@ void FakeShow(TwWindow*, const uint32_t* rgb, int width, int height, uint32_t,
 void FakeWarp(TwWindow*, int x, int y) {
   gFake.warps.emplace_back(x, y);
 }
-void FakeTone(TwWindow*, int) {}
+int FakeTone(TwWindow*, int) {
+  return 0;  // no sound device
+}
 void FakeBeep(TwWindow*, int hz, int ms) {
   gFake.beeps.emplace_back(hz, ms);
 }

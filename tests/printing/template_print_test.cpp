@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -140,15 +141,14 @@ TEST_F(PrintTemplateTest, TwoBarsFromBarFiveAndTheCurrentBarMovesOn) {
             std::string::npos);
   EXPECT_NE(DumpRow(dialog, 17).find(" How many bars, starting from current bar?"),
             std::string::npos);
-  EXPECT_EQ(ScreenText(0, 29, 51), "Template sent to the printer, full size in TUNE.pdf");
+  EXPECT_EQ(ScreenText(0, 29, 39), "Sent to the printer, full size TUNE.pdf");
   EXPECT_TRUE(folder.Exists("TUNE.pdf"));
 }
 
 TEST_F(PrintTemplateTest, TheCutFileForALaserGoesBesideThePdf) {
   Start(Answers("20", "2"), 5);
   printing::PrintTemplate();
-  EXPECT_EQ(ScreenText(0, 29, 65),
-            "Template sent to the printer, full size in TUNE.pdf and TUNE.svg ");
+  EXPECT_EQ(ScreenText(0, 29, 50), "Sent to the printer, full size TUNE.pdf, TUNE.svg ");
   const std::string svg = folder.Read("TUNE.svg");
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   // Two bars of 48 columns of 2.35 mm, with 30 mm of lead: one page of A4's 297 mm.
@@ -177,7 +177,7 @@ TEST_F(PrintTemplateTest, WithoutAPrinterTheTemplateGoesToTunePrn) {
   Start(Answers("20", "1"), 1, false);
   printing::PrintTemplate();
   EXPECT_TRUE(SameBytes(folder.Read("TUNE.PRN"), Settings() + BarLines(1)));
-  EXPECT_EQ(ScreenText(0, 29, 44), "Template in TUNE.PRN, full size in TUNE.pdf ");
+  EXPECT_EQ(ScreenText(0, 29, 41), "Template in TUNE.PRN, full size TUNE.pdf,");
   // The next print replaces it.
   Start(Answers("20", "1"), 2, false);
   printing::PrintTemplate();
@@ -221,7 +221,7 @@ TEST_F(PrintTemplateTest, AKeyEndsPrintingBeforeTheNextLine) {
   EXPECT_TRUE(SameBytes(Printed(), Settings()));
   EXPECT_EQ(tune::gCurrentBar, 2);
   EXPECT_TRUE(platform::KeyWaiting());  // left for the editor to throw away
-  EXPECT_EQ(ScreenText(0, 29, 18), "Stopped by a key. ");
+  EXPECT_EQ(ScreenText(0, 29, 16), "Stopped by key. ");
 }
 
 TEST_F(PrintTemplateTest, AnErrorOnTheSettingsIsShownAndNothingIsPrinted) {
@@ -342,5 +342,52 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
       return std::to_string(info.param.usedKeys) + "keys" + std::string(1, info.param.mode);
     });
+
+}  // namespace
+
+namespace {
+
+// What the bottom line says when a template is done, with a tune name of
+// eight letters, the longest a tune has: each fits the line whole.
+struct BottomLineCase {
+  const char* name;
+  bool toDevice;
+  bool stopped;
+  const char* line;
+};
+
+void PrintTo(const BottomLineCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TemplateBottomLineTest : public PrintTemplateTest,
+                               public ::testing::WithParamInterface<BottomLineCase> {};
+
+TEST_P(TemplateBottomLineTest, FitsTheLineWithTheLongestNames) {
+  const BottomLineCase& c = GetParam();
+  std::vector<std::string> keys = Answers("20", "3");
+  if (c.stopped) keys.push_back("key x");
+  Start(keys, 2, c.toDevice);
+  tune::gTuneName = "ODETOJOY";
+  printing::PrintTemplate();
+  const std::string line = c.line;
+  ASSERT_LE(line.size(), 79u);
+  EXPECT_EQ(ScreenText(0, 29, 79), line + std::string(79 - line.size(), ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, TemplateBottomLineTest,
+    ::testing::Values(
+        BottomLineCase{"ToTheFile", false, false,
+                       "Template in ODETOJOY.PRN, full size ODETOJOY.pdf, ODETOJOY.svg"},
+        BottomLineCase{"ToTheFileStopped", false, true,
+                       "Stopped by key. Template in ODETOJOY.PRN, full size ODETOJOY.pdf, "
+                       "ODETOJOY.svg"},
+        BottomLineCase{"ToThePrinter", true, false,
+                       "Sent to the printer, full size ODETOJOY.pdf, ODETOJOY.svg"},
+        BottomLineCase{"ToThePrinterStopped", true, true,
+                       "Stopped by key. Sent to the printer, full size ODETOJOY.pdf, "
+                       "ODETOJOY.svg"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -36,7 +36,7 @@ class ToneWatch : public platform::Backend {
   void Poll() override { inner_->Poll(); }
   void Delay(int milliseconds) override { inner_->Delay(milliseconds); }
   long long NowMs() override { return inner_->NowMs(); }
-  void SetTone(int hz) override {
+  bool SetTone(int hz) override {
     if (hz != 0) {
       rowsAtTone.push_back(testsupport::ScreenRow(row_));
       std::string attrs;
@@ -44,7 +44,7 @@ class ToneWatch : public platform::Backend {
         attrs += static_cast<char>(testsupport::ScreenAttr(column, row_));
       attrsAtTone.push_back(attrs);
     }
-    inner_->SetTone(hz);
+    return inner_->SetTone(hz);
   }
   void Present() override { inner_->Present(); }
   void Shutdown(int exitCode) override { inner_->Shutdown(exitCode); }

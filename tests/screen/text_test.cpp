@@ -4,6 +4,7 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/video.h"
+#include "screen/bottom_line.h"
 #include "screen/text.h"
 #include "support/test_platform.h"
 
@@ -128,3 +129,12 @@ TEST(ReadLine, EchoesAndTakesBackspace) {
 }
 
 }  // namespace
+
+// The editing screen's bottom line: blanks up to its last cell but one, and a
+// text too long for it cut with "..." rather than scrolling the screen.
+TEST(BottomLine, FitsTheTextToTheLine) {
+  EXPECT_EQ(screen::FitBottomLine("Nothing to undo"),
+            "Nothing to undo" + std::string(79 - 15, ' '));
+  EXPECT_EQ(screen::FitBottomLine(std::string(79, 'x')), std::string(79, 'x'));
+  EXPECT_EQ(screen::FitBottomLine(std::string(80, 'x')), std::string(76, 'x') + "...");
+}

@@ -47,6 +47,13 @@ TuneState Now() {
   return {tune::gBarStore.Bytes, tune::EncodeTuneHeader(tune::gTuneHeader), tune::gCurrentBar};
 }
 
+// The state with another current bar: undo and redo show the first bar the
+// step changed.
+TuneState ShowingBar(TuneState state, int bar) {
+  state.currentBar = static_cast<int16_t>(bar);
+  return state;
+}
+
 void SetWorkBit(int column, int position) {
   tune::gWorkBar[column][position / 8] |= static_cast<uint8_t>(1u << (position % 8));
 }
@@ -208,9 +215,11 @@ TEST_F(EditHistoryTest, ACopyKeepsTheBarsItOverwrote) {
   EXPECT_EQ(bars, (std::vector<int>{3, 4, 5, 6}));
   GoTo(40);
   ASSERT_TRUE(tune::Undo());
-  EXPECT_EQ(Now(), before);
+  EXPECT_EQ(Now(), ShowingBar(before, 3)) << "the copy was given from bar 2, bar 3 changed first";
   ASSERT_TRUE(tune::Redo());
-  EXPECT_EQ(Now(), after);
+  EXPECT_EQ(Now(), ShowingBar(after, 3));
+  EXPECT_EQ(tune::LastAppliedStep()->FirstBar, 3);
+  EXPECT_EQ(tune::LastAppliedStep()->LastBar, 6);
 }
 
 TEST_F(EditHistoryTest, ATransposeThatLosesNothingKeepsOnlyItsN) {
@@ -256,10 +265,12 @@ TEST_F(EditHistoryTest, ATransposeThatLosesNotesKeepsTheBarsThatLostThem) {
   EXPECT_EQ(step.Patches[0].Bar, 2);
   // Column 0, byte 4 (positions 32 to 39): the note and the control.
   EXPECT_EQ(step.Patches[0].Runs, (std::vector<uint8_t>{4, 0, 1, 0x30}));
+  EXPECT_EQ(step.FirstBar, 2);
+  EXPECT_EQ(step.LastBar, 9) << "the bars the transpose changed, not only those that lost notes";
   ASSERT_TRUE(tune::Undo());
-  EXPECT_EQ(Now(), before);
+  EXPECT_EQ(Now(), ShowingBar(before, 2));
   ASSERT_TRUE(tune::Redo());
-  EXPECT_EQ(Now(), after);
+  EXPECT_EQ(Now(), ShowingBar(after, 2));
 }
 
 TEST_F(EditHistoryTest, AChangeThatIsNotJustTheTransposeKeepsItsBars) {
@@ -276,12 +287,13 @@ TEST_F(EditHistoryTest, AChangeThatIsNotJustTheTransposeKeepsItsBars) {
   EXPECT_EQ(tune::gEditHistory.Steps[0].Transposed, 0);
   EXPECT_EQ(tune::gEditHistory.Steps[0].Patches.size(), 2u);
   ASSERT_TRUE(tune::Undo());
-  EXPECT_EQ(Now(), before);
+  EXPECT_EQ(Now(), ShowingBar(before, 4));
 }
 
 struct HeaderCase {
   const char* name;
   void (*change)(tune::TuneHeader&);
+  int shownBar;  // the first bar whose clock ticks changed, else the bar of the change
 };
 
 class HeaderStepTest : public EditHistoryTest, public ::testing::WithParamInterface<HeaderCase> {};
@@ -299,9 +311,9 @@ TEST_P(HeaderStepTest, UndoAndRedoGiveTheHeaderBack) {
   EXPECT_TRUE(tune::gEditHistory.Steps[0].Patches.empty());
   GoTo(1);
   ASSERT_TRUE(tune::Undo());
-  EXPECT_EQ(Now(), before);
+  EXPECT_EQ(Now(), ShowingBar(before, GetParam().shownBar));
   ASSERT_TRUE(tune::Redo());
-  EXPECT_EQ(Now(), after);
+  EXPECT_EQ(Now(), ShowingBar(after, GetParam().shownBar));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -310,11 +322,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](tune::TuneHeader& h) {
                                    h.ClockTicks.fill(12);
                                    h.AllBarsTicks = 12;
-                                 }},
+                                 },
+                                 1},
                       HeaderCase{"ClockTicksOfBar300",
-                                 [](tune::TuneHeader& h) { h.ClockTicks[299] = 99; }},
-                      HeaderCase{"Key", [](tune::TuneHeader& h) { h.KeyIndex = 9; }},
-                      HeaderCase{"BarDivisions", [](tune::TuneHeader& h) { h.BarDivisions = 3; }}),
+                                 [](tune::TuneHeader& h) { h.ClockTicks[299] = 99; }, 300},
+                      HeaderCase{"Key", [](tune::TuneHeader& h) { h.KeyIndex = 9; }, 12},
+                      HeaderCase{"BarDivisions", [](tune::TuneHeader& h) { h.BarDivisions = 3; },
+                                 12}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditHistoryTest, SmallStepsAreKeptUpToTheirMostAndTheOldestGoFirst) {

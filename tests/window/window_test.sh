@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The program in its real window on a virtual X display with no window
 # manager, driven by real input events:
-#  1. information page: a close request shows the hint, the next key takes it
-#     away; main menu (screenshot kept); F11 and back, a window made smaller
-#     than the picture and larger again: the picture is laid out from the
-#     window's real size each time; a close request in the main menu ends the
+#  1. information page: a close request ends the program with exit code 0;
+#     main menu (screenshot kept); F11 and back, a window made smaller than
+#     the picture and larger again: the picture is laid out from the window's
+#     real size each time; in the manual a close request shows the hint, the
+#     next key takes it away; a close request in the main menu ends the
 #     program with exit code 0;
 #  2. a burst of 30 keys typed into the organ's name while the program is
-#     held: the keyboard buffer keeps 15; Q ends the program with exit code 0.
+#     held: the keyboard buffer keeps 15; Q ends the program with exit code 0;
+#  3. a close request in the set-up dialogs ends the program with the
+#     configuration as it was.
 # Before all that, with no display at all, starting the window must fail cleanly.
 #
 #   window_test.sh TUNEWERK_BINARY SOURCE_DIR ARTIFACT_DIR
@@ -179,23 +182,20 @@ wait_for_exit() {
 request_close() { python3 "$HERE/close_window.py" "$WINDOW" || fail "no close request could be sent"; }
 
 # ===== 1. The information page, the main menu and the window's sizes. =====
+# Before the main menu nothing can be lost: closing the window on the
+# information page ends the program.
+start_program 0
+sleep 1
+request_close
+wait_for_exit "closing the window on the information page"
+
 start_program 1
 xprop -id "$WINDOW" WM_NORMAL_HINTS | grep -q 'minimum size: 656 by 496' ||
   fail "the window's minimum size is not the picture with its frame: $(xprop -id "$WINDOW" WM_NORMAL_HINTS)"
 echo "window_test: minimum size 656 x 496"
-
-# The close hint: a red bar from picture row 352; the information page has
-# no text there.
 sleep 1
-request_close
-hint_shown() { [ "$(picture_pixel "$1" 400 4 354)" = "#AA0000" ]; }
-hint_gone() { [ "$(picture_pixel "$1" 400 4 354)" = "#000000" ]; }
-wait_for hint_shown "the close hint"
-shot "$ARTIFACT_DIR/window_close_hint.png"
-kill -0 "$PROGRAM_PID" 2>/dev/null || fail "a close request on the information page ended the program"
-xdotool key space  # the information page's first key: the hint goes
-wait_for hint_gone "the information page without the hint"
-echo "window_test: close refused on the information page with a hint, gone at the next key"
+xdotool key space  # the information page's first key
+sleep 0.5
 xdotool key space  # its second key: anything but D goes on
 
 wait_for main_menu_shown "the main menu"
@@ -236,6 +236,20 @@ wait_for main_menu_shown "the main menu at scale 2 in a ${WIDTH}x${HEIGHT} windo
 shot "$ARTIFACT_DIR/window_large.png"
 echo "window_test: smaller window at scale 1, larger at scale 2"
 
+# Where work may be open (here the manual, shown from the main menu) closing
+# is refused with a hint, a red bar from picture row 352 that the next key
+# takes away.
+xdotool key d
+sleep 1
+request_close
+hint_shown() { [ "$(picture_pixel "$1" 400 4 354)" = "#AA0000" ]; }
+wait_for hint_shown "the close hint"
+shot "$ARTIFACT_DIR/window_close_hint.png"
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "a close request in the manual ended the program"
+xdotool key Escape
+wait_for main_menu_shown "the main menu after the manual"
+echo "window_test: close refused in the manual with a hint"
+
 # In the main menu closing the window is Q.
 request_close
 wait_for_exit "closing the window in the main menu"
@@ -272,4 +286,19 @@ name=$(dd if="$WORK/TUNEWERK.CON" bs=1 skip=1 count="$name_length" 2>/dev/null)
 [ "$name" = "aaaaaaaaaaaaaaa" ] ||
   fail "of 30 keys typed at once the organ's name kept '$name' ($name_length), not the 15 a PC's buffer holds"
 echo "window_test: 30 keys at once, 15 kept: the organ is named '$name'"
+
+# ===== 3. Closing the window in the set-up dialogs. =====
+# Nothing is written before the dialogs are done: the program ends and the
+# configuration stays as it was.
+start_program 3 setup
+sleep 1
+xdotool key space
+sleep 0.5
+xdotool key space
+wait_for declaration_shown "the declaration box"
+request_close
+wait_for_exit "closing the window in the set-up dialogs"
+cmp -s "$WORK/TUNEWERK.CON" "$SOURCE_DIR/examples/demo/TUNEWERK.CON" ||
+  fail "closing the window in the set-up dialogs changed TUNEWERK.CON"
+echo "window_test: the set-up dialogs closed with TUNEWERK.CON as it was"
 echo "window_test: PASS"

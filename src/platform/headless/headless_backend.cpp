@@ -60,7 +60,7 @@ class HeadlessBackend : public Backend {
 
   void Delay(int milliseconds) override { now_ += milliseconds; }
   long long NowMs() override { return now_; }
-  void SetTone(int) override {}
+  bool SetTone(int) override { return false; }  // no sound device
   void Present() override {}
 
   void Shutdown(int) override {

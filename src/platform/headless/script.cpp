@@ -65,6 +65,11 @@ bool KeyBytes(const std::string& name, std::vector<uint8_t>& out) {
     out.push_back(AltScanCode(name[4]));
     return true;
   }
+  // Ctrl+Shift+Z is Ctrl+Y, as the window gives it.
+  if (name == "Ctrl+Shift+Z") {
+    out.push_back(25);
+    return true;
+  }
   // Ctrl with a letter is the letter's control character, 1 to 26, as the
   // PC's keyboard (and the window) gives it.
   if (name.size() == 6 && name.compare(0, 5, "Ctrl+") == 0 && name[5] >= 'A' && name[5] <= 'Z') {

@@ -7,6 +7,7 @@ namespace {
 
 constexpr uint8_t kEnter = 13, kEsc = 27, kBackspace = 8, kTab = 9;
 constexpr uint8_t kShiftTab = 15;
+constexpr uint8_t kCtrlY = 25;
 constexpr uint8_t kF1 = 59, kShiftF1 = 84, kCtrlF1 = 94, kAltF1 = 104;
 
 // Navigation keys, also on the keypad while Num Lock is off.
@@ -106,6 +107,8 @@ KeyAction TranslateKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod)
   else if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
     letter = static_cast<char>('a' + (scancode - SDL_SCANCODE_A));
   if (letter && alt) return {Kind::AltLetter, LetterScanCode(letter)};
+  // Ctrl+Shift+Z is redo, as Ctrl+Y is, the way common programs have it.
+  if (letter == 'z' && ctrl && shift) return {Kind::Byte, kCtrlY};
   if (letter && ctrl) return {Kind::Byte, static_cast<uint8_t>(letter - 'a' + 1)};
   return {};
 }

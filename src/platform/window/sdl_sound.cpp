@@ -69,14 +69,15 @@ void SquareWave::Run(bool running) {
   SDL_PauseAudioDevice(device_, running ? 0 : 1);
 }
 
-void SquareWave::SetTone(int hz) {
-  if (device_ == 0) return;
+bool SquareWave::SetTone(int hz) {
+  if (device_ == 0) return false;
   hz = std::max(hz, 0);
   if (rate_ > 0 && hz > rate_ / 2) hz = 0;  // above what the card can play: silence
   hz_.store(hz);
   // The device only runs while something sounds.
   if (hz != 0) Run(true);
   Settle();
+  return true;
 }
 
 void SquareWave::Beep(int hz, int ms) {

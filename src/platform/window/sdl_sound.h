@@ -12,7 +12,7 @@ class SquareWave {
   // Opens the sound device; false (and every tone stays silent) when there is
   // none. Says so once, in one line on standard error.
   bool Open();
-  void SetTone(int hz);  // 0 is silence
+  bool SetTone(int hz);  // 0 is silence; false without a sound device
   // A beep of ms milliseconds that sounds over the tone and then lets it go on.
   void Beep(int hz, int ms);
   // Stops the device once nothing sounds, so that silence costs nothing.

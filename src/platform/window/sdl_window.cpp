@@ -148,7 +148,7 @@ class SdlWindow {
                           layout.picture.y + y * layout.scale + layout.scale / 2);
   }
 
-  void SetTone(int hz) { sound_.SetTone(hz); }
+  bool SetTone(int hz) { return sound_.SetTone(hz); }
   void Beep(int hz, int ms) { sound_.Beep(hz, ms); }
 
  private:
@@ -487,8 +487,8 @@ void ShowPicture(TwWindow* w, const uint32_t* rgb, int width, int height, uint32
 void WarpPointer(TwWindow* w, int x, int y) {
   w->window.WarpPointer(x, y);
 }
-void SetTone(TwWindow* w, int hz) {
-  w->window.SetTone(hz);
+int SetTone(TwWindow* w, int hz) {
+  return w->window.SetTone(hz) ? 1 : 0;
 }
 void Beep(TwWindow* w, int hz, int ms) {
   w->window.Beep(hz, ms);

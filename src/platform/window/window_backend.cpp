@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/glyphs.h"
 #include "platform/keyboard.h"
+#include "platform/platform.h"
 #include "platform/module_loader.h"
 #include "platform/mouse.h"
 #include "platform/ports.h"
@@ -155,9 +156,7 @@ class WindowBackend : public Backend {
     return ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 + ms;
   }
 
-  void SetTone(int hz) override {
-    if (window_) module_->setTone(window_, hz);
-  }
+  bool SetTone(int hz) override { return window_ && module_->setTone(window_, hz) != 0; }
 
   void Present() override {
     if (!window_) return;
@@ -218,6 +217,7 @@ class WindowBackend : public Backend {
   void Pump(int timeoutMs) {
     if (window_) module_->pump(window_, timeoutMs);
     lastPumpUs_ = SteadyUs();
+    if (endRequested_) Exit(0);
   }
 
   // How long a wait may last, at most limitMs: until the next blink turn, the
@@ -270,6 +270,10 @@ class WindowBackend : public Backend {
 
   static void OnCloseRequested(void* context) {
     WindowBackend& self = Of(context);
+    if (CloseEndsProgram()) {
+      self.endRequested_ = true;  // ended once the pump has returned
+      return;
+    }
     if (auto key = CloseKey()) {
       PushKey(*key);  // never dropped: the close must not be lost to a full buffer
       return;
@@ -289,6 +293,7 @@ class WindowBackend : public Backend {
   uint64_t drawnChanges_ = 0;
   bool drawnBlink_ = true;
   bool drawnHint_ = false;
+  bool endRequested_ = false;
   uint8_t drawnBorder_ = 0;
   bool blinks_ = false;
 

@@ -12,7 +12,7 @@ extern "C" {
 
 // Raised whenever a table below changes, so that a module of another build is
 // refused instead of called wrongly.
-#define TUNEWERK_WINDOW_MODULE_VERSION 1
+#define TUNEWERK_WINDOW_MODULE_VERSION 2
 #define TUNEWERK_WINDOW_MODULE_ENTRY "TunewerkWindowModule"
 #define TUNEWERK_WINDOW_MODULE_FILE "tunewerk-window.so"
 
@@ -54,8 +54,9 @@ struct TwWindowModule {
                const TwRect* changed, int count);
   // Puts the system's pointer over picture pixel x, y (the program moved it).
   void (*warpPointer)(TwWindow* window, int x, int y);
-  // The speaker: a square wave of hz (0 is silence).
-  void (*setTone)(TwWindow* window, int hz);
+  // The speaker: a square wave of hz (0 is silence). 1 when a sound device
+  // plays it, 0 when there is none.
+  int (*setTone)(TwWindow* window, int hz);
   // A short beep beside the speaker's tone (the keyboard buffer was full).
   void (*beep)(TwWindow* window, int hz, int ms);
 };
