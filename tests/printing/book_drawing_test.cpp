@@ -145,12 +145,12 @@ TEST(CutDrawing, PiecesForTheBedCutAtFoldsWhereTheyCan) {
   const Drawing whole = printing::BuildCutDrawing(g, m, kInput);
   ASSERT_DOUBLE_EQ(whole.widthMm, 250);
   Drawing pieces;
-  int count = 0;
+  printing::BedPieces bedPieces;
   std::string error;
   ASSERT_TRUE(
-      printing::SplitForBed(whole, g, printing::LayOut(g, m), {120, 30}, pieces, count, error))
+      printing::SplitForBed(whole, g, printing::LayOut(g, m), {120, 30}, pieces, bedPieces, error))
       << error;
-  EXPECT_EQ(count, 3);  // at the folds of 100 and 200 mm
+  EXPECT_EQ(bedPieces.Count, 3);  // at the folds of 100 and 200 mm
   EXPECT_DOUBLE_EQ(pieces.widthMm, 100);
   EXPECT_EQ(CutHoles(pieces), CutHoles(whole));
   int ticks = 0;
@@ -159,13 +159,13 @@ TEST(CutDrawing, PiecesForTheBedCutAtFoldsWhereTheyCan) {
 
   // A bed shorter than a page: cut where no hole crosses.
   ASSERT_TRUE(
-      printing::SplitForBed(whole, g, printing::LayOut(g, m), {40, 30}, pieces, count, error))
+      printing::SplitForBed(whole, g, printing::LayOut(g, m), {40, 30}, pieces, bedPieces, error))
       << error;
   EXPECT_LE(pieces.widthMm, 40 + 1e-9);
   EXPECT_EQ(CutHoles(pieces), CutHoles(whole));
 
   EXPECT_FALSE(
-      printing::SplitForBed(whole, g, printing::LayOut(g, m), {120, 15}, pieces, count, error));
+      printing::SplitForBed(whole, g, printing::LayOut(g, m), {120, 15}, pieces, bedPieces, error));
   EXPECT_EQ(error, "the book is 20 mm wide, more than the bed's 15 mm");
 }
 
