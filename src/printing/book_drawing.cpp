@@ -19,7 +19,8 @@ using platform::cut::Vertex;
 constexpr double kQuarterBulge = 0.41421356237309503;  // tan(22.5 degrees): a quarter circle
 constexpr double kPieceGapMm = 10;                     // between pieces in the drawing
 constexpr double kMarkMm = 3;                          // registration ticks at a cut
-constexpr double kClearMm = 0.5;  // card at least between a cut and a hole's end
+constexpr double kClearMm = 0.5;   // card at least between a cut and a hole's end
+constexpr double kGrazeMm = 0.05;  // and between a cut and a round mark's edge
 
 // A rectangle with corners rounded by r (0: square), clockwise on the sheet
 // from the top left, without corners of no length.
@@ -256,8 +257,10 @@ bool SplitForBed(const Drawing& whole, const BookGeometry& g, const BookLayout& 
   for (const Circle& c : whole.circles) {
     holes.push_back({c.x - c.r, c.x + c.r});
     nearHoles.push_back({c.x - c.r - kClearMm, c.x + c.r + kClearMm});
-    end(c.x - c.r, -kClearMm), end(c.x - c.r, kClearMm);
-    end(c.x + c.r, -kClearMm), end(c.x + c.r, kClearMm);
+    // Round marks of one note overlap where their columns are shorter than
+    // the hole is wide: only their very edges are kept clear.
+    end(c.x - c.r, -kGrazeMm), end(c.x - c.r, kGrazeMm);
+    end(c.x + c.r, -kGrazeMm), end(c.x + c.r, kGrazeMm);
   }
   nearHoles = Merged(std::move(nearHoles));
   nearEnds = Merged(std::move(nearEnds));
