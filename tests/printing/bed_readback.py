@@ -8,7 +8,6 @@
 import os
 import random
 import re
-import shutil
 import struct
 import subprocess
 import sys
@@ -17,7 +16,7 @@ import xml.etree.ElementTree as ET
 
 import ezdxf
 
-TOLERANCE = 0.01
+from cut_boxes import TOLERANCE, box, same_boxes
 
 
 def organ(notes, controls):
@@ -99,12 +98,6 @@ def demo_folder(source):
     return folder
 
 
-def box(points):
-    xs = [p[0] for p in points]
-    ys = [p[1] for p in points]
-    return (min(xs), min(ys), max(xs), max(ys))
-
-
 def dxf_paths(path):
     doc = ezdxf.readfile(path)
     height = doc.header.get("$EXTMAX")[1]
@@ -148,14 +141,6 @@ def joined(holes):
         else:
             out.append(h)
     return sorted(out)
-
-
-def same(got, want, what):
-    if len(got) != len(want):
-        sys.exit(f"{what}: {len(got)} holes, not {len(want)}")
-    for g, w in zip(got, want):
-        if any(abs(a - b) > TOLERANCE for a, b in zip(g, w)):
-            sys.exit(f"{what}: a hole at {g}, not at {w}")
 
 
 def track_lengths(holes):
@@ -206,7 +191,7 @@ def check(name, folder, bed, summary, binary):
                 if abs(got.get(y, 0) - length) > TOLERANCE:
                     sys.exit(f"{name} {path}: the track at {y} mm has {got.get(y, 0)} mm of "
                              f"holes, not {length}")
-            same(joined(back), sorted(whole), f"{name} {path}")
+            same_boxes(joined(back), sorted(whole), f"{name} {path}")
         if not re.search(summary, said):
             sys.exit(f"{name}: the summary does not say {summary!r}: {said}")
         print(f"{name}: {said.strip()}")
