@@ -247,8 +247,7 @@ int CutCommand(const std::vector<std::string>& args) {
     std::printf("%s: bars %d to %d, %s mm long (%d %s of %s mm)%s, %zu bytes\n", name.c_str(),
                 first, last, Millimetres(layout.length).c_str(), layout.pages,
                 layout.pages == 1 ? "page" : "pages", Millimetres(g.PageLength.Value).c_str(),
-                r.hasBed ? BedSummary(pieces).c_str() : "",
-                size);
+                r.hasBed ? BedSummary(pieces).c_str() : "", size);
   }
   return 0;
 }

@@ -236,8 +236,8 @@ TEST(BookCommands, CutRefusesABookWhoseHolesTouchOrLeaveTheCard) {
                                    "100x100"}}) {
       TempFolder folder;
       WithTune(folder, kFaulty);
-      folder.Write("TUNEWERK.INI", "[book]\ncolumn-length = 1\ntrack-pitch = 5\n" +
-                                       std::string(k.book));
+      folder.Write("TUNEWERK.INI",
+                   "[book]\ncolumn-length = 1\ntrack-pitch = 5\n" + std::string(k.book));
       const auto run = RunProgramRaw(folder, args);
       EXPECT_EQ(run.exitCode, 1) << k.book << run.err;
       EXPECT_NE(run.err.find("tunewerk: the book: " + k.problem), std::string::npos) << run.err;
