@@ -185,6 +185,20 @@ std::string BesideTune(const std::string& tune, const std::string& ending) {
   return found.empty() ? tune + ending : found.front();
 }
 
+// " in 3 pieces for the bed, cut through 1 hole at 300 mm and 2 holes at
+// 600 mm": where the maker joins the parts of a hole end to end.
+std::string BedSummary(const BedPieces& pieces) {
+  std::string text = " in " + std::to_string(pieces.Count) + " pieces for the bed";
+  const size_t n = pieces.SplitCuts.size();
+  for (size_t i = 0; i < n; ++i) {
+    const SplitCut& cut = pieces.SplitCuts[i];
+    text += i == 0 ? ", cut through " : i + 1 == n ? " and " : ", ";
+    text += std::to_string(cut.Holes) + (cut.Holes == 1 ? " hole" : " holes") + " at " +
+            Millimetres(cut.X) + " mm";
+  }
+  return text;
+}
+
 }  // namespace
 
 int CutCommand(const std::vector<std::string>& args) {
@@ -194,8 +208,13 @@ int CutCommand(const std::vector<std::string>& args) {
   int first = 1, last = 1;
   BookGeometry g;
   if (int code = LoadBook(r, first, last, g); code != 0) return code;
-  for (const std::string& problem : BookGeometryProblems(g))
-    std::fprintf(stderr, "tunewerk: the book: %s\n", problem.c_str());
+  // Holes that touch or leave the card make no book: the cutter would spoil
+  // the card, and a writer may leave off what lies past the sheet.
+  if (const std::vector<std::string> problems = BookGeometryProblems(g); !problems.empty()) {
+    for (const std::string& problem : problems)
+      std::fprintf(stderr, "tunewerk: the book: %s\n", problem.c_str());
+    return Fail(1, "the book's figures make no book that can be cut: nothing written");
+  }
   const BookMusic music = StoredMusic(first, last);
   // A book's speed and clock tick can make columns of metres: a cut file of a
   // few such bars would run to hundreds of megabytes.
@@ -208,7 +227,7 @@ int CutCommand(const std::vector<std::string>& args) {
   const CutInput input{TitleOf(),
                        TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks)};
   platform::cut::Drawing drawing = BuildCutDrawing(g, music, input);
-  int pieces = 1;
+  BedPieces pieces;
   if (r.hasBed) {
     platform::cut::Drawing split;
     if (!SplitForBed(drawing, g, LayOut(g, music), r.bed, split, pieces, error))
@@ -228,8 +247,7 @@ int CutCommand(const std::vector<std::string>& args) {
     std::printf("%s: bars %d to %d, %s mm long (%d %s of %s mm)%s, %zu bytes\n", name.c_str(),
                 first, last, Millimetres(layout.length).c_str(), layout.pages,
                 layout.pages == 1 ? "page" : "pages", Millimetres(g.PageLength.Value).c_str(),
-                r.hasBed ? (" in " + std::to_string(pieces) + " pieces for the bed").c_str() : "",
-                size);
+                r.hasBed ? BedSummary(pieces).c_str() : "", size);
   }
   return 0;
 }

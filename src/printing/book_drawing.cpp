@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace printing {
 
@@ -18,6 +19,8 @@ using platform::cut::Vertex;
 constexpr double kQuarterBulge = 0.41421356237309503;  // tan(22.5 degrees): a quarter circle
 constexpr double kPieceGapMm = 10;                     // between pieces in the drawing
 constexpr double kMarkMm = 3;                          // registration ticks at a cut
+constexpr double kClearMm = 0.5;   // card at least between a cut and a hole's end
+constexpr double kGrazeMm = 0.05;  // and between a cut and a round mark's edge
 
 // A rectangle with corners rounded by r (0: square), clockwise on the sheet
 // from the top left, without corners of no length.
@@ -48,6 +51,106 @@ Path Line(Layer layer, double x0, double y0, double x1, double y1) {
 void Extent(const Path& p, double& lo, double& hi) {
   lo = hi = p.points.empty() ? 0 : p.points[0].x;
   for (const Vertex& v : p.points) lo = std::min(lo, v.x), hi = std::max(hi, v.x);
+}
+
+// A stretch along X, from lo to hi.
+struct Span {
+  double lo = 0, hi = 0;
+};
+
+// The spans in order, those that overlap or touch made one.
+std::vector<Span> Merged(std::vector<Span> spans) {
+  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.lo < b.lo; });
+  std::vector<Span> merged;
+  for (const Span& s : spans) {
+    if (!merged.empty() && s.lo <= merged.back().hi)
+      merged.back().hi = std::max(merged.back().hi, s.hi);
+    else
+      merged.push_back(s);
+  }
+  return merged;
+}
+
+bool Within(const std::vector<Span>& merged, double x) {
+  for (const Span& s : merged)
+    if (x > s.lo && x < s.hi) return true;
+  return false;
+}
+
+// The last X up to reach that no span (merged) holds inside it.
+double LatestOutside(const std::vector<Span>& merged, double reach) {
+  for (const Span& s : merged)
+    if (reach > s.lo && reach < s.hi) return s.lo;
+  return reach;
+}
+
+// The last X of every stretch between the spans (merged) that lies after lo
+// and up to hi, the latest first.
+std::vector<double> StretchEnds(const std::vector<Span>& merged, double lo, double hi) {
+  std::vector<double> ends;
+  double before = -1e300;  // where the stretch begins: the end of the span before it
+  for (size_t i = 0; i <= merged.size() && before < hi; ++i) {
+    const double end = std::min(i < merged.size() ? merged[i].lo : 1e300, hi);
+    if (end > lo && end >= before) ends.push_back(end);
+    if (i < merged.size()) before = merged[i].hi;
+  }
+  std::reverse(ends.begin(), ends.end());
+  return ends;
+}
+
+// The part of a hole's outline on one side of the line X = x: left of it
+// (keepLeft) or right of it. The line crosses straight sides only (a cut
+// keeps clear of the rounded ends), so the part's side along the line is
+// straight and its other corners are the hole's own.
+Path KeepSide(const Path& p, double x, bool keepLeft) {
+  auto in = [&](const Vertex& v) { return keepLeft ? v.x <= x : v.x >= x; };
+  auto at = [&](const Vertex& a, const Vertex& b) {
+    return Vertex{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x), 0};
+  };
+  Path part = p;
+  part.points.clear();
+  const size_t n = p.points.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Vertex& a = p.points[i];
+    const Vertex& b = p.points[(i + 1) % n];
+    if (in(a)) {
+      part.points.push_back(a);
+      if (!in(b)) {
+        part.points.back().bulge = 0;
+        part.points.push_back(at(a, b));
+      }
+    } else if (in(b)) {
+      part.points.push_back(at(a, b));
+    }
+  }
+  return part;
+}
+
+// The part of a round hole between X = x0 and X = x1 (within its circle): its
+// arcs clockwise on the sheet, its straight sides along the cuts.
+Path CirclePart(const Circle& c, double x0, double x1) {
+  auto corner = [&](double x, bool top) {
+    const double h = std::sqrt(std::max(0.0, c.r * c.r - (x - c.x) * (x - c.x)));
+    return Vertex{x, c.y + (top ? -h : h), 0};
+  };
+  auto bulge = [&](const Vertex& a, const Vertex& b) {
+    double turn = std::atan2(b.y - c.y, b.x - c.x) - std::atan2(a.y - c.y, a.x - c.x);
+    if (turn < 0) turn += 2 * std::numbers::pi;
+    return std::tan(turn / 4);
+  };
+  const Vertex corners[] = {corner(x0, true), corner(x1, true), corner(x1, false),
+                            corner(x0, false)};
+  Path part;
+  part.layer = c.layer;
+  for (int i = 0; i < 4; ++i) {
+    const Vertex& a = corners[i];
+    const Vertex& b = corners[(i + 1) % 4];
+    if (std::abs(a.x - b.x) < 1e-9 && std::abs(a.y - b.y) < 1e-9) continue;
+    part.points.push_back(a);
+    // The top and the bottom are arcs, the sides along the cuts straight.
+    if (i % 2 == 0) part.points.back().bulge = bulge(a, b);
+  }
+  return part;
 }
 
 }  // namespace
@@ -122,55 +225,113 @@ Drawing BuildCutDrawing(const BookGeometry& g, const BookMusic& music, const Cut
 }
 
 bool SplitForBed(const Drawing& whole, const BookGeometry& g, const BookLayout& layout,
-                 const Bed& bed, Drawing& out, int& pieceCount, std::string& error) {
+                 const Bed& bed, Drawing& out, BedPieces& result, std::string& error) {
   const double width = g.Width.Value;
   if (width > bed.heightMm + 1e-9) {
     error = "the book is " + Millimetres(width) + " mm wide, more than the bed's " +
             Millimetres(bed.heightMm) + " mm";
     return false;
   }
-  // Where a cut may fall: a fold, else just after the end of a hole (and
-  // never through one).
-  std::vector<std::pair<double, double>> holes;
-  for (size_t i = 1; i < whole.paths.size(); ++i) {
-    if (whole.paths[i].layer != Layer::Cut) continue;
-    double lo, hi;
-    Extent(whole.paths[i], lo, hi);
-    holes.push_back({lo, hi});
-  }
-  for (const Circle& c : whole.circles) holes.push_back({c.x - c.r, c.x + c.r});
-  auto clear = [&](double x) {
-    for (const auto& [lo, hi] : holes)
-      if (x > lo - 0.5 && x < hi + 0.5) return false;
-    return true;
+  // Where a cut may not fall: near a hole (to pass it clear), and near a
+  // hole's end or across its rounded part (to split it into two parts of
+  // some length with straight ends).
+  std::vector<Span> holes, nearHoles, nearEnds;
+  auto end = [&](double at, double inward) {
+    nearEnds.push_back({std::min(at, at + inward), std::max(at, at + inward)});
   };
-  std::vector<double> folds, places;
-  for (int p = 1; p < layout.pages; ++p) folds.push_back(p * g.PageLength.Value);
-  for (const auto& [lo, hi] : holes) {
-    if (clear(hi + 0.5)) places.push_back(hi + 0.5);
-    if (clear(lo - 0.5)) places.push_back(lo - 0.5);
+  for (size_t i = 1; i < whole.paths.size(); ++i) {
+    const Path& p = whole.paths[i];
+    if (p.layer != Layer::Cut) continue;
+    double lo, hi;
+    Extent(p, lo, hi);
+    holes.push_back({lo, hi});
+    nearHoles.push_back({lo - kClearMm, hi + kClearMm});
+    end(lo, -kClearMm), end(lo, kClearMm), end(hi, -kClearMm), end(hi, kClearMm);
+    for (size_t k = 0; k < p.points.size(); ++k) {
+      const Vertex& a = p.points[k];
+      const Vertex& b = p.points[(k + 1) % p.points.size()];
+      if (a.bulge != 0)
+        nearEnds.push_back({std::min(a.x, b.x) - kClearMm, std::max(a.x, b.x) + kClearMm});
+    }
   }
+  for (const Circle& c : whole.circles) {
+    holes.push_back({c.x - c.r, c.x + c.r});
+    nearHoles.push_back({c.x - c.r - kClearMm, c.x + c.r + kClearMm});
+    // Round marks of one note overlap where their columns are shorter than
+    // the hole is wide: only their very edges are kept clear.
+    end(c.x - c.r, -kGrazeMm), end(c.x - c.r, kGrazeMm);
+    end(c.x + c.r, -kGrazeMm), end(c.x + c.r, kGrazeMm);
+  }
+  nearHoles = Merged(std::move(nearHoles));
+  nearEnds = Merged(std::move(nearEnds));
+
+  std::vector<double> folds;
+  for (int p = 1; p < layout.pages; ++p) folds.push_back(p * g.PageLength.Value);
   std::vector<double> cuts = {0};
   while (layout.length - cuts.back() > bed.widthMm + 1e-9) {
     const double from = cuts.back(), reach = from + bed.widthMm;
-    double best = -1;
-    for (double f : folds)
-      if (f > from + 1 && f <= reach + 1e-9) best = std::max(best, f);
-    if (best < 0 && clear(reach)) best = reach;
-    if (best < 0)
-      for (double p : places)
-        if (p > from + 1 && p <= reach + 1e-9) best = std::max(best, p);
-    if (best < 0) {
+    // A piece without a hole of its own (the lead alone) would only add a
+    // piece: a cut there spares no hole a split further on.
+    auto holds = [&](double x) {
+      return std::any_of(holes.begin(), holes.end(),
+                         [&](const Span& h) { return h.lo < x && h.hi > from; });
+    };
+    // The last fold within the bed outside the spans, else the last place.
+    auto latest = [&](const std::vector<Span>& spans) {
+      double best = -1;
+      for (double f : folds)
+        if (f > from + 1 && f <= reach + 1e-9 && !Within(spans, f) && holds(f))
+          best = std::max(best, f);
+      if (best < 0) {
+        const double x = LatestOutside(spans, reach);
+        if (x > from + 1 && holds(x)) best = x;
+      }
+      return best;
+    };
+    double at = latest(nearHoles);
+    if (at < 0) {
+      // Through holes: where the fewest cross, in the bed's far half when it
+      // can (not to make short pieces), at a fold rather than beside it.
+      auto crossed = [&](double x) {
+        return std::count_if(holes.begin(), holes.end(),
+                             [&](const Span& h) { return h.lo < x && h.hi > x; });
+      };
+      for (double low : {from + bed.widthMm / 2, from + 1}) {
+        std::vector<std::pair<double, bool>> places;  // X, and whether at a fold
+        for (double f : folds)
+          if (f > low && f <= reach + 1e-9 && !Within(nearEnds, f)) places.push_back({f, true});
+        for (double x : StretchEnds(nearEnds, low, reach)) places.push_back({x, false});
+        long fewest = 0;
+        for (const auto& [x, fold] : places) {
+          const long n = crossed(x);
+          if (at < 0 || n < fewest || (n == fewest && fold)) at = x, fewest = n;
+        }
+        if (at >= 0) break;
+      }
+    }
+    if (at < 0) {
       error = "no place to cut the book between " + Millimetres(from) + " and " +
-              Millimetres(reach) + " mm that no hole crosses: the bed is too short";
+              Millimetres(reach) + " mm that keeps clear of the holes' ends: the bed is too short";
       return false;
     }
-    cuts.push_back(best);
+    cuts.push_back(at);
   }
   cuts.push_back(layout.length);
 
   const int pieces = static_cast<int>(cuts.size()) - 1;
-  pieceCount = pieces;
+  result = BedPieces{};
+  result.Count = pieces;
+  for (int k = 1; k < pieces; ++k) {
+    SplitCut split{cuts[k], 0};
+    for (size_t i = 1; i < whole.paths.size(); ++i) {
+      double lo, hi;
+      Extent(whole.paths[i], lo, hi);
+      split.Holes += whole.paths[i].layer == Layer::Cut && lo < split.X && hi > split.X;
+    }
+    for (const Circle& c : whole.circles) split.Holes += c.x - c.r < split.X && c.x + c.r > split.X;
+    if (split.Holes > 0) result.SplitCuts.push_back(split);
+  }
+
   out = Drawing{};
   out.title = whole.title;
   for (int k = 0; k < pieces; ++k) {
@@ -178,23 +339,31 @@ bool SplitForBed(const Drawing& whole, const BookGeometry& g, const BookLayout& 
     const double dx = -lo, dy = k * (width + kPieceGapMm);
     out.widthMm = std::max(out.widthMm, hi - lo);
     auto inside = [&](double a, double b) { return a >= lo - 1e-9 && b <= hi + 1e-9; };
+    auto place = [&](Path p) {
+      for (auto& v : p.points) v.x += dx, v.y += dy;
+      out.paths.push_back(std::move(p));
+    };
     Path outline = RoundedRectangle(0, 0, hi - lo, width, 0);
     for (auto& v : outline.points) v.y += dy;
     out.paths.push_back(outline);
     for (size_t i = 1; i < whole.paths.size(); ++i) {
-      Path p = whole.paths[i];
+      const Path& p = whole.paths[i];
       double a, b;
       Extent(p, a, b);
       // A fold at a cut is the pieces' edge.
       if (p.layer == Layer::Fold && (std::abs(a - lo) < 1e-6 || std::abs(a - hi) < 1e-6)) continue;
-      if (!inside(a, b)) continue;
-      for (auto& v : p.points) v.x += dx, v.y += dy;
-      out.paths.push_back(p);
+      if (inside(a, b))
+        place(p);
+      else if (p.layer == Layer::Cut && a < hi && b > lo)
+        place(KeepSide(KeepSide(p, lo, false), hi, true));
     }
     for (Circle c : whole.circles) {
-      if (!inside(c.x - c.r, c.x + c.r)) continue;
-      c.x += dx, c.y += dy;
-      out.circles.push_back(c);
+      if (inside(c.x - c.r, c.x + c.r)) {
+        c.x += dx, c.y += dy;
+        out.circles.push_back(c);
+      } else if (c.x - c.r < hi && c.x + c.r > lo) {
+        place(CirclePart(c, std::max(lo, c.x - c.r), std::min(hi, c.x + c.r)));
+      }
     }
     for (Text t : whole.texts) {
       if (!inside(t.x, t.x)) continue;
@@ -209,7 +378,7 @@ bool SplitForBed(const Drawing& whole, const BookGeometry& g, const BookLayout& 
       if (k + 1 < pieces)
         out.paths.push_back(Line(Layer::Text, hi - lo - kMarkMm, y + dy, hi - lo, y + dy));
     }
-    out.texts.push_back({Layer::Text, hi - lo - 28, dy + 3, 2, 0,
+    out.texts.push_back({Layer::Text, std::max(0.5, hi - lo - 28), dy + 3, 2, 0,
                          "piece " + std::to_string(k + 1) + " of " + std::to_string(pieces)});
   }
   out.heightMm = pieces * width + (pieces - 1) * kPieceGapMm;

@@ -37,13 +37,27 @@ double DrawingX(const BookGeometry& geometry, const BookLayout& layout, double a
 platform::cut::Drawing BuildCutDrawing(const BookGeometry& geometry, const BookMusic& music,
                                        const CutInput& input);
 
+// Where a cut for the bed had to pass through holes: at X of the whole
+// book's drawing, through that many holes.
+struct SplitCut {
+  double X = 0;
+  int Holes = 0;
+};
+
+struct BedPieces {
+  int Count = 1;
+  std::vector<SplitCut> SplitCuts;  // in order along the book
+};
+
 // The book cut into pieces that fit the bed (each no longer than its width,
-// the book no wider than its height), at fold lines where it can and else
-// where no hole crosses, with registration marks at both sides of every cut;
-// the pieces one below the other in one drawing. False with a message when
-// the book cannot be cut so.
+// the book no wider than its height), with registration marks at both sides
+// of every cut; the pieces one below the other in one drawing. A cut falls at
+// a fold where no hole crosses it, else in a gap of card or a bridge; where
+// the bed holds no such place it splits the holes it crosses, whose two parts
+// meet end to end at the pieces' edges, so that no hole is ever lost. False
+// with a message when the book cannot be cut so.
 bool SplitForBed(const platform::cut::Drawing& whole, const BookGeometry& geometry,
                  const BookLayout& layout, const Bed& bed, platform::cut::Drawing& pieces,
-                 int& pieceCount, std::string& error);
+                 BedPieces& result, std::string& error);
 
 }  // namespace printing

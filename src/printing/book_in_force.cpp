@@ -64,6 +64,10 @@ bool WriteCutSvg(int first, int last, const std::string& title, const std::strin
     error = "the organ has no keyplate holes, so its book has no tracks";
     return false;
   }
+  if (const std::vector<std::string> problems = BookGeometryProblems(g); !problems.empty()) {
+    error = "the book: " + problems.front();
+    return false;
+  }
   const BookMusic music = StoredMusic(first, last);
   const CutInput input{platform::Utf8Of(title),
                        TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks)};

@@ -214,6 +214,44 @@ TEST(BookCommands, BadInputEndsWithAClearMessage) {
   }
 }
 
+// Figures whose holes touch or leave the card make no book: --cut writes no
+// file of it, as a cutter would spoil the card.
+TEST(BookCommands, CutRefusesABookWhoseHolesTouchOrLeaveTheCard) {
+  struct Case {
+    const char* book;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"first-track = 5\nhole-width = 6\n",
+       "the holes of tracks 1 and 2 touch: the hole width 6 mm is more than their distance of "
+       "5 mm"},
+      {"first-track = 5\nwidth = 12\n",
+       "the holes of tracks 1 to 5 reach from 3.333 to 26.667 mm, past the book's width of 12 mm"},
+      {"first-track = 1\n", "the holes of tracks 1 to 5 reach from -0.667 to 22.667 mm"},
+  };
+  for (const Case& k : cases) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--cut", "TUNE"},
+          std::vector<std::string>{"--cut", "TUNE", "--svg", "A.svg", "--dxf", "A.dxf", "--bed",
+                                   "100x100"}}) {
+      TempFolder folder;
+      WithTune(folder, kFaulty);
+      folder.Write("TUNEWERK.INI",
+                   "[book]\ncolumn-length = 1\ntrack-pitch = 5\n" + std::string(k.book));
+      const auto run = RunProgramRaw(folder, args);
+      EXPECT_EQ(run.exitCode, 1) << k.book << run.err;
+      EXPECT_NE(run.err.find("tunewerk: the book: " + k.problem), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("tunewerk: the book's figures make no book that can be cut: nothing "
+                             "written\n"),
+                std::string::npos)
+          << run.err;
+      EXPECT_EQ(run.out, "");
+      for (const char* name : {"TUNE.svg", "TUNE.dxf", "A.svg", "A.dxf"})
+        EXPECT_FALSE(folder.Exists(name)) << k.book << name;
+    }
+  }
+}
+
 TEST(BookCommands, AnOrganWithoutKeyplateHolesHasNoBook) {
   TempFolder folder;
   WithTune(folder, kFaulty);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -145,12 +146,12 @@ TEST(CutDrawing, PiecesForTheBedCutAtFoldsWhereTheyCan) {
   const Drawing whole = printing::BuildCutDrawing(g, m, kInput);
   ASSERT_DOUBLE_EQ(whole.widthMm, 250);
   Drawing pieces;
-  int count = 0;
+  printing::BedPieces bedPieces;
   std::string error;
   ASSERT_TRUE(
-      printing::SplitForBed(whole, g, printing::LayOut(g, m), {120, 30}, pieces, count, error))
+      printing::SplitForBed(whole, g, printing::LayOut(g, m), {120, 30}, pieces, bedPieces, error))
       << error;
-  EXPECT_EQ(count, 3);  // at the folds of 100 and 200 mm
+  EXPECT_EQ(bedPieces.Count, 3);  // at the folds of 100 and 200 mm
   EXPECT_DOUBLE_EQ(pieces.widthMm, 100);
   EXPECT_EQ(CutHoles(pieces), CutHoles(whole));
   int ticks = 0;
@@ -159,14 +160,106 @@ TEST(CutDrawing, PiecesForTheBedCutAtFoldsWhereTheyCan) {
 
   // A bed shorter than a page: cut where no hole crosses.
   ASSERT_TRUE(
-      printing::SplitForBed(whole, g, printing::LayOut(g, m), {40, 30}, pieces, count, error))
+      printing::SplitForBed(whole, g, printing::LayOut(g, m), {40, 30}, pieces, bedPieces, error))
       << error;
   EXPECT_LE(pieces.widthMm, 40 + 1e-9);
   EXPECT_EQ(CutHoles(pieces), CutHoles(whole));
 
   EXPECT_FALSE(
-      printing::SplitForBed(whole, g, printing::LayOut(g, m), {120, 15}, pieces, count, error));
+      printing::SplitForBed(whole, g, printing::LayOut(g, m), {120, 15}, pieces, bedPieces, error));
   EXPECT_EQ(error, "the book is 20 mm wide, more than the bed's 15 mm");
+}
+
+// The centre and radius of the arc from a to b of a's bulge, on the side it
+// turns to (clockwise on the sheet for a positive bulge).
+struct Arc {
+  double x, y, r;
+};
+Arc ArcOf(const platform::cut::Vertex& a, const platform::cut::Vertex& b) {
+  const double angle = 4 * std::atan(a.bulge);
+  const double dx = b.x - a.x, dy = b.y - a.y, chord = std::hypot(dx, dy);
+  const double toCentre = chord / 2 / std::tan(angle / 2);
+  const double x = (a.x + b.x) / 2 - dy / chord * toCentre;
+  const double y = (a.y + b.y) / 2 + dx / chord * toCentre;
+  return {x, y, std::hypot(a.x - x, a.y - y)};
+}
+
+// Track 2 held over four bars with no bridge (a slot of 192 mm on pages of
+// 50 mm): no place within a bed of 70 mm is clear of it, so every cut splits
+// it; the parts of every shape laid end to end are the whole hole.
+TEST(CutDrawing, PiecesForTheBedSplitAHoleThatNoPlaceSpares) {
+  for (config::HoleShape shape :
+       {config::HoleShape::Rectangle, config::HoleShape::Rounded, config::HoleShape::Round}) {
+    SCOPED_TRACE(static_cast<int>(shape));
+    BookGeometry g = Figures(50, shape);
+    g.MaxSlot.Value = 1000;
+    BookMusic m;
+    m.BarTicks.assign(4, 7);
+    m.Holes.assign(4 * 48, " 0 ");
+    const Drawing whole = printing::BuildCutDrawing(g, m, kInput);
+    Drawing pieces;
+    printing::BedPieces bed;
+    std::string error;
+    ASSERT_TRUE(
+        printing::SplitForBed(whole, g, printing::LayOut(g, m), {70, 30}, pieces, bed, error))
+        << error;
+    const bool round = shape == config::HoleShape::Round;
+    // Cut at the folds of 50, 100, 150 and 200 mm; round marks of 3 mm a
+    // millimetre apart leave no fold clear of their edges, and the cuts fall
+    // at the bed's end, through three marks each.
+    std::vector<double> cuts = {0};
+    for (const auto& cut : bed.SplitCuts) {
+      EXPECT_EQ(cut.Holes, round ? 3 : 1);
+      if (!round) {
+        EXPECT_DOUBLE_EQ(cut.X, 50.0 * static_cast<double>(cuts.size()));
+      }
+      cuts.push_back(cut.X);
+    }
+    ASSERT_EQ(bed.SplitCuts.size(), round ? 3u : 4u);
+    EXPECT_EQ(bed.Count, static_cast<int>(cuts.size()));
+    cuts.push_back(1e9);  // the last piece's holes stay where they are along it
+    // Every part, back at its place along the book: from 30 to 222 mm.
+    double length = 0, lastEnd = 30;
+    int parts = 0;
+    for (const Path& p : pieces.paths) {
+      const Box b = BoxOf(p);
+      if (p.layer != Layer::Cut || b.y1 - b.y0 > 5) continue;
+      const int k = static_cast<int>(b.y0 / 30);
+      if (!round) {  // a mark's part has corners on its circle, not at its box
+        EXPECT_NEAR(b.y0 - 30 * k, 8.5, 1e-9);
+        EXPECT_NEAR(b.x0 + cuts[k], lastEnd, 1e-9) << "part " << parts;
+      }
+      lastEnd = b.x1 + cuts[k];
+      length += b.x1 - b.x0;
+      ++parts;
+      for (size_t i = 0; i < p.points.size(); ++i) {
+        if (p.points[i].bulge == 0) continue;
+        // An arc keeps its circle: a mark's, or a rounded end's of 1.5 mm.
+        const Arc arc = ArcOf(p.points[i], p.points[(i + 1) % p.points.size()]);
+        EXPECT_NEAR(arc.r, 1.5, 1e-9);
+        if (round) {
+          EXPECT_NEAR(arc.y, 10 + 30 * k, 1e-9);
+          const double along = arc.x + cuts[k] - 30.5;
+          EXPECT_NEAR(along, std::round(along), 1e-9);
+        }
+      }
+    }
+    if (round) {
+      // The parts of a mark add up to the mark: 192 marks of 3 mm in all.
+      for (const auto& c : pieces.circles) length += 2 * c.r;
+      EXPECT_EQ(parts, 3 * 2 * 3);
+      EXPECT_NEAR(length, 192 * 3, 1e-9);
+    } else {
+      EXPECT_EQ(parts, 5);
+      EXPECT_NEAR(length, 192, 1e-9);
+      EXPECT_NEAR(lastEnd, 222, 1e-9);
+    }
+    for (const Path& p : pieces.paths) {
+      if (p.layer == Layer::Cut) {
+        EXPECT_LE(BoxOf(p).x1, 70 + 1e-9);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ import xml.etree.ElementTree as ET
 
 import ezdxf
 
-TOLERANCE = 0.01
+from cut_boxes import TOLERANCE, box, same_boxes
+
 LEAD = 30.0
 
 # Five keys (four notes and a control), each on its own hole of a keyplate
@@ -93,19 +94,6 @@ def expected_holes():
                 x0 = LEAD + first * COLUMN + k * (piece + BRIDGE)
                 holes.append((x0, y - HOLE / 2, x0 + piece, y + HOLE / 2))
     return sorted(holes)
-
-def same_boxes(got, want, what):
-    got = sorted(got)
-    if len(got) != len(want):
-        sys.exit(f"{what}: {len(got)} holes, not {len(want)}")
-    for g, w in zip(got, want):
-        if any(abs(a - b) > TOLERANCE for a, b in zip(g, w)):
-            sys.exit(f"{what}: a hole at {g}, not at {w}")
-
-def box(points):
-    xs = [p[0] for p in points]
-    ys = [p[1] for p in points]
-    return (min(xs), min(ys), max(xs), max(ys))
 
 def check_dxf(path, want, width):
     doc = ezdxf.readfile(path)

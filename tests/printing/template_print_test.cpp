@@ -12,6 +12,7 @@
 
 #include "config/derived.h"
 #include "config/organ_config.h"
+#include "config/organ_profile.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -153,6 +154,19 @@ TEST_F(PrintTemplateTest, TheCutFileForALaserGoesBesideThePdf) {
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   // Two bars of 48 columns of 2.35 mm, with 30 mm of lead: one page of A4's 297 mm.
   EXPECT_NE(svg.find("width=\"297mm\""), std::string::npos) << svg.substr(0, 300);
+}
+
+// A book whose holes run into each other makes no cut file; the template
+// is printed all the same.
+TEST_F(PrintTemplateTest, NoCutFileOfABookWhoseHolesTouch) {
+  Start(Answers("20", "2"), 5);
+  config::ResetProfile();
+  config::gProfile.Book.HoleWidth = {5, true, 2};
+  printing::PrintTemplate();
+  EXPECT_EQ(ScreenText(0, 29, 71),
+            "Template sent to the printer, full size in TUNE.pdf; no SVG: the book: ");
+  EXPECT_FALSE(folder.Exists("TUNE.svg"));
+  EXPECT_TRUE(SameBytes(Printed(), Settings() + BarLines(5) + BarLines(6)));
 }
 
 TEST_F(PrintTemplateTest, BarsPastTheStoreAreNeverPrinted) {
