@@ -163,8 +163,8 @@ TEST_F(PrintTemplateTest, NoCutFileOfABookWhoseHolesTouch) {
   config::ResetProfile();
   config::gProfile.Book.HoleWidth = {5, true, 2};
   printing::PrintTemplate();
-  EXPECT_EQ(ScreenText(0, 29, 71),
-            "Template sent to the printer, full size in TUNE.pdf; no SVG: the book: ");
+  EXPECT_EQ(ScreenText(0, 29, 62),
+            "Sent to the printer, full size TUNE.pdf; no SVG: the book: th");
   EXPECT_FALSE(folder.Exists("TUNE.svg"));
   EXPECT_TRUE(SameBytes(Printed(), Settings() + BarLines(5) + BarLines(6)));
 }
