@@ -163,7 +163,7 @@ TEST_F(PrintTemplateTest, NoCutFileOfABookWhoseHolesTouch) {
   config::ResetProfile();
   config::gProfile.Book.HoleWidth = {5, true, 2};
   printing::PrintTemplate();
-  EXPECT_EQ(ScreenText(0, 29, 62),
+  EXPECT_EQ(ScreenText(0, 29, 61),
             "Sent to the printer, full size TUNE.pdf; no SVG: the book: th");
   EXPECT_FALSE(folder.Exists("TUNE.svg"));
   EXPECT_TRUE(SameBytes(Printed(), Settings() + BarLines(5) + BarLines(6)));
