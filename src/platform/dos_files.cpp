@@ -338,6 +338,24 @@ bool IsProgramFilePath(const std::string& path) {
   return IsProgramFileName(target.substr(target.rfind('/') + 1));
 }
 
+std::string ProgramFileAt(const std::string& path) {
+  struct stat file {};
+  if (stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return {};
+  for (const std::string& folder : {gWorkingFolder, GetOptions().driveA}) {
+    struct stat place {};
+    // Hard links never cross file systems.
+    if (folder.empty() || stat(folder.c_str(), &place) != 0 || place.st_dev != file.st_dev)
+      continue;
+    for (const std::string& name : FolderNames(folder)) {
+      struct stat own {};
+      if (IsProgramFileName(name) && stat((folder + "/" + name).c_str(), &own) == 0 &&
+          own.st_dev == file.st_dev && own.st_ino == file.st_ino)
+        return name;
+    }
+  }
+  return {};
+}
+
 int ReadRegularFile(const std::string& path, long long maxBytes, std::vector<uint8_t>& bytes) {
   long long wholeSize = 0;
   return ReadRegular(path, maxBytes, false, bytes, wholeSize);
