@@ -26,7 +26,7 @@ struct Options {
   std::string unitAcrossMm;
   std::string unitAlongMm;
   bool printPdf = false;
-  int organTickMs = 10;  // the virtual organ's interface clock tick
+  int organTickMs = 10;                 // the virtual organ's interface clock tick
   std::optional<long long> freeMemory;  // stand-in for the largest free block
   std::optional<long long> diskSpace;   // stand-in for a disc that fills up
   bool fullScreen = false;

@@ -9,6 +9,7 @@
 
 #include "platform/backends.h"
 #include "platform/dos_files.h"
+#include "platform/dump.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -228,17 +229,17 @@ bool DumpPathUsable(const std::string& path) {
   const std::filesystem::path file(path);
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
   std::error_code error;
-  const char* why = nullptr;
+  std::string why;
   if (!std::filesystem::is_directory(folder, error))
     why = "no such folder";
   else if (std::filesystem::is_directory(file, error))
     why = "it is a folder";
   else if (std::filesystem::exists(file, error) && !std::filesystem::is_regular_file(file, error))
     why = "it is not a regular file (a FIFO or a device would hold the run up)";
-  else if (IsProgramFilePath(path))
-    why = "it is one of TUNEWERK's own files, which a dump would replace";
-  if (!why) return true;
-  std::fprintf(stderr, "tunewerk: cannot write the dump %s: %s\n", path.c_str(), why);
+  else
+    why = RunFileAtPicture(path, "a dump");
+  if (why.empty()) return true;
+  std::fprintf(stderr, "tunewerk: cannot write the dump %s: %s\n", path.c_str(), why.c_str());
   return false;
 }
 
