@@ -340,7 +340,9 @@ bool IsProgramFilePath(const std::string& path) {
 
 std::string ProgramFileAt(const std::string& path) {
   struct stat file {};
-  if (stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return {};
+  // A file of one name is an own file only by that name, which
+  // IsProgramFilePath reads.
+  if (stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_nlink < 2) return {};
   for (const std::string& folder : {gWorkingFolder, GetOptions().driveA}) {
     struct stat place {};
     // Hard links never cross file systems.
