@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/options.h"
 
 namespace platform {
 
@@ -336,6 +336,26 @@ bool IsProgramFilePath(const std::string& path) {
   if (realpath(path.c_str(), resolved) == nullptr) return false;
   const std::string target = resolved;
   return IsProgramFileName(target.substr(target.rfind('/') + 1));
+}
+
+std::string ProgramFileAt(const std::string& path) {
+  struct stat file {};
+  // A file of one name is an own file only by that name, which
+  // IsProgramFilePath reads.
+  if (stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_nlink < 2) return {};
+  for (const std::string& folder : {gWorkingFolder, GetOptions().driveA}) {
+    struct stat place {};
+    // Hard links never cross file systems.
+    if (folder.empty() || stat(folder.c_str(), &place) != 0 || place.st_dev != file.st_dev)
+      continue;
+    for (const std::string& name : FolderNames(folder)) {
+      struct stat own {};
+      if (IsProgramFileName(name) && stat((folder + "/" + name).c_str(), &own) == 0 &&
+          own.st_dev == file.st_dev && own.st_ino == file.st_ino)
+        return name;
+    }
+  }
+  return {};
 }
 
 int ReadRegularFile(const std::string& path, long long maxBytes, std::vector<uint8_t>& bytes) {

@@ -95,6 +95,10 @@ bool IsProgramFileName(std::string_view name);
 // The same for a path: its own last part, and, when it exists, the last part
 // of the file it leads to (a link named "out" to TUNE.exp is TUNE.exp).
 bool IsProgramFilePath(const std::string& path);
+// The own file of the working folder or of drive A that path is on disc,
+// by whatever name (a hard link has a name and real path of its own): its
+// name in its folder, or empty when path is none of them.
+std::string ProgramFileAt(const std::string& path);
 constexpr long long kKiB = 1024;
 constexpr long long kMiB = 1024 * kKiB;
 

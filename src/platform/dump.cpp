@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "platform/run_files.h"
 #include "platform/safe_save.h"
 #include "platform/sound.h"
 #include "platform/video.h"
@@ -55,6 +56,21 @@ bool WriteDump(const std::string& path) {
   // run up for ever.
   const std::string dump = ScreenDump();
   return SaveFile(path, dump.data(), dump.size()) == 0;
+}
+
+std::string RunFileAtPicture(const std::string& path, const char* what) {
+  const RunFile file = FileOfTheRun(path, GetOptions());
+  switch (file.kind) {
+    case RunFile::Kind::None:
+      return {};
+    case RunFile::Kind::OwnName:
+      return std::string("it is one of TUNEWERK's own files, which ") + what + " would replace";
+    case RunFile::Kind::OwnFile:
+      return "it is " + file.name + " by another name (a hard link), one of TUNEWERK's own files";
+    case RunFile::Kind::Input:
+      break;
+  }
+  return "it is " + file.name + ", which this run reads";
 }
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/glyphs.h"
-#include "platform/platform.h"
+#include "platform/options.h"
 #include "platform/video.h"
 
 namespace platform {

@@ -9,6 +9,7 @@
 
 #include "platform/backends.h"
 #include "platform/dos_files.h"
+#include "platform/dump.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -52,7 +53,9 @@ const char* kUsage =
     "  --printer PATH       the template printer: a device or a file\n"
     "                       (a file given to --organ-port or --printer is started\n"
     "                       afresh by the first byte a run sends to it, and left\n"
-    "                       untouched otherwise)\n"
+    "                       untouched otherwise; a file with more than one name,\n"
+    "                       a read-only file or one another run is writing is\n"
+    "                       refused)\n"
     "  --paper SIZE         PDF templates: a4 (default), letter, a3 or\n"
     "                       WIDTHxHEIGHT in mm\n"
     "  --unit-across-mm MM  PDF templates: a printer unit across (default 1/60 inch)\n"
@@ -229,17 +232,17 @@ bool DumpPathUsable(const std::string& path) {
   const std::filesystem::path file(path);
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
   std::error_code error;
-  const char* why = nullptr;
+  std::string why;
   if (!std::filesystem::is_directory(folder, error))
     why = "no such folder";
   else if (std::filesystem::is_directory(file, error))
     why = "it is a folder";
   else if (std::filesystem::exists(file, error) && !std::filesystem::is_regular_file(file, error))
     why = "it is not a regular file (a FIFO or a device would hold the run up)";
-  else if (IsProgramFilePath(path))
-    why = "it is one of TUNEWERK's own files, which a dump would replace";
-  if (!why) return true;
-  std::fprintf(stderr, "tunewerk: cannot write the dump %s: %s\n", path.c_str(), why);
+  else
+    why = RunFileAtPicture(path, "a dump");
+  if (why.empty()) return true;
+  std::fprintf(stderr, "tunewerk: cannot write the dump %s: %s\n", path.c_str(), why.c_str());
   return false;
 }
 

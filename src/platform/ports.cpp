@@ -23,6 +23,7 @@
 #include "platform/organ/midi_out.h"
 #include "platform/organ/organ_clocks.h"
 #include "platform/organ/synth_module.h"
+#include "platform/sink_file.h"
 
 namespace platform {
 
@@ -58,14 +59,6 @@ long long SteadyMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISBLK(mode)) return "a block device";
-  return "not a file";
-}
-
 void Report(Sink& sink, const std::string& path, const std::string& what) {
   if (sink.reported) return;
   sink.reported = true;
@@ -73,42 +66,6 @@ void Report(Sink& sink, const std::string& path, const std::string& what) {
 }
 
 }  // namespace
-
-int OpenSinkFile(const std::string& path, bool truncate, std::string& why) {
-  // Non-blocking, so that a FIFO without a reader cannot hang the program
-  // and a device's handshake can be waited for with the window alive. A file
-  // it makes is a new name in its folder: kept scans no longer hold.
-  ForgetFolderScans();
-  constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  bool link = false;
-  int fd = open(path.c_str(), kFlags | O_CREAT | O_NOFOLLOW, 0644);
-  if (fd < 0 && errno == ELOOP) {
-    link = true;
-    fd = open(path.c_str(), kFlags);  // nothing is made at a link's end
-  }
-  if (fd < 0) {
-    const int error = errno;
-    why = std::strerror(error);
-    return -error;
-  }
-  struct stat st {};
-  const bool known = fstat(fd, &st) == 0;
-  if (!known || !(S_ISCHR(st.st_mode) || (S_ISREG(st.st_mode) && !link))) {
-    close(fd);
-    why = !known ? std::string(std::strerror(errno))
-          : link ? "a link to " + std::string(S_ISREG(st.st_mode) ? "a file" : KindOf(st.st_mode)) +
-                       ", not to a device: name the file itself"
-                 : std::string(KindOf(st.st_mode)) + ", not a character device or regular file";
-    return -ENODEV;
-  }
-  if (truncate && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
-    const int error = errno;
-    why = std::strerror(error);
-    close(fd);
-    return -error;
-  }
-  return fd;
-}
 
 namespace {
 
@@ -230,57 +187,6 @@ void StartMidiOrgan(const Options& o) {
   gMidiOrgan.Synth = &MidiOutSynth();
 }
 
-bool PathUsable(const char* option, const std::string& path, std::string& why) {
-  if (path.empty()) return true;
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0) {
-    if (S_ISCHR(st.st_mode) || S_ISREG(st.st_mode)) return true;
-    why = std::string(option) + " " + path + " is " + KindOf(st.st_mode) +
-          ": give a character device or a regular file";
-    return false;
-  }
-  if (errno != ENOENT) {
-    why = std::string(option) + " " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "."
-                             : slash == 0               ? "/"
-                                                        : path.substr(0, slash);
-  if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-  why = std::string(option) + " " + path + ": its folder does not exist";
-  return false;
-}
-
-// A file given for a port is emptied by the first byte a run sends to it: it
-// may not be one of the program's own files, nor a file this run reads.
-bool NotAFileOfTheRun(const char* option, const std::string& path, const Options& o,
-                      std::string& why) {
-  if (path.empty()) return true;
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) return true;
-  if (IsProgramFilePath(path)) {
-    why = std::string(option) + " " + path +
-          " is one of TUNEWERK's own files (music, compressed, configuration, settings, group, "
-          "MIDI, document or list file), which the bytes would replace: give a device or a "
-          "file of another name";
-    return false;
-  }
-  std::vector<std::string> inputs = {o.scriptFile};
-  for (const std::string& arg : o.commandArgs) {
-    if (arg.rfind("--", 0) == 0) continue;
-    // A tune is named without its extension, as the commands take it.
-    for (const char* ext : {"", ".exp", ".asc", ".mid"}) inputs.push_back(arg + ext);
-  }
-  for (const std::string& input : inputs) {
-    if (input.empty() || !SameFile(path, input)) continue;
-    why = std::string(option) + " " + path + " is " + input +
-          ", which this run reads: give a device or another file";
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void SetOrganLayout(const OrganLayout& layout) {
@@ -353,16 +259,17 @@ int PrinterWrite(std::string_view bytes) {
 }
 
 bool PortPathsUsable(const Options& options, std::string& why) {
-  if (!PathUsable("--organ-port", options.organPort, why) ||
-      !PathUsable("--printer", options.printer, why) ||
-      !NotAFileOfTheRun("--organ-port", options.organPort, options, why) ||
-      !NotAFileOfTheRun("--printer", options.printer, options, why))
+  if (!SinkPathUsable("--organ-port", options.organPort, options, false, why) ||
+      !SinkPathUsable("--printer", options.printer, options, false, why))
     return false;
   // MIDI out's file is started afresh by its first byte as a port's is; a
   // new one may have a MIDI file's name (organ.mid), one that is there not.
+  // A target that is neither a file nor a new name MIDI out names itself.
   const bool midiFile = !options.organMidi.empty() && options.organMidi.rfind("seq:", 0) != 0;
-  if (midiFile && std::filesystem::exists(options.organMidi) &&
-      !NotAFileOfTheRun("--organ-midi", options.organMidi, options, why))
+  struct stat midi {};
+  if (midiFile &&
+      (stat(options.organMidi.c_str(), &midi) == 0 ? S_ISREG(midi.st_mode) : errno == ENOENT) &&
+      !SinkPathUsable("--organ-midi", options.organMidi, options, true, why))
     return false;
   // Two names of one file (not a device, which both may share), or one new file twice.
   auto oneFile = [](const std::string& a, const std::string& b) {

@@ -46,10 +46,9 @@ int PrinterWrite(std::string_view bytes);
 // program at work rather than one stuck polling for keys.
 void AddPrinterBytes(long long count);
 long long PrinterBytesSent();
-// Whether the paths given for the two sinks can be used: a character device,
-// a regular file, or a new file in an existing folder; a file neither one of
-// the program's own files nor one this run reads, and not both sinks at once.
-// False with the reason.
+// Whether the paths given for the sinks (organ port, printer, a MIDI-out
+// file) can be used, as SinkPathUsable says of each, and no file given for
+// two sinks at once. False with the reason.
 bool PortPathsUsable(const Options& options, std::string& why);
 
 // Why the virtual organ plays silently, said once for the screen: that it
@@ -60,13 +59,5 @@ std::string TakeOrganNotice();
 void NoteOrganSilence(const std::string& why);
 
 void ClosePorts();
-
-// The file of a byte sink (organ port, printer, MIDI out), opened when its
-// first byte comes: a character device as it is (or a link to one, as udev
-// names printers and MIDI interfaces), a regular file emptied when truncate
-// is set. A link to anything but a device is refused, so that a link planted
-// at the name never empties the file it leads to. The descriptor, or minus
-// the errno value (ENODEV for a file of another kind) with what is wrong in why.
-int OpenSinkFile(const std::string& path, bool truncate, std::string& why);
 
 }  // namespace platform

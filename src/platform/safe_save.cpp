@@ -35,11 +35,6 @@ int FailWithErrno(SafeSave& save, int error) {
   return Refuse(save, DosCodeFor(error, true), std::strerror(error));
 }
 
-// The DOS read-only attribute: no write permission bits at all.
-bool WriteProtected(const struct stat& st) {
-  return (st.st_mode & 0222) == 0;
-}
-
 mode_t NewFileMode() {
   static const mode_t mode = [] {
     const mode_t mask = umask(0);
@@ -47,12 +42,6 @@ mode_t NewFileMode() {
     return static_cast<mode_t>(0666 & ~mask);
   }();
   return mode;
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Whether the name still leads to the open file: the clean-up may have
@@ -126,6 +115,16 @@ int CreateNamedLocked(const std::string& folder, std::string& temp) {
 }
 
 }  // namespace
+
+bool WriteProtected(const struct stat& st) {
+  return (st.st_mode & 0222) == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 SafeSave::~SafeSave() {
   AbandonSave(*this);

@@ -4,6 +4,7 @@
 // where a whole one was. Music files, lists, PDFs, screen dumps and pictures
 // all go through it.
 #pragma once
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -46,6 +47,12 @@ void AbandonSave(SafeSave& save);
 
 // A whole file from a buffer. 0 or the DOS code; `why` says what failed.
 int SaveFile(const std::string& path, const void* bytes, size_t count, std::string* why = nullptr);
+
+// The DOS read-only attribute of a file or folder: no write permission bits
+// at all. It holds for root too, who could write it anyway.
+bool WriteProtected(const struct stat& st);
+// The folder a path lies in: "." for a bare name, "/" for a name at the root.
+std::string FolderOf(const std::string& path);
 
 // The temporary files' names: ".tunewerk-" and six letters or digits.
 bool IsTempFileName(const std::string& name);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "e2e_helpers.h"
+#include "folder_snapshot.h"
 
 using namespace testsupport;
 
@@ -86,32 +87,6 @@ TEST(PdfSave, TheReplacedPdfKeepsItsMode) {
   ASSERT_EQ(stat((folder.work / "ODETOJOY.pdf").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(folder.Read("ODETOJOY.pdf").substr(0, 5), "%PDF-");
-}
-
-// Every file of the folder, name and bytes, to tell that nothing was touched.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder))
-    files[entry.path().filename().string()] = fs::is_symlink(entry.path())
-                                                  ? "-> " + fs::read_symlink(entry.path()).string()
-                                                  : TempFolder::ReadPath(entry.path());
-  return files;
-}
-
-void ExpectUntouched(const std::map<std::string, std::string>& after,
-                     const std::map<std::string, std::string>& before) {
-  for (const auto& [name, bytes] : before) {
-    const auto it = after.find(name);
-    EXPECT_TRUE(it != after.end() && it->second == bytes) << name << " was changed";
-  }
-  for (const auto& [name, bytes] : after) EXPECT_TRUE(before.count(name)) << name << " was made";
-}
-
-void WithDemoFiles(const TempFolder& folder) {
-  WithDemoTune(folder);
-  for (const char* name : {"ODETOJOY.asc", "daisy.mid", "Midiconv.set"})
-    folder.Write(name, DemoFile(name));
-  folder.Write("play.script", "key q\n");
 }
 
 // Outputs of another kind, and ports or printers that are files of the

@@ -84,15 +84,18 @@ Dump ParseDump(const std::string& text) {
   return dump;
 }
 
-RunResult RunProgramRaw(const TempFolder& folder, const std::vector<std::string>& args,
-                        const std::vector<std::pair<std::string, std::string>>& env,
-                        bool clearDisplay) {
-  const std::string outPath = (folder.root / "stdout.txt").string();
-  const std::string errPath = (folder.root / "stderr.txt").string();
+namespace {
+
+// The program started in the folder's working folder, its output into the
+// two files; the process id.
+pid_t Spawn(const TempFolder& folder, const std::vector<std::string>& args,
+            const std::string& outPath, const std::string& errPath,
+            const std::vector<std::pair<std::string, std::string>>& env, bool clearDisplay) {
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.work.c_str()) != 0) _exit(126);
-    if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) _exit(126);
+    if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr))
+      _exit(126);
     if (clearDisplay) unsetenv("DISPLAY"), unsetenv("WAYLAND_DISPLAY");
     for (auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
@@ -104,6 +107,21 @@ RunResult RunProgramRaw(const TempFolder& folder, const std::vector<std::string>
     execv(binary.c_str(), argv.data());
     _exit(127);
   }
+  return pid;
+}
+
+}  // namespace
+
+pid_t StartProgram(const TempFolder& folder, const std::vector<std::string>& args) {
+  return Spawn(folder, args, "/dev/null", "/dev/null", {}, false);
+}
+
+RunResult RunProgramRaw(const TempFolder& folder, const std::vector<std::string>& args,
+                        const std::vector<std::pair<std::string, std::string>>& env,
+                        bool clearDisplay) {
+  const std::string outPath = (folder.root / "stdout.txt").string();
+  const std::string errPath = (folder.root / "stderr.txt").string();
+  const pid_t pid = Spawn(folder, args, outPath, errPath, env, clearDisplay);
   int status = 0;
   waitpid(pid, &status, 0);
   RunResult result;

@@ -1,5 +1,7 @@
 // End-to-end runs of the real program, headless, in a temporary working folder.
 #pragma once
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -40,6 +42,10 @@ RunResult RunProgram(const TempFolder& folder, const std::vector<std::string>& s
 RunResult RunProgramRaw(const TempFolder& folder, const std::vector<std::string>& args,
                         const std::vector<std::pair<std::string, std::string>>& env = {},
                         bool clearDisplay = false);
+
+// Starts the program as RunProgramRaw does, without waiting for it to end:
+// its process id. What it prints goes nowhere.
+pid_t StartProgram(const TempFolder& folder, const std::vector<std::string>& args);
 
 // The repository's files (docs, demo organ).
 std::string SourcePath(const std::string& relative);

@@ -91,12 +91,8 @@ class HeadlessBackend : public Backend {
           MouseButtons(Mouse().buttons & ~e.buttons);
           break;
         case ScriptEvent::Kind::Dump:
-          if (!WriteDump(std::string(PoolBytes(script_, e)))) CannotWrite(e, "dump");
-          ++next_;
-          continue;
         case ScriptEvent::Kind::Png:
-          if (!WritePng(std::string(PoolBytes(script_, e)), RenderPicture(true)))
-            CannotWrite(e, "picture");
+          WritePicture(e);
           ++next_;
           continue;
         case ScriptEvent::Kind::WaitPort:
@@ -110,12 +106,18 @@ class HeadlessBackend : public Backend {
     return false;
   }
 
-  // A file the script asks for that cannot be written ends the run: the
-  // checks that would read it cannot be made.
-  [[noreturn]] void CannotWrite(const CompactEvent& e, const char* what) {
+  // The dump or picture of a script line. A file that cannot be written
+  // ends the run: the checks that would read it cannot be made. Nor is it
+  // ever written over the script, a file the run reads or one of the
+  // program's own.
+  void WritePicture(const CompactEvent& e) {
+    const bool dump = e.kind == ScriptEvent::Kind::Dump;
+    const std::string path(PoolBytes(script_, e));
+    const std::string why = RunFileAtPicture(path, dump ? "a dump" : "a picture");
+    if (why.empty() && (dump ? WriteDump(path) : WritePng(path, RenderPicture(true)))) return;
     if (forTest_) throw ScriptUsedUp{};
-    std::fprintf(stderr, "tunewerk: script line %u: cannot write the %s %s\n", e.line, what,
-                 std::string(PoolBytes(script_, e)).c_str());
+    std::fprintf(stderr, "tunewerk: script line %u: cannot write the %s %s%s%s\n", e.line,
+                 dump ? "dump" : "picture", path.c_str(), why.empty() ? "" : ": ", why.c_str());
     Exit(2);
   }
 

@@ -14,7 +14,7 @@
 #include "platform/dos_files.h"
 #include "platform/module_loader.h"
 #include "platform/organ/seq_api.h"
-#include "platform/ports.h"
+#include "platform/sink_file.h"
 
 namespace platform {
 
