@@ -9,6 +9,7 @@
 
 #include "platform/backends.h"
 #include "platform/dos_files.h"
+#include "platform/example_folders.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -323,8 +324,10 @@ int Start(int argc, char** argv) {
   if (code == -1) return 0;
   if (code != 0) return code;
   std::string error;
-  // Before anything is written: the temporary files of runs that were killed.
-  // A batch command then looks names up in the clean-up's scan of the folder.
+  // Before anything is written: the temporary files of runs that were killed,
+  // and the new folders they left half copied. A batch command then looks
+  // names up in the clean-up's scan of the folder.
+  RemoveLeftoverCopies(WorkingFolder());
   KeepFolderScans(!gOptions.command.empty());
   RemoveLeftoverTempFiles();
   if (!PortPathsUsable(gOptions, error)) {
