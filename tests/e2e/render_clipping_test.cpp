@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "editor_screen.h"
 #include "render_e2e_helpers.h"
 
 using namespace testsupport;
@@ -113,12 +112,9 @@ TEST(RenderClipping, AltWSaysItInItsBox) {
   ClipLine line;
   ASSERT_TRUE(ParseClipLine(command.out, "CMD.wav", line)) << command.out;
 
-  std::vector<std::string> script = StartEditing();
-  Append(script, {"key Enter", PointAway(), "key Alt+W", DumpLine(folder, "rendered"), "key Space",
-                  "key Esc", "key Enter", "key N", "key Q"});
-  auto run = RunProgram(folder, script);
+  Dump d;
+  auto run = AltW(folder, d);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const Dump d = DumpAt(folder, "rendered");
   EXPECT_EQ(d.Text(11, 10, 22), "Rendering TUNE.wav ...");
   EXPECT_EQ(d.Text(11, 11, 8), "   100 %");
   EXPECT_EQ(d.Text(11, 12, 17), "TUNE.wav written.");

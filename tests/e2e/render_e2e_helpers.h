@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editor_screen.h"
 #include "voices_e2e_helpers.h"
 
 namespace rendere2e {
@@ -63,6 +64,18 @@ inline Wave ReadSoundFile(const std::filesystem::path& path) {
 inline std::string HalfSilentTune() {
   std::vector<std::vector<int>> columns(12, {2});
   return voicese2e::Music({voicese2e::Bar(columns)}, 10);
+}
+
+// The editor's Alt+W on the folder's TUNE.exp: the program's run, and the
+// screen while the box of the render waits for its key.
+inline testsupport::RunResult AltW(const testsupport::TempFolder& folder, testsupport::Dump& box) {
+  using namespace testsupport;
+  std::vector<std::string> script = StartEditing();
+  Append(script, {"key Enter", PointAway(), "key Alt+W", DumpLine(folder, "rendered"), "key Space",
+                  "key Esc", "key Enter", "key N", "key Q"});
+  RunResult run = RunProgram(folder, script);
+  box = DumpAt(folder, "rendered");
+  return run;
 }
 
 }  // namespace rendere2e

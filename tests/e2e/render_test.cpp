@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <ostream>
 
-#include "editor_screen.h"
 #include "render_e2e_helpers.h"
 
 using namespace testsupport;
@@ -149,12 +148,9 @@ TEST(Render, AltWInTheEditor) {
   TempFolder folder;
   WithSmallOrgan(folder);
   folder.Write("TUNE.exp", HalfSilentTune());
-  std::vector<std::string> script = StartEditing();
-  Append(script, {"key Enter", PointAway(), "key Alt+W", DumpLine(folder, "rendered"), "key Space",
-                  "key Esc", "key Enter", "key N", "key Q"});
-  auto run = RunProgram(folder, script);
+  Dump d;
+  auto run = AltW(folder, d);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const Dump d = DumpAt(folder, "rendered");
   EXPECT_EQ(d.Text(11, 10, 22), "Rendering TUNE.wav ...");
   EXPECT_EQ(d.Text(11, 11, 8), "   100 %");  // the progress ends at the whole tune
   EXPECT_EQ(d.Text(11, 12, 17), "TUNE.wav written.");
