@@ -61,7 +61,7 @@ void RenderSpeed(benchmark::State& state, bool full) {
   double workS = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const std::string why = organ::RenderBars(bars, "BENCH.wav", nullptr);
+    const std::string why = organ::RenderBars(bars, "BENCH.wav", nullptr).Why;
     workS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!why.empty()) state.SkipWithError(why.c_str());
   }

@@ -36,15 +36,20 @@ long long TickUs() {
 
 // The render around the sending of the records.
 template <typename Send>
-std::string Render(long long ticks, const std::string& out, Send send) {
+RenderOutcome Render(long long ticks, const std::string& out, Send send) {
+  RenderOutcome outcome;
   std::string why;
   int code = 0;
   platform::SetSynthVoice({config::gProfile.Voice.Soundfont, config::gProfile.Voice.Gain});
+  auto failed = [&] {
+    outcome.Why = code ? out + ": " + screen::IoErrorText(code) : why;
+    return outcome;
+  };
   if (!platform::BeginRender(out, ticks * TickUs(), platform::GetOptions().organTickMs, why, code))
-    return code ? out + ": " + screen::IoErrorText(code) : why;
+    return failed();
   send();
-  if (!platform::EndRender(why, code)) return code ? out + ": " + screen::IoErrorText(code) : why;
-  return {};
+  if (!platform::EndRender(why, code, outcome.Clipping)) return failed();
+  return outcome;
 }
 
 // "m:ss.t" of a time in microseconds.
@@ -99,7 +104,7 @@ long long PlayTicksOfRecords(const std::vector<uint8_t>& records) {
   return ticks;
 }
 
-std::string RenderBars(int bars, const std::string& out, const RenderProgress& progress) {
+RenderOutcome RenderBars(int bars, const std::string& out, const RenderProgress& progress) {
   return Render(PlayTicksOfBars(bars), out, [&] {
     const int columnBytes = tune::gBarStore.BlockSize / tune::kBarColumns;
     const int n = config::gDerived.PortByteCount;
@@ -121,8 +126,8 @@ std::string RenderBars(int bars, const std::string& out, const RenderProgress& p
   });
 }
 
-std::string RenderRecords(const std::vector<uint8_t>& records, const std::string& out,
-                          const RenderProgress& progress) {
+RenderOutcome RenderRecords(const std::vector<uint8_t>& records, const std::string& out,
+                            const RenderProgress& progress) {
   return Render(PlayTicksOfRecords(records), out, [&] {
     const size_t size = static_cast<size_t>(config::gDerived.PortByteCount) + 1;
     long long done = 0;
@@ -133,6 +138,37 @@ std::string RenderRecords(const std::vector<uint8_t>& records, const std::string
     }
     SendStop();
   });
+}
+
+namespace {
+
+std::string GainText(double gain) {
+  char text[32];
+  std::snprintf(text, sizeof text, gain >= 0.01 ? "%.2f" : "%.4f", gain);
+  return text;
+}
+
+}  // namespace
+
+std::string ClippingText(const platform::RenderClipping& clipping) {
+  if (clipping.Clipped == 0) return {};
+  const double percent = 100.0 * static_cast<double>(clipping.Clipped) /
+                         static_cast<double>(std::max<long long>(clipping.Samples, 1));
+  char share[32];
+  if (percent < 0.1)
+    std::snprintf(share, sizeof share, "under 0.1 %%");
+  else
+    std::snprintf(share, sizeof share, "%.1f %%", percent);
+  return std::to_string(clipping.Clipped) + " of " + std::to_string(clipping.Samples) +
+         " samples clipped (" + share +
+         "); the largest gain that would not have clipped: " + GainText(clipping.LargestGain) +
+         " (gain in [voice] of TUNEWERK.INI)";
+}
+
+std::string ShortClippingText(const platform::RenderClipping& clipping) {
+  if (clipping.Clipped == 0) return {};
+  return std::to_string(clipping.Clipped) + " clipped: gain " + GainText(clipping.LargestGain) +
+         " at most";
 }
 
 int RenderCommand(const std::vector<std::string>& args) {
@@ -152,27 +188,29 @@ int RenderCommand(const std::vector<std::string>& args) {
   const std::string fileName = files::TypedBaseName(base) + "." + extension;
 
   ProgressLine line;
-  std::string why;
+  RenderOutcome outcome;
   long long ticks = 0;
   if (extension == "asc") {
     std::vector<uint8_t> records;
     if (!LoadCompressedFile(fileName, records)) return 2;
     ticks = PlayTicksOfRecords(records);
     line.ticksTotal = ticks;
-    why = RenderRecords(records, out, [&](long long done) { line.Show(done, false); });
+    outcome = RenderRecords(records, out, [&](long long done) { line.Show(done, false); });
   } else {
     const int bars = LoadMusicFile(fileName);
     if (bars < 0) return 2;
     ticks = PlayTicksOfBars(bars);
     line.ticksTotal = ticks;
-    why = RenderBars(bars, out, [&](long long done) { line.Show(done, false); });
+    outcome = RenderBars(bars, out, [&](long long done) { line.Show(done, false); });
   }
-  if (!why.empty()) return Fail(why);
+  if (!outcome.Why.empty()) return Fail(outcome.Why);
   line.Show(ticks, true);
   const long long us = ticks * TickUs() + platform::kRenderReleaseUs;
   std::printf("%s: %s of sound (%lld frames at %d Hz, stereo) from %s\n", out.c_str(),
               TimeText(us).c_str(), platform::RenderFrame(us), platform::kRenderRate,
               fileName.c_str());
+  if (const std::string clipped = ClippingText(outcome.Clipping); !clipped.empty())
+    std::printf("%s: %s\n", out.c_str(), clipped.c_str());
   return 0;
 }
 
@@ -184,26 +222,34 @@ void RenderWholeTune() {
   screen::DrawBox(9, 9, 50, 14, 2);
   screen::WriteAt("Rendering " + out + " ...", 11, 10, 2);
   const int bars = tune::LastUsedBar();
-  std::string why;
+  RenderOutcome outcome;
   if (bars == 0) {
-    why = "The tune has no notes to render.";
+    outcome.Why = "The tune has no notes to render.";
   } else {
     const long long total = PlayTicksOfBars(bars);
     long long shown = -1;
-    why = RenderBars(bars, out, [&](long long done) {
+    outcome = RenderBars(bars, out, [&](long long done) {
       const long long percent = done * 100 / total;
       if (percent / 10 == shown) return;
       shown = percent / 10;
       screen::WriteAt(screen::NumberText(static_cast<int16_t>(percent)) + " %", 11, 11, 15);
     });
   }
-  if (why.empty()) {
+  // The box grows by a line that says what clipped.
+  const std::string clipped = outcome.Why.empty() ? ShortClippingText(outcome.Clipping) : "";
+  const int last = clipped.empty() ? 13 : 14;
+  if (!clipped.empty()) {
+    screen::DrawBox(9, 9, 50, last + 1, 2);
+    screen::WriteAt("Rendering " + out + " ...", 11, 10, 2);
+    screen::WriteAt(clipped, 11, 13, 4);
+  }
+  if (outcome.Why.empty()) {
     screen::WriteAt(screen::NumberText(100) + " %", 11, 11, 15);
     screen::WriteAt(out + " written.", 11, 12, 3);
   } else {
-    screen::WriteAt(why.substr(0, 38), 11, 12, 4);
+    screen::WriteAt(outcome.Why.substr(0, 38), 11, 12, 4);
   }
-  screen::WriteAt("Press a key to continue", 11, 13, 3);
+  screen::WriteAt("Press a key to continue", 11, last, 3);
   screen::ReadKey();
   screen::TakeWaitingKeys();
 }

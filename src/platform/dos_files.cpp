@@ -475,6 +475,16 @@ void WriteBytes(DosFile& file, const uint8_t* bytes, size_t count) {
   if (file.buffer.size() >= kFlushSize) FlushWrites(file);
 }
 
+void SeekWrite(DosFile& file, long long place) {
+  if (Pending()) return;
+  if (!file.writing) return Fail(file.path.empty() ? 103 : 105);
+  if (!FlushWrites(file)) return;
+  if (int code = SaveSeek(file.save, place)) {
+    file.failed = true;
+    Fail(code);
+  }
+}
+
 void WriteText(DosFile& file, std::string_view text) {
   WriteBytes(file, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }

@@ -56,6 +56,9 @@ void Create(DosFile& file, std::string_view name);
 size_t ReadBytes(DosFile& file, uint8_t* bytes, size_t count);  // short: code 100
 bool ReadLine(DosFile& file, std::string& line);                // false, no code, at the end
 void WriteBytes(DosFile& file, const uint8_t* bytes, size_t count);
+// A file being written: the next bytes go at `place` (at most what has been
+// written so far), for a header filled in at the end.
+void SeekWrite(DosFile& file, long long place);
 void WriteText(DosFile& file, std::string_view text);
 void WriteLine(DosFile& file, std::string_view text);  // text and CR LF
 bool AtEnd(DosFile& file);

@@ -3,12 +3,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -21,6 +24,10 @@ namespace platform {
 namespace {
 
 constexpr long long kExampleFileMax = 16LL << 20;  // far beyond any example's file
+constexpr const char* kCopyMark = ".tunewerk-new.";
+// A copy holds the example's files and no folders; a leftover with folders
+// deeper than this was not made by a copy and is left.
+constexpr int kLeftoverDepth = 16;
 
 bool IsFolder(const std::string& path) {
   struct stat info;
@@ -64,7 +71,73 @@ void RemoveCopy(const std::string& folder, const std::vector<std::string>& names
   rmdir(folder.c_str());
 }
 
+// The name `name` in the folder open as dirFd removed, a folder with all it
+// holds. Nothing is followed: a link is removed as a link. True when it is gone.
+bool RemoveEntry(int dirFd, const char* name, int depth) {
+  struct stat info;
+  if (fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  if (!S_ISDIR(info.st_mode)) return unlinkat(dirFd, name, 0) == 0;
+  if (depth > kLeftoverDepth) return false;
+  const int fd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string n = entry->d_name;
+    if (n != "." && n != "..") names.push_back(n);
+  }
+  bool all = true;
+  for (const std::string& n : names) all = RemoveEntry(fd, n.c_str(), depth + 1) && all;
+  closedir(dir);
+  return all && unlinkat(dirFd, name, AT_REMOVEDIR) == 0;
+}
+
+bool ProcessRuns(long pid) {
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
+
+bool IsNewFolderCopyName(const std::string& name, long& pid) {
+  size_t digits = name.size();
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
+  const size_t count = name.size() - digits;
+  if (count == 0 || count > 9 || name[0] != '.') return false;
+  const std::string rest = name.substr(0, digits);
+  const size_t mark = std::strlen(kCopyMark);
+  if (rest.size() < mark || rest.compare(rest.size() - mark, mark, kCopyMark) != 0) return false;
+  pid = std::stol(name.substr(digits));
+  return pid > 0;
+}
+
+void RemoveLeftoverCopies(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = readdir(dir)) {
+    long pid = 0;
+    const std::string name = entry->d_name;
+    if (IsNewFolderCopyName(name, pid) && pid != getpid() && !ProcessRuns(pid))
+      leftovers.push_back(name);
+  }
+  const int fd = dirfd(dir);
+  for (const std::string& name : leftovers) {
+    struct stat info;
+    // A folder of that name only: a link or file someone put there stays.
+    if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode))
+      continue;
+    const std::string path = folder == "." ? name : folder + "/" + name;
+    if (RemoveEntry(fd, name.c_str(), 0))
+      std::fprintf(stderr,
+                   "tunewerk: removed %s, a new folder left half made by a run that was stopped\n",
+                   path.c_str());
+  }
+  closedir(dir);
+}
 
 std::string FindExampleFolder(const std::string& relative) {
   std::string base = ExecutableFolder();
@@ -87,10 +160,17 @@ std::string MakeFolderAsCopy(const std::vector<CopySource>& sources, const std::
                                                         : target.substr(0, slash);
   const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
   if (leaf.empty() || leaf == "." || leaf == "..") return given + " is no name for a new folder";
+  if (stat(parent.c_str(), &info) != 0) {
+    if (errno == ENOENT) return "the folder " + parent + " is not there: make it first";
+    if (errno != ENOTDIR) return parent + ": " + Reason();
+  }
   if (!IsFolder(parent)) return parent + " is not a folder";
 
+  RemoveLeftoverCopies(parent);
+  // Short whatever the folder's name, so that a name as long as the file
+  // system takes can still be made.
   const std::string temporary =
-      (parent == "/" ? "" : parent) + "/." + leaf + ".tunewerk-new." + std::to_string(getpid());
+      (parent == "/" ? "" : parent) + "/" + kCopyMark + std::to_string(getpid());
   if (mkdir(temporary.c_str(), 0755) != 0) return "cannot make " + temporary + ": " + Reason();
   std::set<std::string> taken;
   std::vector<std::string> copied;

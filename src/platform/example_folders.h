@@ -18,10 +18,22 @@ struct CopySource {
 };
 
 // Makes the folder `target` holding a copy of the regular files of the
-// sources (a name in an earlier source wins over a later one). The
-// copy is made under a temporary name beside `target` and renamed into place
-// only when whole, and never over anything that is there. Empty, or what
-// went wrong (nothing is left behind then).
+// sources (a name in an earlier source wins over a later one). The copy is
+// made as ".tunewerk-new.PID" beside `target` (the copy's leftovers there
+// removed first) and renamed into place only when whole, and never over
+// anything that is there. Empty, or what went wrong (nothing is left behind
+// then).
 std::string MakeFolderAsCopy(const std::vector<CopySource>& sources, const std::string& target);
+
+// Whether a name is that of a copy under way: ".tunewerk-new.PID", or
+// ".NAME.tunewerk-new.PID" as earlier versions named it; the process number
+// in pid.
+bool IsNewFolderCopyName(const std::string& name, long& pid);
+
+// The copies in `folder` that runs stopped half way left behind: the folders
+// of IsNewFolderCopyName whose process no longer runs, removed with all they
+// hold (links inside are removed, never followed). Each removal is said on
+// standard error.
+void RemoveLeftoverCopies(const std::string& folder);
 
 }  // namespace platform

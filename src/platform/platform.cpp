@@ -10,6 +10,7 @@
 #include "platform/backends.h"
 #include "platform/dos_files.h"
 #include "platform/dump.h"
+#include "platform/example_folders.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -69,7 +70,8 @@ const char* kUsage =
     "  --compress TUNE [OUT.asc]   the compressed tune file of a music file\n"
     "  --play FILE                 a music file or compressed file to the organ port\n"
     "  --render FILE [OUT.wav]     a music file or compressed file through the virtual\n"
-    "                              organ into an audio file (.wav, .flac or .ogg)\n"
+    "                              organ into an audio file (.wav, .flac or .ogg; at\n"
+    "                              most 6 hours)\n"
     "  --convert IN.mid... [OUT] [--spreader N] [--leader N] [--fit] [--repair]\n"
     "                              MIDI files into music files (--fit: transposed to\n"
     "                              the organ's range; --repair: the book's gaps mended)\n"
@@ -333,8 +335,10 @@ int Start(int argc, char** argv) {
   if (code == -1) return 0;
   if (code != 0) return code;
   std::string error;
-  // Before anything is written: the temporary files of runs that were killed.
-  // A batch command then looks names up in the clean-up's scan of the folder.
+  // Before anything is written: the temporary files of runs that were killed,
+  // and the new folders they left half copied. A batch command then looks
+  // names up in the clean-up's scan of the folder.
+  RemoveLeftoverCopies(WorkingFolder());
   KeepFolderScans(!gOptions.command.empty());
   RemoveLeftoverTempFiles();
   if (!PortPathsUsable(gOptions, error)) {

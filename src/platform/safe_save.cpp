@@ -205,6 +205,12 @@ int SaveWrite(SafeSave& save, const void* bytes, size_t count) {
   return 0;
 }
 
+int SaveSeek(SafeSave& save, long long place) {
+  if (save.fd < 0) return Refuse(save, 6, "the file is not open");
+  if (lseek(save.fd, static_cast<off_t>(place), SEEK_SET) < 0) return FailWithErrno(save, errno);
+  return 0;
+}
+
 int FinishSave(SafeSave& save) {
   if (save.fd < 0) return Refuse(save, 6, "the file is not open");
   int code = 0;

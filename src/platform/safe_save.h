@@ -40,6 +40,9 @@ struct SafeSave {
 // leaves nothing behind.
 int BeginSave(SafeSave& save, const std::string& path);
 int SaveWrite(SafeSave& save, const void* bytes, size_t count);
+// The next bytes written go at `place` (at most what was written), as when a
+// format fills in its header at the end. 0 or the DOS code.
+int SaveSeek(SafeSave& save, long long place);
 // Syncs the bytes to the disc and puts the file in place. 0 or the DOS code;
 // on a failure the old file stays.
 int FinishSave(SafeSave& save);

@@ -225,36 +225,6 @@ TEST(PortPaths, RunThatPrintsAndPlaysNothingLeavesTheFilesAlone) {
   EXPECT_EQ(folder.Read("print.prn"), "kept too");
 }
 
-// The real binary in the background, its standard error kept.
-struct Child {
-  pid_t pid = -1;
-  std::string errPath;
-};
-
-Child Spawn(const TempFolder& folder, const std::vector<std::string>& args) {
-  Child child;
-  child.errPath = (folder.root / "stderr.txt").string();
-  child.pid = fork();
-  if (child.pid == 0) {
-    if (chdir(folder.work.c_str()) != 0) _exit(126);
-    if (!freopen(child.errPath.c_str(), "w", stderr)) _exit(126);
-    std::vector<std::string> copies = args;
-    std::string binary = TUNEWERK_BINARY;
-    std::vector<char*> argv = {binary.data()};
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
-    _exit(127);
-  }
-  return child;
-}
-
-int Wait(const Child& child) {
-  int status = 0;
-  waitpid(child.pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // A character device that takes bytes only as fast as they are read from
 // it, as an organ interface does: a pseudo-terminal in raw mode.
 TEST(PlayCommand, CtrlCOnADeviceStopsAfterTheRecordAndSendsTheStopColumn) {
@@ -266,7 +236,7 @@ TEST(PlayCommand, CtrlCOnADeviceStopsAfterTheRecordAndSendsTheStopColumn) {
   char name[256];
   ASSERT_TRUE(OpenRawTerminal(master, slave, name));
 
-  Child child = Spawn(folder, {"--play", "LONG", "--organ-port", name});
+  Spawned child = SpawnProgram(folder, {"--play", "LONG", "--organ-port", name});
   close(slave);
   // Let the play fill what the device holds, then stop it.
   std::string got;
@@ -282,7 +252,7 @@ TEST(PlayCommand, CtrlCOnADeviceStopsAfterTheRecordAndSendsTheStopColumn) {
     if (n <= 0) break;  // the program has closed the device
     got.append(buffer, static_cast<size_t>(n));
   }
-  EXPECT_EQ(Wait(child), 130);
+  EXPECT_EQ(WaitProgram(child), 130);
   close(master);
   ASSERT_GE(got.size(), 2u * kRecord);
   ASSERT_LT(got.size(), tune.size());
@@ -298,10 +268,10 @@ TEST(PlayCommand, CtrlCStopsTheVirtualOrgan) {
   TempFolder folder;
   WithDemoOrgan(folder);
   folder.Write("LONG.asc", Records(1000, 1));  // ten seconds of music
-  Child child = Spawn(folder, {"--play", "LONG.asc"});
+  Spawned child = SpawnProgram(folder, {"--play", "LONG.asc"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   kill(child.pid, SIGINT);
-  EXPECT_EQ(Wait(child), 130);
+  EXPECT_EQ(WaitProgram(child), 130);
   const std::string err = TempFolder::ReadPath(child.errPath);
   EXPECT_NE(err.find(" of 1000, "), std::string::npos) << err;
   EXPECT_EQ(err.find("record 1000 of 1000"), std::string::npos) << err;

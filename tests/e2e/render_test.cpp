@@ -8,51 +8,18 @@
 #include <cstdint>
 #include <ostream>
 
-#include "editor_screen.h"
-#include "voices_e2e_helpers.h"
+#include "render_e2e_helpers.h"
 
 using namespace testsupport;
 using namespace voicese2e;
+using namespace rendere2e;
 
 namespace {
-
-constexpr int kRate = 44100;
-constexpr long long kReleaseMs = 1500;
-
-// The frames of a 16-bit stereo WAV file, both sides as one number each.
-struct Wave {
-  std::vector<int16_t> samples;  // left, right, left, ...
-  long long Frames() const { return static_cast<long long>(samples.size() / 2); }
-  int Peak(double fromS, double toS) const {
-    int peak = 0;
-    const long long from = std::llround(fromS * kRate), to = std::llround(toS * kRate);
-    for (long long i = 2 * from; i < 2 * to && i < static_cast<long long>(samples.size()); ++i)
-      peak = std::max(peak, std::abs(static_cast<int>(samples[static_cast<size_t>(i)])));
-    return peak;
-  }
-};
-
-Wave ReadWave(const std::string& bytes) {
-  Wave w;
-  if (bytes.size() < 44) return w;
-  for (size_t i = 44; i + 1 < bytes.size(); i += 2)
-    w.samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
-                                             (static_cast<uint8_t>(bytes[i + 1]) << 8)));
-  return w;
-}
 
 uint32_t Le32(const std::string& b, size_t at) {
   uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
   return v;
-}
-
-// One bar at 10 ms a tick and 10 ticks a column: middle C for the first 12
-// columns (1.2 s after the lead-in's 0.1 s), then 3.6 s of silence; the stop
-// column makes 4.91 s of play.
-std::string HalfSilentTune() {
-  std::vector<std::vector<int>> columns(12, {2});
-  return Music({Bar(columns)}, 10);
 }
 
 TEST(Render, TwiceGivesTheSameBytesOfThePlaysLengthAndTheRelease) {
@@ -181,12 +148,9 @@ TEST(Render, AltWInTheEditor) {
   TempFolder folder;
   WithSmallOrgan(folder);
   folder.Write("TUNE.exp", HalfSilentTune());
-  std::vector<std::string> script = StartEditing();
-  Append(script, {"key Enter", PointAway(), "key Alt+W", DumpLine(folder, "rendered"), "key Space",
-                  "key Esc", "key Enter", "key N", "key Q"});
-  auto run = RunProgram(folder, script);
+  Dump d;
+  auto run = AltW(folder, d);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const Dump d = DumpAt(folder, "rendered");
   EXPECT_EQ(d.Text(11, 10, 22), "Rendering TUNE.wav ...");
   EXPECT_EQ(d.Text(11, 11, 8), "   100 %");  // the progress ends at the whole tune
   EXPECT_EQ(d.Text(11, 12, 17), "TUNE.wav written.");

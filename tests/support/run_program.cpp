@@ -50,7 +50,9 @@ std::string Dump::Text(int column, int row, int length) const {
   return ToUtf8(rows[row].substr(column, length));
 }
 
-std::string Dump::Row(int row) const { return Text(0, row, 80); }
+std::string Dump::Row(int row) const {
+  return Text(0, row, 80);
+}
 
 int Dump::Attr(int column, int row) const {
   if (row < 0 || row >= static_cast<int>(attrs.size())) return -1;
@@ -75,10 +77,18 @@ Dump ParseDump(const std::string& text) {
       continue;
     }
     switch (section) {
-      case 0: dump.rows.push_back(FromUtf8(line)); break;
-      case 1: dump.attrs.push_back(line); break;
-      case 2: dump.texts.push_back(line); break;
-      default: dump.tones.push_back(line); break;
+      case 0:
+        dump.rows.push_back(FromUtf8(line));
+        break;
+      case 1:
+        dump.attrs.push_back(line);
+        break;
+      case 2:
+        dump.texts.push_back(line);
+        break;
+      default:
+        dump.tones.push_back(line);
+        break;
     }
   }
   return dump;
@@ -116,18 +126,30 @@ pid_t StartProgram(const TempFolder& folder, const std::vector<std::string>& arg
   return Spawn(folder, args, "/dev/null", "/dev/null", {}, false);
 }
 
+Spawned SpawnProgram(const TempFolder& folder, const std::vector<std::string>& args,
+                     const std::vector<std::pair<std::string, std::string>>& env,
+                     bool clearDisplay) {
+  Spawned program;
+  program.outPath = (folder.root / "stdout.txt").string();
+  program.errPath = (folder.root / "stderr.txt").string();
+  program.pid = Spawn(folder, args, program.outPath, program.errPath, env, clearDisplay);
+  return program;
+}
+
+int WaitProgram(const Spawned& program) {
+  int status = 0;
+  waitpid(program.pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 RunResult RunProgramRaw(const TempFolder& folder, const std::vector<std::string>& args,
                         const std::vector<std::pair<std::string, std::string>>& env,
                         bool clearDisplay) {
-  const std::string outPath = (folder.root / "stdout.txt").string();
-  const std::string errPath = (folder.root / "stderr.txt").string();
-  const pid_t pid = Spawn(folder, args, outPath, errPath, env, clearDisplay);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const Spawned program = SpawnProgram(folder, args, env, clearDisplay);
   RunResult result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = TempFolder::ReadPath(outPath);
-  result.err = TempFolder::ReadPath(errPath);
+  result.exitCode = WaitProgram(program);
+  result.out = TempFolder::ReadPath(program.outPath);
+  result.err = TempFolder::ReadPath(program.errPath);
   return result;
 }
 

@@ -18,7 +18,7 @@ struct Dump {
   std::vector<std::string> tones;    // "tone HZ MS"
 
   std::string Text(int column, int row, int length) const;  // UTF-8
-  std::string Row(int row) const;                            // UTF-8, all 80 cells
+  std::string Row(int row) const;                           // UTF-8, all 80 cells
   int Attr(int column, int row) const;
   bool Shows(const std::string& utf8) const;  // anywhere on the screen
 };
@@ -46,6 +46,20 @@ RunResult RunProgramRaw(const TempFolder& folder, const std::vector<std::string>
 // Starts the program as RunProgramRaw does, without waiting for it to end:
 // its process id. What it prints goes nowhere.
 pid_t StartProgram(const TempFolder& folder, const std::vector<std::string>& args);
+
+// The program started as RunProgramRaw starts it, in the background; its
+// standard output and error go to stdout.txt and stderr.txt beside the
+// working folder.
+struct Spawned {
+  pid_t pid = -1;
+  std::string outPath;
+  std::string errPath;
+};
+Spawned SpawnProgram(const TempFolder& folder, const std::vector<std::string>& args,
+                     const std::vector<std::pair<std::string, std::string>>& env = {},
+                     bool clearDisplay = false);
+// Waits for it to end: its exit code, or 128 and the signal that ended it.
+int WaitProgram(const Spawned& program);
 
 // The repository's files (docs, demo organ).
 std::string SourcePath(const std::string& relative);

@@ -1,18 +1,15 @@
 // The render: the virtual organ on a frame clock, the synthesizer rendered
-// up to each due time. A WAV file is written here, 16-bit stereo, rounded
-// without dither so that it is the same every time; FLAC and Ogg Vorbis go
-// through FluidSynth's file renderer into a temporary file, copied into
-// place afterwards.
+// up to each due time into 16-bit stereo samples, rounded without dither so
+// that they are the same every time. A WAV file is written here; FLAC and Ogg
+// Vorbis of the same samples through libsndfile in the synthesizer module.
+// Every format is written through the safe save, so that a render cut short,
+// by a signal too, leaves at most a temporary file that the next start removes.
 #include "platform/organ/audio_render.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -24,7 +21,6 @@ namespace platform {
 namespace {
 
 constexpr int kChunkFrames = 4096;
-constexpr int kBlockFrames = 64;
 
 struct Render;
 
@@ -50,44 +46,75 @@ struct Render {
   long long playUs = 0;
   long long totalFrames = 0;
   long long frames = 0;  // rendered so far
-  DosFile wav;
-  void* file = nullptr;  // FluidSynth's file renderer
-  std::string tempPath;
+  DosFile out;
+  void* soundFile = nullptr;  // the module's FLAC or Ogg writer into out
+  long long place = 0;        // the writer's place in out, and the bytes it holds
+  long long length = 0;
   bool failed = false;
+  long long clipped = 0;
+  float peak = 0;
   std::vector<float> left, right;
+  std::vector<int16_t> samples;  // left, right, left, ...
   std::vector<uint8_t> bytes;
 
-  Render() : left(kChunkFrames), right(kChunkFrames), bytes(4 * kChunkFrames) {}
+  Render()
+      : left(kChunkFrames),
+        right(kChunkFrames),
+        samples(2 * kChunkFrames),
+        bytes(4 * kChunkFrames) {}
   ~Render() {
-    if (file) api->CloseFile(file);
-    if (!tempPath.empty()) unlink(tempPath.c_str());
+    if (soundFile) api->CloseSoundFile(soundFile);  // out is then abandoned
   }
 
   void RenderTo(long long frame) {
     frame = std::min(frame, totalFrames);
-    if (file) {
-      while (frames < frame && !failed) {
-        if (!api->FileBlock(file)) failed = true;
-        frames += kBlockFrames;
-      }
-      return;
-    }
     while (frames < frame) {
       const int n = static_cast<int>(std::min<long long>(kChunkFrames, frame - frames));
       api->WriteFloat(synth->Handle(), n, left.data(), right.data());
-      for (int i = 0; i < n; ++i) {
-        for (int side = 0; side < 2; ++side) {
-          const float x = std::clamp(side ? right[i] : left[i], -1.0f, 1.0f);
-          const int v = static_cast<int>(std::lrint(x * 32767.0f));
-          bytes[4 * i + 2 * side] = static_cast<uint8_t>(v & 0xFF);
-          bytes[4 * i + 2 * side + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-        }
+      for (int i = 0; i < 2 * n; ++i) {
+        const float raw = i % 2 ? right[i / 2] : left[i / 2];
+        const float x = std::clamp(raw, -1.0f, 1.0f);
+        if (x != raw) ++clipped;
+        peak = std::max(peak, std::fabs(raw));
+        samples[i] = static_cast<int16_t>(std::lrint(x * 32767.0f));
       }
-      WriteBytes(wav, bytes.data(), static_cast<size_t>(4 * n));
+      if (soundFile) {
+        if (!failed && !api->WriteSoundFrames(soundFile, samples.data(), n)) failed = true;
+      } else {
+        for (int i = 0; i < 2 * n; ++i) {
+          bytes[2 * i] = static_cast<uint8_t>(samples[i] & 0xFF);
+          bytes[2 * i + 1] = static_cast<uint8_t>((samples[i] >> 8) & 0xFF);
+        }
+        WriteBytes(out, bytes.data(), static_cast<size_t>(4 * n));
+      }
       frames += n;
     }
   }
 };
+
+// The module's writer puts its bytes into the render's file.
+int SinkWrite(void* user, const void* bytes, long long count) {
+  Render& r = *static_cast<Render*>(user);
+  WriteBytes(r.out, static_cast<const uint8_t*>(bytes), static_cast<size_t>(count));
+  r.place += count;
+  r.length = std::max(r.length, r.place);
+  return !r.out.failed;
+}
+
+int SinkSeek(void* user, long long place) {
+  Render& r = *static_cast<Render*>(user);
+  SeekWrite(r.out, place);
+  r.place = place;
+  return !r.out.failed;
+}
+
+long long SinkTell(void* user) {
+  return static_cast<Render*>(user)->place;
+}
+
+long long SinkLength(void* user) {
+  return static_cast<Render*>(user)->length;
+}
 
 std::unique_ptr<Render> gRender;
 
@@ -128,44 +155,6 @@ std::array<uint8_t, 44> WavHeader(uint32_t dataBytes) {
   return h;
 }
 
-// The temporary file of FluidSynth's file renderer; empty when none can be made.
-std::string MakeTempFile() {
-  const char* folder = std::getenv("TMPDIR");
-  std::string path = std::string(folder && *folder ? folder : "/tmp") + "/tunewerk-render-XXXXXX";
-  std::vector<char> text(path.begin(), path.end());
-  text.push_back(0);
-  const int fd = mkstemp(text.data());
-  if (fd < 0) return {};
-  close(fd);
-  return text.data();
-}
-
-// The rendered temporary file copied into its place through the safe save.
-bool CopyIntoPlace(Render& r, std::string& why, int& ioCode) {
-  const int fd = open(r.tempPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    why = "the rendered sound cannot be read back";
-    return false;
-  }
-  DosFile out;
-  Create(out, r.name);
-  std::vector<uint8_t> chunk(1 << 16);
-  for (;;) {
-    const ssize_t n = read(fd, chunk.data(), chunk.size());
-    if (n < 0) {
-      close(fd);
-      why = "the rendered sound cannot be read back";
-      return false;  // the DosFile is abandoned: the old file stays
-    }
-    if (n == 0) break;
-    WriteBytes(out, chunk.data(), static_cast<size_t>(n));
-  }
-  close(fd);
-  Close(out);
-  ioCode = TakeIoCode();
-  return ioCode == 0;
-}
-
 }  // namespace
 
 bool AudioKindOf(const std::string& name, AudioKind& kind) {
@@ -189,6 +178,8 @@ long long RenderFrame(long long us) {
 
 bool BeginRender(const std::string& name, long long playUs, int tickMs, std::string& why,
                  int& ioCode) {
+  static_assert(4 * ((kRenderMaxUs * kRenderRate + 500000) / 1000000) <= 0xFFFFFFFFLL - 36,
+                "a render of the longest sound fits a WAV file");
   AbandonRender();
   ioCode = 0;
   auto r = std::make_unique<Render>();
@@ -197,11 +188,16 @@ bool BeginRender(const std::string& name, long long playUs, int tickMs, std::str
     why = name + " is not an audio file name (.wav, .flac or .ogg)";
     return false;
   }
+  // Before anything is loaded or written, so that no format fills the disc.
+  if (playUs + kRenderReleaseUs > kRenderMaxUs) {
+    why = "the tune is too long to render (at most 6 hours of sound)";
+    return false;
+  }
   r->api = LoadSynthModule(why);
   if (!r->api) return false;
-  const char* type = r->kind == AudioKind::Flac ? "flac" : r->kind == AudioKind::Ogg ? "oga" : "";
-  if (*type && !r->api->FileTypeSupported(type)) {
-    why = std::string("this FluidSynth cannot write ") +
+  const char* type = r->kind == AudioKind::Flac ? "flac" : r->kind == AudioKind::Ogg ? "ogg" : "";
+  if (*type && !r->api->SoundFileTypeSupported(type)) {
+    why = std::string("this system cannot write ") +
           (r->kind == AudioKind::Flac ? "FLAC" : "Ogg Vorbis") + " files: give a .wav name";
     return false;
   }
@@ -217,28 +213,20 @@ bool BeginRender(const std::string& name, long long playUs, int tickMs, std::str
   r->synth = std::make_unique<ApiSynth>(r->api, synth);
   r->playUs = playUs;
   r->totalFrames = RenderFrame(playUs + kRenderReleaseUs);
+  Create(r->out, name);
+  if ((ioCode = TakeIoCode()) != 0) return false;
   if (*type) {
-    r->tempPath = MakeTempFile();
-    if (r->tempPath.empty()) {
-      why = "no temporary file for the render";
-      return false;
-    }
-    r->file = r->api->OpenFile(synth, r->tempPath.c_str(), type, error, sizeof error);
-    if (!r->file) {
+    const TunewerkSoundSink sink = {r.get(), SinkWrite, SinkSeek, SinkTell, SinkLength};
+    r->soundFile = r->api->OpenSoundFile(&sink, type, kRenderRate, error, sizeof error);
+    if (!r->soundFile) {
       why = error;
       return false;
     }
   } else {
-    const long long dataBytes = 4 * r->totalFrames;
-    if (dataBytes > 0xFFFFFFFFLL - 36) {
-      why = "the tune is too long for a WAV file (at most 6 hours)";
-      return false;
-    }
-    Create(r->wav, name);
-    const std::array<uint8_t, 44> header = WavHeader(static_cast<uint32_t>(dataBytes));
-    WriteBytes(r->wav, header.data(), header.size());
-    if ((ioCode = TakeIoCode()) != 0) return false;
+    const std::array<uint8_t, 44> header = WavHeader(static_cast<uint32_t>(4 * r->totalFrames));
+    WriteBytes(r->out, header.data(), header.size());
   }
+  if ((ioCode = TakeIoCode()) != 0) return false;
   r->clock = std::make_unique<FrameClock>(*r);
   r->organ.Clock = r->clock.get();
   r->organ.Synth = r->synth.get();
@@ -259,8 +247,9 @@ void SetRenderLayout(const OrganLayout& layout) {
   if (gRender) ChangeOrganLayout(gRender->organ, layout);
 }
 
-bool EndRender(std::string& why, int& ioCode) {
+bool EndRender(std::string& why, int& ioCode, RenderClipping& clipping) {
   ioCode = 0;
+  clipping = {};
   if (!gRender) {
     why = "nothing was rendered";
     return false;
@@ -269,22 +258,33 @@ bool EndRender(std::string& why, int& ioCode) {
   WaitOrganUntil(r->organ, r->playUs + kRenderReleaseUs);
   SilenceOrgan(r->organ);
   r->RenderTo(r->totalFrames);
-  if (r->file) {
-    r->api->CloseFile(r->file);
-    r->file = nullptr;
-    if (r->failed) {
-      why = "FluidSynth could not write the sound";
+  clipping.Clipped = r->clipped;
+  clipping.Samples = 2 * r->totalFrames;
+  if (r->clipped > 0) {
+    // The synthesizer's sound grows with its gain: this gain brings the
+    // loudest sample down to full scale, rounded down to two decimals (four
+    // where that would be none).
+    const double gain =
+        CurrentSynthVoice().Gain >= 0 ? CurrentSynthVoice().Gain : kDefaultSynthGain;
+    const double largest = gain / r->peak;
+    clipping.LargestGain = std::floor(largest * 100) / 100;
+    if (clipping.LargestGain == 0) clipping.LargestGain = std::floor(largest * 10000) / 10000;
+  }
+  if (r->soundFile) {
+    const bool closed = r->api->CloseSoundFile(r->soundFile) != 0;
+    r->soundFile = nullptr;
+    if (!closed || r->failed) {
+      if ((ioCode = TakeIoCode()) == 0) why = "the sound could not be written into " + r->name;
       return false;
     }
-    return CopyIntoPlace(*r, why, ioCode);
   }
-  Close(r->wav);
+  Close(r->out);
   ioCode = TakeIoCode();
   return ioCode == 0;
 }
 
 void AbandonRender() {
-  gRender.reset();  // an unfinished WAV file is never put in place
+  gRender.reset();  // an unfinished file is never put in place
 }
 
 }  // namespace platform

@@ -5,7 +5,21 @@
 
 extern "C" {
 
-constexpr int kSynthApiVersion = 3;
+constexpr int kSynthApiVersion = 4;
+
+// The gain of a voice that gives none.
+constexpr double kDefaultSynthGain = 0.5;
+
+// Where a sound file's bytes go: a file of the program's, written in order
+// and, where a format fills in its header last, over bytes already written.
+// Write and Seek give 0 when they failed.
+struct TunewerkSoundSink {
+  void* User;
+  int (*Write)(void* user, const void* bytes, long long count);
+  int (*Seek)(void* user, long long place);  // 0 to Length
+  long long (*Tell)(void* user);
+  long long (*Length)(void* user);
+};
 
 struct TunewerkSynthApi {
   int Version;
@@ -34,14 +48,16 @@ struct TunewerkSynthApi {
                        int errorSize);
   // The next `frames` frames, one buffer a side.
   void (*WriteFloat)(void* synth, int frames, float* left, float* right);
-  // FluidSynth's file renderer on an offline synthesizer, for the file types
-  // of its build ("flac", "oga", ...): whether the type is there; the
-  // renderer writing to `path`; one block (64 frames) rendered into the
-  // file, 0 when it failed; the file finished and closed.
-  int (*FileTypeSupported)(const char* type);
-  void* (*OpenFile)(void* synth, const char* path, const char* type, char* error, int errorSize);
-  int (*FileBlock)(void* file);
-  void (*CloseFile)(void* file);
+  // Sound files through libsndfile, which FluidSynth is built with ("flac":
+  // FLAC of 16 bits, "ogg": Ogg Vorbis): whether the type can be written; a
+  // writer of stereo frames at sampleRate into the sink; `count` frames
+  // (left, right, left, ...) written, 0 when they could not be; the file
+  // finished and the writer closed, 0 when its end could not be written.
+  int (*SoundFileTypeSupported)(const char* type);
+  void* (*OpenSoundFile)(const TunewerkSoundSink* sink, const char* type, int sampleRate,
+                         char* error, int errorSize);
+  int (*WriteSoundFrames)(void* file, const short* frames, int count);
+  int (*CloseSoundFile)(void* file);
 };
 
 // The module's one exported symbol.

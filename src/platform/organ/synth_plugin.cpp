@@ -1,8 +1,10 @@
 // The synthesizer module (tunewerk-synth.so): FluidSynth with a General
-// MIDI soundfont on an audio driver, or rendered on demand into memory or
-// through FluidSynth's file renderer, behind the table of synth_api.h.
+// MIDI soundfont on an audio driver, or rendered on demand into memory, and
+// the FLAC and Ogg Vorbis writers of libsndfile, behind the table of
+// synth_api.h.
 #include <alsa/asoundlib.h>
 #include <fluidsynth.h>
+#include <sndfile.h>
 
 #include <atomic>
 #include <chrono>
@@ -26,8 +28,9 @@ struct Synth {
   std::atomic<long long> renderedMs{0};
 };
 
-struct FileOut {
-  fluid_file_renderer_t* renderer = nullptr;
+struct SoundOut {
+  TunewerkSoundSink sink{};
+  SNDFILE* file = nullptr;
 };
 
 constexpr int kBlockFrames = 64;  // FluidSynth's own block
@@ -93,7 +96,7 @@ Synth* Start(const char* soundfont, double gain, int sampleRate, char* error, in
     Release(s);
     return nullptr;
   }
-  fluid_settings_setnum(s->settings, "synth.gain", gain >= 0 ? gain : 0.5);
+  fluid_settings_setnum(s->settings, "synth.gain", gain >= 0 ? gain : kDefaultSynthGain);
   if (sampleRate > 0) {
     fluid_settings_setnum(s->settings, "synth.sample-rate", sampleRate);
     // One voice thread: the rendering is the same every time.
@@ -163,49 +166,91 @@ void WriteFloat(void* synth, int frames, float* left, float* right) {
   fluid_synth_write_float(Of(synth), frames, left, 0, 1, right, 0, 1);
 }
 
-struct TypeSearch {
-  const char* type;
-  bool found = false;
-};
-
-void FindType(void* data, const char*, const char* option) {
-  auto* search = static_cast<TypeSearch*>(data);
-  if (std::strcmp(search->type, option) == 0) search->found = true;
+// libsndfile's virtual file on the program's sink. Nothing is read back.
+sf_count_t SinkLength(void* user) {
+  const TunewerkSoundSink& k = static_cast<SoundOut*>(user)->sink;
+  return k.Length(k.User);
 }
 
-int FileTypeSupported(const char* type) {
-  QuietLogs();
-  fluid_settings_t* settings = new_fluid_settings();
-  if (!settings) return 0;
-  TypeSearch search{type};
-  fluid_settings_foreach_option(settings, "audio.file.type", &search, FindType);
-  delete_fluid_settings(settings);
-  return search.found ? 1 : 0;
+sf_count_t SinkSeek(sf_count_t offset, int whence, void* user) {
+  const TunewerkSoundSink& k = static_cast<SoundOut*>(user)->sink;
+  const sf_count_t base = whence == SEEK_CUR   ? k.Tell(k.User)
+                          : whence == SEEK_END ? k.Length(k.User)
+                                               : 0;
+  const sf_count_t place = base + offset;
+  if (place < 0 || place > k.Length(k.User) || !k.Seek(k.User, place)) return -1;
+  return place;
 }
 
-void* OpenFile(void* synth, const char* path, const char* type, char* error, int errorSize) {
-  Synth* s = static_cast<Synth*>(synth);
-  fluid_settings_setstr(s->settings, "audio.file.name", path);
-  fluid_settings_setstr(s->settings, "audio.file.type", type);
-  fluid_settings_setstr(s->settings, "audio.file.format", "s16");
-  FileOut* out = new FileOut;
-  out->renderer = new_fluid_file_renderer(s->synth);
-  if (!out->renderer) {
+sf_count_t SinkRead(void*, sf_count_t, void*) {
+  return 0;
+}
+
+sf_count_t SinkWrite(const void* bytes, sf_count_t count, void* user) {
+  const TunewerkSoundSink& k = static_cast<SoundOut*>(user)->sink;
+  return k.Write(k.User, bytes, count) ? count : 0;
+}
+
+sf_count_t SinkTell(void* user) {
+  const TunewerkSoundSink& k = static_cast<SoundOut*>(user)->sink;
+  return k.Tell(k.User);
+}
+
+bool SoundFormat(const char* type, int& format) {
+  if (std::strcmp(type, "flac") == 0)
+    format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+  else if (std::strcmp(type, "ogg") == 0)
+    format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+  else
+    return false;
+  return true;
+}
+
+SF_INFO SoundInfo(int format, int sampleRate) {
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = 2;
+  info.format = format;
+  return info;
+}
+
+int SoundFileTypeSupported(const char* type) {
+  int format = 0;
+  if (!SoundFormat(type, format)) return 0;
+  SF_INFO info = SoundInfo(format, 44100);
+  return sf_format_check(&info) ? 1 : 0;
+}
+
+void* OpenSoundFile(const TunewerkSoundSink* sink, const char* type, int sampleRate, char* error,
+                    int errorSize) {
+  int format = 0;
+  if (!SoundFormat(type, format)) {
+    Say(error, errorSize, std::string("no sound files of type ") + type);
+    return nullptr;
+  }
+  SoundOut* out = new SoundOut;
+  out->sink = *sink;
+  static SF_VIRTUAL_IO io = {SinkLength, SinkSeek, SinkRead, SinkWrite, SinkTell};
+  SF_INFO info = SoundInfo(format, sampleRate);
+  out->file = sf_open_virtual(&io, SFM_WRITE, &info, out);
+  if (!out->file) {
+    Say(error, errorSize,
+        std::string("a ") + type + " file cannot be written: " + sf_strerror(nullptr));
     delete out;
-    Say(error, errorSize, std::string("FluidSynth cannot write a ") + type + " file");
     return nullptr;
   }
   return out;
 }
 
-int FileBlock(void* file) {
-  return fluid_file_renderer_process_block(static_cast<FileOut*>(file)->renderer) == FLUID_OK;
+int WriteSoundFrames(void* file, const short* frames, int count) {
+  return sf_writef_short(static_cast<SoundOut*>(file)->file, frames, count) == count;
 }
 
-void CloseFile(void* file) {
-  FileOut* out = static_cast<FileOut*>(file);
-  delete_fluid_file_renderer(out->renderer);
+int CloseSoundFile(void* file) {
+  SoundOut* out = static_cast<SoundOut*>(file);
+  const bool closed = sf_close(out->file) == 0;
   delete out;
+  return closed ? 1 : 0;
 }
 
 int AudioAlive(void* synth) {
@@ -241,10 +286,10 @@ const TunewerkSynthApi kApi = {
     .ReopenAudio = ReopenAudio,
     .OpenOffline = OpenOffline,
     .WriteFloat = WriteFloat,
-    .FileTypeSupported = FileTypeSupported,
-    .OpenFile = OpenFile,
-    .FileBlock = FileBlock,
-    .CloseFile = CloseFile,
+    .SoundFileTypeSupported = SoundFileTypeSupported,
+    .OpenSoundFile = OpenSoundFile,
+    .WriteSoundFrames = WriteSoundFrames,
+    .CloseSoundFile = CloseSoundFile,
 };
 
 }  // namespace
