@@ -85,9 +85,9 @@ Drawing BuildCutDrawing(const BookGeometry& g, const BookMusic& music, const Cut
   for (const Slot& s : FindSlots(g, music)) {
     const double y = g.TrackY[s.Track];
     if (g.Shape == config::HoleShape::Round) {
-      for (int j = s.FirstColumn; j <= s.LastColumn; ++j)
-        d.circles.push_back(
-            {Layer::Cut, DrawingX(g, layout, (starts[j] + starts[j + 1]) / 2), y, half});
+      for (const Piece& piece : s.Pieces)
+        for (double middle : RoundMarks(piece, g.HoleWidth.Value, g.MinGap.Value))
+          d.circles.push_back({Layer::Cut, DrawingX(g, layout, middle), y, half});
       continue;
     }
     for (const Piece& piece : s.Pieces) {

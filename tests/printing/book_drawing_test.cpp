@@ -126,11 +126,87 @@ TEST(CutDrawing, RoundedEndsAndRoundPunchMarks) {
   EXPECT_DOUBLE_EQ(BoxOf(hole).x0, 32);
   EXPECT_DOUBLE_EQ(BoxOf(hole).x1, 34);
   d = printing::BuildCutDrawing(Figures(100, config::HoleShape::Round), Music(1), kInput);
-  ASSERT_EQ(d.circles.size(), 3u * 4 * 2);  // a punch mark a column
-  EXPECT_DOUBLE_EQ(d.circles[0].x, 32.5);
+  // Holes of 2 mm, shorter than the mark of 3: one mark in the middle of each.
+  ASSERT_EQ(d.circles.size(), 3u * 4);
+  EXPECT_DOUBLE_EQ(d.circles[0].x, 33);
   EXPECT_DOUBLE_EQ(d.circles[0].y, 5);
   EXPECT_DOUBLE_EQ(d.circles[0].r, 1.5);
 }
+
+// A held note punched round: a row of marks of the hole's width that keep
+// the least gap of card between them and the slot's bridges, the first
+// opening with the hole and the last closing with it.
+struct RoundCase {
+  const char* name;
+  int columns;  // held from column 0, 1 mm each
+  double minGap;
+  int marks;
+};
+
+class RoundMarks : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundMarks, ARowThatKeepsTheGapsAndTheBridges) {
+  const RoundCase& k = GetParam();
+  config::BookProfile p;
+  p.Width = Given(10);
+  p.FirstTrack = Given(5);
+  p.TrackPitch = Given(5);
+  p.HoleWidth = Given(3);
+  p.ColumnLength = Given(1);
+  p.MaxSlot = Given(20);
+  p.Bridge = Given(2);
+  p.MinGap = Given(k.minGap);
+  p.Shape = config::HoleShape::Round;
+  p.ShapeGiven = true;
+  config::OrganConfig c;
+  config::SetPrinterDefaults(c);
+  c.KeyplateHoles = 1;
+  const BookGeometry g = printing::ResolveBookGeometry(p, c, 1, printing::BookUnits{});
+  BookMusic m;
+  m.BarTicks.assign(2, 7);
+  m.Holes.assign(96, " ");
+  for (int j = 0; j < k.columns; ++j) m.Holes[j] = "0";
+  const std::vector<printing::Slot> slots = printing::FindSlots(g, m);
+  ASSERT_EQ(slots.size(), 1u);
+  const Drawing d = printing::BuildCutDrawing(g, m, {"Held", {}});
+  ASSERT_EQ(static_cast<int>(d.circles.size()), k.marks);
+  const double lead = printing::kLeadMm, r = 1.5;
+  for (size_t i = 0; i < d.circles.size(); ++i) {
+    const auto& mark = d.circles[i];
+    EXPECT_DOUBLE_EQ(mark.r, r);
+    EXPECT_DOUBLE_EQ(mark.y, 5);
+    if (i > 0) {
+      EXPECT_GE(mark.x - d.circles[i - 1].x, 3 + k.minGap - 1e-9) << i;
+    }
+    // Inside one piece of the slot: no mark crosses a bridge.
+    if (k.columns >= 3) {
+      const auto& pieces = slots[0].Pieces;
+      EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(),
+                              [&](const printing::Piece& piece) {
+                                return mark.x - r >= lead + piece.Start - 1e-9 &&
+                                       mark.x + r <= lead + piece.End + 1e-9;
+                              }))
+          << "mark " << i << " at " << mark.x;
+    }
+  }
+  if (k.columns >= 3) {
+    EXPECT_DOUBLE_EQ(d.circles.front().x - r, lead);  // opens with the note
+    if (k.marks > 1) {
+      EXPECT_DOUBLE_EQ(d.circles.back().x + r, lead + k.columns);
+    }
+  } else {
+    EXPECT_DOUBLE_EQ(d.circles[0].x, lead + k.columns / 2.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Held, RoundMarks,
+    ::testing::Values(RoundCase{"OneColumnUnderTheMark", 1, 2, 1},
+                      RoundCase{"OneMarkLong", 3, 2, 1}, RoundCase{"JustShortOfTwoMarks", 7, 2, 1},
+                      RoundCase{"TwoMarksTheLeastGapApart", 8, 2, 2},
+                      RoundCase{"ALongerRowSpreadEvenly", 19, 2, 4},
+                      RoundCase{"ASlotWithTwoBridges", 45, 2, 9}, RoundCase{"AWiderGap", 19, 5, 3}),
+    [](const ::testing::TestParamInfo<RoundCase>& info) { return std::string(info.param.name); });
 
 int CutHoles(const Drawing& d) {
   int n = 0;
