@@ -208,6 +208,61 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{"ASlotWithTwoBridges", 45, 2, 9}, RoundCase{"AWiderGap", 19, 5, 3}),
     [](const ::testing::TestParamInfo<RoundCase>& info) { return std::string(info.param.name); });
 
+// The track names in the lead: between the title and the first hole,
+// every hole of the first column on, names of 20 characters; for a book
+// that starts on the left they end before the first hole (by their right
+// end, whatever the font), for one that starts on the right they begin
+// after the last.
+struct LabelCase {
+  const char* name;
+  config::HoleShape shape;
+  config::MusicStart start;
+  double firstCut;  // where the holes of the first column begin (or end, on the right)
+};
+
+class TrackLabels : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(TrackLabels, StayBetweenTheTitleAndTheFirstHole) {
+  const LabelCase& k = GetParam();
+  const BookGeometry g = Figures(100, k.shape, k.start);
+  BookMusic m;
+  m.BarTicks.assign(1, 7);
+  m.Holes.assign(48, "   ");
+  m.Holes[0] = "000";
+  const printing::CutInput input{"Galop",
+                                 {"", "Snare drum and block", "Bass drum with cymbal", "C5"}};
+  const Drawing d = printing::BuildCutDrawing(g, m, input);
+  const bool right = k.start == config::MusicStart::Right;
+  const double titleEdge = right ? 100 - 6 - 0.93 * 2 : 6 + 2 + 0.24 * 2;
+  int names = 0;
+  for (const auto& t : d.texts) {
+    if (t.angle != 0 || t.utf8.find(' ') == std::string::npos) continue;  // the title, bar numbers
+    ++names;
+    EXPECT_EQ(t.alignRight, !right) << t.utf8;
+    if (right) {
+      EXPECT_GE(t.x, k.firstCut + 1 - 1e-9) << t.utf8;
+      EXPECT_LE(t.x + 0.42 * t.size * t.utf8.size(), titleEdge) << t.utf8;
+    } else {
+      EXPECT_LE(t.x, k.firstCut - 1 + 1e-9) << t.utf8;
+      EXPECT_GE(t.x - 0.42 * t.size * t.utf8.size(), titleEdge) << t.utf8;
+    }
+    // No larger than the track pitch lets them be, and readable.
+    EXPECT_LE(t.size, 2.5);
+    EXPECT_GE(t.size, 0.8) << t.utf8;
+  }
+  EXPECT_EQ(names, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lead, TrackLabels,
+    ::testing::Values(
+        LabelCase{"SlotsOnTheLeft", config::HoleShape::Rectangle, config::MusicStart::Left, 30},
+        // A mark of 3 mm on a column of 1 mm reaches 1 mm into the lead.
+        LabelCase{"RoundMarksOnTheLeft", config::HoleShape::Round, config::MusicStart::Left, 29},
+        LabelCase{"SlotsOnTheRight", config::HoleShape::Rectangle, config::MusicStart::Right, 70},
+        LabelCase{"RoundMarksOnTheRight", config::HoleShape::Round, config::MusicStart::Right, 71}),
+    [](const ::testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
+
 int CutHoles(const Drawing& d) {
   int n = 0;
   for (const auto& p : d.paths)
