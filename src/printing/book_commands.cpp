@@ -138,17 +138,31 @@ int LoadTune(const Request& r) {
   return organ::LoadMusicFile(r.tune + ".exp");
 }
 
-// The bars to work on: --bars, else the whole tune. False after a message.
+// The bars to work on: --bars up to the tune's last bar (saying so when it
+// asks for more), else the whole tune; bars past the music would be blank
+// card. False after a message.
 bool BarsOf(const Request& r, int& first, int& last) {
-  const int capacity = tune::gBarStore.BarCapacity;
-  if (r.first > capacity) {
-    Fail(2, "the first bar " + std::to_string(r.first) + " is past the last bar " +
-                std::to_string(capacity) + " the bar store holds");
+  const std::string file = r.tune + ".exp";
+  const int lastBar = tune::LastUsedBar();
+  if (lastBar == 0) {
+    Fail(2, file + " holds no notes: " +
+                (r.command == "--cut" ? "no book to cut" : "no book to check"));
     return false;
   }
-  first = r.hasBars ? static_cast<int>(r.first) : 1;
-  const long count = r.hasBars ? r.count : std::max(tune::LastUsedBar(), 1);
-  last = static_cast<int>(std::min<long>(first + count - 1, capacity));
+  if (!r.hasBars) {
+    first = 1, last = lastBar;
+    return true;
+  }
+  if (r.first > lastBar) {
+    Fail(2, "the first bar " + std::to_string(r.first) + " is past the last bar " +
+                std::to_string(lastBar) + " of " + file);
+    return false;
+  }
+  first = static_cast<int>(r.first);
+  last = static_cast<int>(std::min<long>(r.first + r.count - 1, lastBar));
+  if (r.first + r.count - 1 > lastBar)
+    std::fprintf(stderr, "tunewerk: %s ends at bar %d: bars %d to %d are taken\n", file.c_str(),
+                 lastBar, first, last);
   return true;
 }
 

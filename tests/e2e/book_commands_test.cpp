@@ -147,6 +147,85 @@ TEST(BookCommands, CutWritesTheFilesOfItsKindsBesideTheTune) {
   EXPECT_FALSE(folder.Exists("ONLY.svg"));
 }
 
+// --bars reaches no further than the tune's last bar, and says so when it
+// asks for more; a tune without a note makes no book.
+struct RangeCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string bars;  // of the music file after its header, 48 bytes a bar
+  int exitCode;
+  std::string out;  // the start of standard output
+  std::string err;
+};
+
+class BookRange : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(BookRange, UpToTheTunesLastBar) {
+  const RangeCase& k = GetParam();
+  TempFolder folder;
+  WithTune(folder, kFaulty);
+  std::string file = Tune(kFaulty).substr(0, 385) + k.bars;
+  folder.Write("TUNE.exp", file);
+  const auto run = RunProgramRaw(folder, k.args);
+  EXPECT_EQ(run.exitCode, k.exitCode) << run.err;
+  EXPECT_EQ(run.out.substr(0, k.out.size()), k.out) << run.out;
+  EXPECT_EQ(run.err, k.err);
+  if (k.exitCode == 2) {
+    EXPECT_FALSE(folder.Exists("TUNE.svg"));
+    EXPECT_FALSE(folder.Exists("TUNE.dxf"));
+  }
+}
+
+const std::string kTwoBars = Tune(kFaulty).substr(385);
+const std::string kNoNotes(3 * 48, '\0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Bars, BookRange,
+    ::testing::Values(RangeCase{"CutPastTheEnd",
+                                {"--cut", "TUNE", "--bars", "2:100", "--svg", "TUNE.svg"},
+                                kTwoBars,
+                                0,
+                                "TUNE.svg: bars 2 to 2, 297 mm long (1 page of 297 mm), ",
+                                "tunewerk: TUNE.exp ends at bar 2: bars 2 to 2 are taken\n"},
+                      RangeCase{"CheckPastTheEnd",
+                                {"--check", "TUNE", "--bars=1:5"},
+                                kTwoBars,
+                                1,
+                                "bar 1 column 5 track 2 (E7)",
+                                "tunewerk: TUNE.exp ends at bar 2: bars 1 to 2 are taken\n"},
+                      RangeCase{"InsideTheTuneSaysNothing",
+                                {"--check", "TUNE", "--bars", "2:1"},
+                                kTwoBars,
+                                0,
+                                "TUNE.exp, bars 2 to 2: the book needs nothing\n",
+                                ""},
+                      RangeCase{"FirstBarPastTheEnd",
+                                {"--cut", "TUNE", "--bars", "3:1"},
+                                kTwoBars,
+                                2,
+                                "",
+                                "tunewerk: the first bar 3 is past the last bar 2 of TUNE.exp\n"},
+                      // Blank bars after the last note are no part of the book.
+                      RangeCase{"BlankBarsAfterTheMusic",
+                                {"--cut", "TUNE", "--bars", "1:4", "--dxf", "TUNE.dxf"},
+                                kTwoBars + kNoNotes,
+                                0,
+                                "TUNE.dxf: bars 1 to 2, ",
+                                "tunewerk: TUNE.exp ends at bar 2: bars 1 to 2 are taken\n"},
+                      RangeCase{"CutAHeaderAlone",
+                                {"--cut", "TUNE"},
+                                "",
+                                2,
+                                "",
+                                "tunewerk: TUNE.exp holds no notes: no book to cut\n"},
+                      RangeCase{"CheckBarsWithoutANote",
+                                {"--check", "TUNE", "--bars", "1:2"},
+                                kNoNotes,
+                                2,
+                                "",
+                                "tunewerk: TUNE.exp holds no notes: no book to check\n"}),
+    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
 // A file that cannot be written fails the run with exit code 1, as a file
 // of any command does; the tune stays as it was.
 TEST(BookCommands, AnOutputThatCannotBeWrittenEndsWithExitCodeOne) {
