@@ -122,9 +122,7 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
   }
   if (r.tune.empty()) return r.command + " needs the name of a tune";
   if (std::string why = TuneOfCommand(r.tune); !why.empty()) return why;
-  if (!r.out.empty() && (!files::EndsWithNoCase(r.out, ".exp") || !files::IsDosName(r.out)))
-    return "the repaired music file " + r.out +
-           " must be a file name of the working folder that ends in .exp";
+  if (!r.out.empty()) return files::CheckOutputName(r.out, "exp", "--repair writes a music file");
   return "";
 }
 
@@ -242,7 +240,10 @@ int CutCommand(const std::vector<std::string>& args) {
     std::printf("%s: bars %d to %d, %s mm long (%d %s of %s mm)%s, %zu bytes\n", name.c_str(),
                 first, last, Millimetres(layout.length).c_str(), layout.pages,
                 layout.pages == 1 ? "page" : "pages", Millimetres(g.PageLength.Value).c_str(),
-                r.hasBed ? (" in " + std::to_string(pieces) + " pieces for the bed").c_str() : "",
+                r.hasBed ? (" in " + std::to_string(pieces) + (pieces == 1 ? " piece" : " pieces") +
+                            " for the bed")
+                               .c_str()
+                         : "",
                 size);
   }
   return 0;
@@ -299,9 +300,9 @@ int RepairCommand(const std::vector<std::string>& args) {
       std::copy_n(tune::StoredBar(1), barBytes, bytes.begin() + tune::kTuneHeaderSize);
     if (!files::SaveBytes(out, bytes, error)) return Fail(1, error);
   }
-  std::printf("%s: %d %s mended (%d columns of holes shortened), %zu not mended\n", out.c_str(),
+  std::printf("%s: %d %s mended (%d %s of holes shortened), %zu not mended\n", out.c_str(),
               summary.Mended, summary.Mended == 1 ? "gap" : "gaps", summary.ColumnsCleared,
-              summary.Unmended.size());
+              summary.ColumnsCleared == 1 ? "column" : "columns", summary.Unmended.size());
   return summary.Unmended.empty() ? 0 : 1;
 }
 

@@ -98,11 +98,18 @@ TEST(BookCommands, RepairShortensTheEarlierHoleAndChangesNothingElse) {
   const std::string before = folder.Read("TUNE.exp");
   auto run = RunProgramRaw(folder, {"--repair", "TUNE", "MENDED.exp"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "MENDED.exp: 1 gap mended (1 columns of holes shortened), 0 not mended\n");
+  EXPECT_EQ(run.out, "MENDED.exp: 1 gap mended (1 column of holes shortened), 0 not mended\n");
   EXPECT_EQ(folder.Read("TUNE.exp"), before);  // OUT given: the tune stays
   std::string want = before;
   want[385 + 3] = 0;  // column 3 of track 2, the earlier hole's last
   EXPECT_EQ(folder.Read("MENDED.exp"), want);
+
+  // OUT without its extension names the music file, as every command takes a tune.
+  run = RunProgramRaw(folder, {"--repair", "TUNE", "MENDED2"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "MENDED2.exp: 1 gap mended (1 column of holes shortened), 0 not mended\n");
+  EXPECT_EQ(folder.Read("MENDED2.exp"), want);
+  EXPECT_FALSE(folder.Exists("MENDED2"));
 
   // In place, and then the check finds only the short hole, which no gap repair mends.
   run = RunProgramRaw(folder, {"--repair", "TUNE"});
@@ -145,6 +152,10 @@ TEST(BookCommands, CutWritesTheFilesOfItsKindsBesideTheTune) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find(" in 3 pieces for the bed, "), std::string::npos) << run.out;
   EXPECT_FALSE(folder.Exists("ONLY.svg"));
+  run = RunProgramRaw(folder, {"--cut", "TUNE", "--dxf=ONLY.dxf", "--bed", "300x40"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find(" (1 page of 297 mm) in 1 piece for the bed, "), std::string::npos)
+      << run.out;
 }
 
 // --bars reaches no further than the tune's last bar, and says so when it
@@ -277,7 +288,8 @@ TEST(BookCommands, BadInputEndsWithAClearMessage) {
       {{"--check", "TUNE", "--svg", "A.svg"}, 2, "--check does not know the option --svg"},
       {{"--repair", "TUNE", "OUT.asc"},
        2,
-       "must be a file name of the working folder that ends in .exp"},
+       "OUT.asc: --repair writes a music file, whose name ends in .exp"},
+      {{"--repair", "TUNE", "../OUT.exp"}, 2, "is not a file name in the working folder"},
       {{"--repair", "TUNE", "A.exp", "B.exp"}, 2, "--repair takes one tune, not also B.exp"},
       {{"--cut", "TUNE", "--paper", "a5"}, 2, "--paper a5 is not"},
   };
