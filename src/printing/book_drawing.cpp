@@ -131,8 +131,8 @@ Drawing BuildCutDrawing(const BookGeometry& g, const BookMusic& music, const Cut
   const double titleSize = std::clamp(width / 12, 2.0, 6.0);
   const double titleX = right ? layout.length - kLeadMm / 5 : kLeadMm / 5 + titleSize;
   d.texts.push_back({Layer::Text, titleX, width - 3, titleSize, 90, input.title});
-  // Turned up the card, the title's letters rise towards the start of the
-  // book and hang towards its end.
+  // Turned up the card, the title's letters rise towards the drawing's left
+  // edge and hang towards its right.
   double first = kLeadMm, last = layout.length - kLeadMm;  // the music's cut ends
   for (size_t i = 1; i < d.paths.size(); ++i) {
     if (d.paths[i].layer != Layer::Cut) continue;
