@@ -234,17 +234,16 @@ int CutCommand(const std::vector<std::string>& args) {
     outputs = {{BesideTune(r.tune, ".svg"), platform::cut::Format::Svg},
                {BesideTune(r.tune, ".dxf"), platform::cut::Format::Dxf}};
   const BookLayout layout = LayOut(g, music);
+  const std::string bed = !r.hasBed     ? ""
+                          : pieces == 1 ? " in 1 piece for the bed"
+                                        : " in " + std::to_string(pieces) + " pieces for the bed";
   for (const auto& [name, format] : outputs) {
     size_t size = 0;
     if (!WriteCutFile(drawing, format, name, size, error)) return Fail(1, error);
     std::printf("%s: bars %d to %d, %s mm long (%d %s of %s mm)%s, %zu bytes\n", name.c_str(),
                 first, last, Millimetres(layout.length).c_str(), layout.pages,
                 layout.pages == 1 ? "page" : "pages", Millimetres(g.PageLength.Value).c_str(),
-                r.hasBed ? (" in " + std::to_string(pieces) + (pieces == 1 ? " piece" : " pieces") +
-                            " for the bed")
-                               .c_str()
-                         : "",
-                size);
+                bed.c_str(), size);
   }
   return 0;
 }
