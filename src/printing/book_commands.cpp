@@ -122,9 +122,7 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
   }
   if (r.tune.empty()) return r.command + " needs the name of a tune";
   if (std::string why = TuneOfCommand(r.tune); !why.empty()) return why;
-  if (!r.out.empty() && (!files::EndsWithNoCase(r.out, ".exp") || !files::IsDosName(r.out)))
-    return "the repaired music file " + r.out +
-           " must be a file name of the working folder that ends in .exp";
+  if (!r.out.empty()) return files::CheckOutputName(r.out, "exp", "--repair writes a music file");
   return "";
 }
 
@@ -138,17 +136,31 @@ int LoadTune(const Request& r) {
   return organ::LoadMusicFile(r.tune + ".exp");
 }
 
-// The bars to work on: --bars, else the whole tune. False after a message.
+// The bars to work on: --bars up to the tune's last bar (saying so when it
+// asks for more), else the whole tune; bars past the music would be blank
+// card. False after a message.
 bool BarsOf(const Request& r, int& first, int& last) {
-  const int capacity = tune::gBarStore.BarCapacity;
-  if (r.first > capacity) {
-    Fail(2, "the first bar " + std::to_string(r.first) + " is past the last bar " +
-                std::to_string(capacity) + " the bar store holds");
+  const std::string file = r.tune + ".exp";
+  const int lastBar = tune::LastUsedBar();
+  if (lastBar == 0) {
+    Fail(2, file + " holds no notes: " +
+                (r.command == "--cut" ? "no book to cut" : "no book to check"));
     return false;
   }
-  first = r.hasBars ? static_cast<int>(r.first) : 1;
-  const long count = r.hasBars ? r.count : std::max(tune::LastUsedBar(), 1);
-  last = static_cast<int>(std::min<long>(first + count - 1, capacity));
+  if (!r.hasBars) {
+    first = 1, last = lastBar;
+    return true;
+  }
+  if (r.first > lastBar) {
+    Fail(2, "the first bar " + std::to_string(r.first) + " is past the last bar " +
+                std::to_string(lastBar) + " of " + file);
+    return false;
+  }
+  first = static_cast<int>(r.first);
+  last = static_cast<int>(std::min<long>(r.first + r.count - 1, lastBar));
+  if (r.first + r.count - 1 > lastBar)
+    std::fprintf(stderr, "tunewerk: %s ends at bar %d: bars %d to %d are taken\n", file.c_str(),
+                 lastBar, first, last);
   return true;
 }
 
@@ -188,7 +200,8 @@ std::string BesideTune(const std::string& tune, const std::string& ending) {
 // " in 3 pieces for the bed, cut through 1 hole at 300 mm and 2 holes at
 // 600 mm": where the maker joins the parts of a hole end to end.
 std::string BedSummary(const BedPieces& pieces) {
-  std::string text = " in " + std::to_string(pieces.Count) + " pieces for the bed";
+  std::string text = " in " + std::to_string(pieces.Count) +
+                     (pieces.Count == 1 ? " piece" : " pieces") + " for the bed";
   const size_t n = pieces.SplitCuts.size();
   for (size_t i = 0; i < n; ++i) {
     const SplitCut& cut = pieces.SplitCuts[i];
@@ -241,13 +254,14 @@ int CutCommand(const std::vector<std::string>& args) {
     outputs = {{BesideTune(r.tune, ".svg"), platform::cut::Format::Svg},
                {BesideTune(r.tune, ".dxf"), platform::cut::Format::Dxf}};
   const BookLayout layout = LayOut(g, music);
+  const std::string bed = r.hasBed ? BedSummary(pieces) : "";
   for (const auto& [name, format] : outputs) {
     size_t size = 0;
     if (!WriteCutFile(drawing, format, name, size, error)) return Fail(1, error);
     std::printf("%s: bars %d to %d, %s mm long (%d %s of %s mm)%s, %zu bytes\n", name.c_str(),
                 first, last, Millimetres(layout.length).c_str(), layout.pages,
                 layout.pages == 1 ? "page" : "pages", Millimetres(g.PageLength.Value).c_str(),
-                r.hasBed ? BedSummary(pieces).c_str() : "", size);
+                bed.c_str(), size);
   }
   return 0;
 }
@@ -303,9 +317,9 @@ int RepairCommand(const std::vector<std::string>& args) {
       std::copy_n(tune::StoredBar(1), barBytes, bytes.begin() + tune::kTuneHeaderSize);
     if (!files::SaveBytes(out, bytes, error)) return Fail(1, error);
   }
-  std::printf("%s: %d %s mended (%d columns of holes shortened), %zu not mended\n", out.c_str(),
+  std::printf("%s: %d %s mended (%d %s of holes shortened), %zu not mended\n", out.c_str(),
               summary.Mended, summary.Mended == 1 ? "gap" : "gaps", summary.ColumnsCleared,
-              summary.Unmended.size());
+              summary.ColumnsCleared == 1 ? "column" : "columns", summary.Unmended.size());
   return summary.Unmended.empty() ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace printing {
@@ -19,8 +20,34 @@ using platform::cut::Vertex;
 constexpr double kQuarterBulge = 0.41421356237309503;  // tan(22.5 degrees): a quarter circle
 constexpr double kPieceGapMm = 10;                     // between pieces in the drawing
 constexpr double kMarkMm = 3;                          // registration ticks at a cut
-constexpr double kClearMm = 0.5;   // card at least between a cut and a hole's end
-constexpr double kGrazeMm = 0.05;  // and between a cut and a round mark's edge
+constexpr double kClearMm = 0.5;                       // card at least between a cut and a hole's end
+constexpr double kGrazeMm = 0.05;                      // and between a cut and a round mark's edge
+constexpr double kLabelClearMm = 1;                    // card between a name and a hole
+// The sans-serif the SVG is drawn with, in letter sizes: how far its
+// letters rise above the baseline and hang below it.
+constexpr double kAscent = 0.93, kDescent = 0.24;
+
+// How long a text is in that sans-serif, in letter sizes: taken generously
+// (every letter as wide as the widest of its kind, a letter beyond ASCII as
+// wide as any), so that a name sized by it fits its room.
+double TextWidthEm(const std::string& utf8) {
+  double em = 0;
+  for (const char ch : utf8) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (u >= 0x80) {
+      em += (u & 0xC0) == 0x80 ? 0 : 1;
+    } else if (std::strchr(" !'(),-./:;I[\\]fijlrt|", ch)) {
+      em += 0.42;
+    } else if (std::strchr("mwMW@%#&+<=>^~", ch)) {
+      em += 1;
+    } else if (ch >= 'A' && ch <= 'Z') {
+      em += 0.8;
+    } else {
+      em += 0.64;  // digits, the other small letters and signs
+    }
+  }
+  return std::max(em, 0.1);
+}
 
 // A rectangle with corners rounded by r (0: square), clockwise on the sheet
 // from the top left, without corners of no length.
@@ -188,9 +215,9 @@ Drawing BuildCutDrawing(const BookGeometry& g, const BookMusic& music, const Cut
   for (const Slot& s : FindSlots(g, music)) {
     const double y = g.TrackY[s.Track];
     if (g.Shape == config::HoleShape::Round) {
-      for (int j = s.FirstColumn; j <= s.LastColumn; ++j)
-        d.circles.push_back(
-            {Layer::Cut, DrawingX(g, layout, (starts[j] + starts[j + 1]) / 2), y, half});
+      for (const Piece& piece : s.Pieces)
+        for (double middle : RoundMarks(piece, g.HoleWidth.Value, g.MinGap.Value))
+          d.circles.push_back({Layer::Cut, DrawingX(g, layout, middle), y, half});
       continue;
     }
     for (const Piece& piece : s.Pieces) {
@@ -201,19 +228,35 @@ Drawing BuildCutDrawing(const BookGeometry& g, const BookMusic& music, const Cut
     }
   }
 
-  // Engraving: the title up the lead, the track names before the first
-  // column, the bar numbers at their bar lines along the far edge.
+  // Engraving: the title up the lead, the track names between it and the
+  // first hole, the bar numbers at their bar lines along the far edge.
   const bool right = g.Start == config::MusicStart::Right;
   const double titleSize = std::clamp(width / 12, 2.0, 6.0);
   const double titleX = right ? layout.length - kLeadMm / 5 : kLeadMm / 5 + titleSize;
   d.texts.push_back({Layer::Text, titleX, width - 3, titleSize, 90, input.title});
-  const double nameSize = std::clamp(g.TrackPitch.Value * 0.8, 0.8, 2.5);
-  for (int t = 1; t <= g.Tracks; ++t) {
+  // Turned up the card, the title's letters rise towards the drawing's left
+  // edge and hang towards its right.
+  double first = kLeadMm, last = layout.length - kLeadMm;  // the music's cut ends
+  for (size_t i = 1; i < d.paths.size(); ++i) {
+    if (d.paths[i].layer != Layer::Cut) continue;
+    double lo, hi;
+    Extent(d.paths[i], lo, hi);
+    first = std::min(first, lo), last = std::max(last, hi);
+  }
+  for (const Circle& c : d.circles)
+    first = std::min(first, c.x - c.r), last = std::max(last, c.x + c.r);
+  // Left: the names end a little before the first hole, from their right
+  // end, so that no font runs them onto it; right: they begin after it.
+  const double from = right ? last + kLabelClearMm : titleX + kDescent * titleSize + kLabelClearMm;
+  const double to = right ? titleX - kAscent * titleSize - kLabelClearMm : first - kLabelClearMm;
+  const double pitchSize = std::clamp(g.TrackPitch.Value * 0.8, 0.8, 2.5);
+  for (int t = 1; t <= g.Tracks && to > from; ++t) {
     std::string name = std::to_string(t);
     if (t < static_cast<int>(input.trackNames.size()) && !input.trackNames[t].empty())
       name += " " + input.trackNames[t];
-    const double x = right ? layout.length - kLeadMm + 1 : kLeadMm * 0.45;
-    d.texts.push_back({Layer::Text, x, g.TrackY[t] + nameSize / 2, nameSize, 0, name});
+    const double size = std::min(pitchSize, (to - from) / TextWidthEm(name));
+    d.texts.push_back(
+        {Layer::Text, right ? from : to, g.TrackY[t] + size / 2, size, 0, name, !right});
   }
   const int bars = (music.Columns() + kBookBarColumns - 1) / kBookBarColumns;
   for (int b = 0; b < bars; ++b) {

@@ -57,4 +57,18 @@ std::vector<Slot> FindSlots(const BookGeometry& g, const BookMusic& music) {
   return slots;
 }
 
+std::vector<double> RoundMarks(const Piece& piece, double diameter, double leastGap) {
+  const double length = piece.End - piece.Start;
+  if (length < diameter + 1e-9) return {(piece.Start + piece.End) / 2};
+  // As many marks as leave the least gap of card between each two.
+  const int marks =
+      1 + static_cast<int>(std::floor((length - diameter) / (diameter + leastGap) + 1e-9));
+  const double first = piece.Start + diameter / 2;
+  if (marks == 1) return {first};
+  const double step = (length - diameter) / (marks - 1);
+  std::vector<double> middles;
+  for (int k = 0; k < marks; ++k) middles.push_back(first + k * step);
+  return middles;
+}
+
 }  // namespace printing

@@ -33,4 +33,12 @@ int BridgesFor(double length, double maxSlot, double bridge);
 // Every slot, track by track, each track's slots in order along the book.
 std::vector<Slot> FindSlots(const BookGeometry& geometry, const BookMusic& music);
 
+// Where the round punch marks of a piece have their middles, along the book:
+// a piece shorter than the mark gets one in its middle; a longer one a row
+// of marks that do not touch, the first opening where the piece opens and
+// the last (when there is room for more than one) closing where it closes,
+// their middles at least diameter + leastGap apart, none crossing the
+// piece's ends and so none a bridge.
+std::vector<double> RoundMarks(const Piece& piece, double diameter, double leastGap);
+
 }  // namespace printing

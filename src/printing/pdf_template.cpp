@@ -333,7 +333,9 @@ Document BuildPdfTemplate(const PdfTemplateInput& input, const config::OrganConf
       page.sheetLines.push_back({vx, vy - 50, vx, vy, 0.2, false});
       for (int t = 0; t <= 5; ++t)
         page.sheetLines.push_back({vx - 1, vy - 10 * t, vx, vy - 10 * t, 0.2, false});
-      page.sheetTexts.push_back({side + 1, vy - 51.5, 2, Number(50) + " mm", false});
+      // Ended at the printable area's edge: the band is just the width of
+      // the label.
+      page.sheetTexts.push_back({w - m, vy - 51.5, 1.8, Number(50) + " mm", true});
       // The paper goes into the organ head first: the arrow points to the head.
       const double ax = side + 3.5, ay = m + 7;
       if (plan.rotated) {

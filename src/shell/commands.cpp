@@ -26,10 +26,11 @@ namespace {
 midi::MendReport MendBook(uint8_t* bars, int barCount, const uint8_t* clockTicks) {
   const printing::RepairSummary summary = printing::RepairBars(bars, barCount, clockTicks);
   midi::MendReport report;
-  report.Done.push_back("Repaired " + std::to_string(summary.Mended) +
-                        (summary.Mended == 1 ? " gap" : " gaps") + " of the book (" +
-                        std::to_string(summary.ColumnsCleared) + " columns of holes shortened), " +
-                        std::to_string(summary.Unmended.size()) + " not mended");
+  report.Done.push_back(
+      "Repaired " + std::to_string(summary.Mended) + (summary.Mended == 1 ? " gap" : " gaps") +
+      " of the book (" + std::to_string(summary.ColumnsCleared) +
+      (summary.ColumnsCleared == 1 ? " column" : " columns") + " of holes shortened), " +
+      std::to_string(summary.Unmended.size()) + " not mended");
   for (const std::string& text : summary.Unmended) report.NotDone.push_back("not mended: " + text);
   return report;
 }

@@ -98,11 +98,18 @@ TEST(BookCommands, RepairShortensTheEarlierHoleAndChangesNothingElse) {
   const std::string before = folder.Read("TUNE.exp");
   auto run = RunProgramRaw(folder, {"--repair", "TUNE", "MENDED.exp"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "MENDED.exp: 1 gap mended (1 columns of holes shortened), 0 not mended\n");
+  EXPECT_EQ(run.out, "MENDED.exp: 1 gap mended (1 column of holes shortened), 0 not mended\n");
   EXPECT_EQ(folder.Read("TUNE.exp"), before);  // OUT given: the tune stays
   std::string want = before;
   want[385 + 3] = 0;  // column 3 of track 2, the earlier hole's last
   EXPECT_EQ(folder.Read("MENDED.exp"), want);
+
+  // OUT without its extension names the music file, as every command takes a tune.
+  run = RunProgramRaw(folder, {"--repair", "TUNE", "MENDED2"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "MENDED2.exp: 1 gap mended (1 column of holes shortened), 0 not mended\n");
+  EXPECT_EQ(folder.Read("MENDED2.exp"), want);
+  EXPECT_FALSE(folder.Exists("MENDED2"));
 
   // In place, and then the check finds only the short hole, which no gap repair mends.
   run = RunProgramRaw(folder, {"--repair", "TUNE"});
@@ -145,7 +152,90 @@ TEST(BookCommands, CutWritesTheFilesOfItsKindsBesideTheTune) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find(" in 3 pieces for the bed, "), std::string::npos) << run.out;
   EXPECT_FALSE(folder.Exists("ONLY.svg"));
+  run = RunProgramRaw(folder, {"--cut", "TUNE", "--dxf=ONLY.dxf", "--bed", "300x40"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find(" (1 page of 297 mm) in 1 piece for the bed, "), std::string::npos)
+      << run.out;
 }
+
+// --bars reaches no further than the tune's last bar, and says so when it
+// asks for more; a tune without a note makes no book.
+struct RangeCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string bars;  // of the music file after its header, 48 bytes a bar
+  int exitCode;
+  std::string out;  // the start of standard output
+  std::string err;
+};
+
+class BookRange : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(BookRange, UpToTheTunesLastBar) {
+  const RangeCase& k = GetParam();
+  TempFolder folder;
+  WithTune(folder, kFaulty);
+  std::string file = Tune(kFaulty).substr(0, 385) + k.bars;
+  folder.Write("TUNE.exp", file);
+  const auto run = RunProgramRaw(folder, k.args);
+  EXPECT_EQ(run.exitCode, k.exitCode) << run.err;
+  EXPECT_EQ(run.out.substr(0, k.out.size()), k.out) << run.out;
+  EXPECT_EQ(run.err, k.err);
+  if (k.exitCode == 2) {
+    EXPECT_FALSE(folder.Exists("TUNE.svg"));
+    EXPECT_FALSE(folder.Exists("TUNE.dxf"));
+  }
+}
+
+const std::string kTwoBars = Tune(kFaulty).substr(385);
+const std::string kNoNotes(3 * 48, '\0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Bars, BookRange,
+    ::testing::Values(RangeCase{"CutPastTheEnd",
+                                {"--cut", "TUNE", "--bars", "2:100", "--svg", "TUNE.svg"},
+                                kTwoBars,
+                                0,
+                                "TUNE.svg: bars 2 to 2, 297 mm long (1 page of 297 mm), ",
+                                "tunewerk: TUNE.exp ends at bar 2: bars 2 to 2 are taken\n"},
+                      RangeCase{"CheckPastTheEnd",
+                                {"--check", "TUNE", "--bars=1:5"},
+                                kTwoBars,
+                                1,
+                                "bar 1 column 5 track 2 (E7)",
+                                "tunewerk: TUNE.exp ends at bar 2: bars 1 to 2 are taken\n"},
+                      RangeCase{"InsideTheTuneSaysNothing",
+                                {"--check", "TUNE", "--bars", "2:1"},
+                                kTwoBars,
+                                0,
+                                "TUNE.exp, bars 2 to 2: the book needs nothing\n",
+                                ""},
+                      RangeCase{"FirstBarPastTheEnd",
+                                {"--cut", "TUNE", "--bars", "3:1"},
+                                kTwoBars,
+                                2,
+                                "",
+                                "tunewerk: the first bar 3 is past the last bar 2 of TUNE.exp\n"},
+                      // Blank bars after the last note are no part of the book.
+                      RangeCase{"BlankBarsAfterTheMusic",
+                                {"--cut", "TUNE", "--bars", "1:4", "--dxf", "TUNE.dxf"},
+                                kTwoBars + kNoNotes,
+                                0,
+                                "TUNE.dxf: bars 1 to 2, ",
+                                "tunewerk: TUNE.exp ends at bar 2: bars 1 to 2 are taken\n"},
+                      RangeCase{"CutAHeaderAlone",
+                                {"--cut", "TUNE"},
+                                "",
+                                2,
+                                "",
+                                "tunewerk: TUNE.exp holds no notes: no book to cut\n"},
+                      RangeCase{"CheckBarsWithoutANote",
+                                {"--check", "TUNE", "--bars", "1:2"},
+                                kNoNotes,
+                                2,
+                                "",
+                                "tunewerk: TUNE.exp holds no notes: no book to check\n"}),
+    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
 // A file that cannot be written fails the run with exit code 1, as a file
 // of any command does; the tune stays as it was.
@@ -198,7 +288,8 @@ TEST(BookCommands, BadInputEndsWithAClearMessage) {
       {{"--check", "TUNE", "--svg", "A.svg"}, 2, "--check does not know the option --svg"},
       {{"--repair", "TUNE", "OUT.asc"},
        2,
-       "must be a file name of the working folder that ends in .exp"},
+       "OUT.asc: --repair writes a music file, whose name ends in .exp"},
+      {{"--repair", "TUNE", "../OUT.exp"}, 2, "is not a file name in the working folder"},
       {{"--repair", "TUNE", "A.exp", "B.exp"}, 2, "--repair takes one tune, not also B.exp"},
       {{"--cut", "TUNE", "--paper", "a5"}, 2, "--paper a5 is not"},
   };

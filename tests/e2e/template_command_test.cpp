@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -253,6 +254,41 @@ TEST(TemplateCommand, ALongTemplateRunsOnOverSheetsWithJoins) {
   for (int bar = 1; bar <= 10; ++bar)
     EXPECT_NE(text.find(std::to_string(bar) + "\n"), std::string::npos) << bar;
   EXPECT_NE(text.find("Organ: Five keys"), std::string::npos);
+}
+
+// The words of the sheets' labels and scales, as the PDF tools read them,
+// inside the printable area (10 mm from every edge) on every paper.
+TEST(TemplateCommand, TheScalesLabelsEndInsideThePrintableArea) {
+  ASSERT_TRUE(HaveTool("pdftotext")) << "poppler-utils is needed (make deps)";
+  struct Paper {
+    const char* name;
+    double width, height;  // mm
+  };
+  const Paper papers[] = {{"a4", 210, 297}, {"letter", 215.9, 279.4}, {"a3", 297, 420}};
+  const double point = 72 / 25.4, margin = 10 * point, spare = 0.01;
+  for (const Paper& paper : papers) {
+    TempFolder folder;
+    WithSmallOrgan(folder, 1);
+    auto run = RunProgramRaw(folder, {"--template", "TUNE", "--paper", paper.name});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string words =
+        Output("pdftotext -bbox '" + (folder.work / "TUNE.pdf").string() + "' -");
+    int scales = 0;
+    for (size_t at = words.find("<word "); at != std::string::npos;
+         at = words.find("<word ", at + 1)) {
+      const std::string word = words.substr(at, words.find("</word>", at) - at);
+      const std::string text = word.substr(word.find('>') + 1);
+      if (text != "mm" && text != "50" && text != "feed") continue;
+      auto number = [&](const char* name) {
+        return std::atof(word.c_str() + word.find(name) + std::strlen(name) + 2);
+      };
+      scales += text == "mm";
+      EXPECT_GE(number("xMin"), margin - spare) << paper.name << " " << text;
+      EXPECT_LE(number("xMax"), paper.width * point - margin + spare) << paper.name << " " << text;
+      EXPECT_LE(number("yMax"), paper.height * point - margin + spare) << paper.name << " " << text;
+    }
+    EXPECT_EQ(scales, 2) << paper.name;  // across and along on the one sheet
+  }
 }
 
 TEST(TemplateCommand, TheCairoModuleIsLoadedOnlyForAPdf) {

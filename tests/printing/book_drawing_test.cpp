@@ -127,11 +127,142 @@ TEST(CutDrawing, RoundedEndsAndRoundPunchMarks) {
   EXPECT_DOUBLE_EQ(BoxOf(hole).x0, 32);
   EXPECT_DOUBLE_EQ(BoxOf(hole).x1, 34);
   d = printing::BuildCutDrawing(Figures(100, config::HoleShape::Round), Music(1), kInput);
-  ASSERT_EQ(d.circles.size(), 3u * 4 * 2);  // a punch mark a column
-  EXPECT_DOUBLE_EQ(d.circles[0].x, 32.5);
+  // Holes of 2 mm, shorter than the mark of 3: one mark in the middle of each.
+  ASSERT_EQ(d.circles.size(), 3u * 4);
+  EXPECT_DOUBLE_EQ(d.circles[0].x, 33);
   EXPECT_DOUBLE_EQ(d.circles[0].y, 5);
   EXPECT_DOUBLE_EQ(d.circles[0].r, 1.5);
 }
+
+// A held note punched round: a row of marks of the hole's width that keep
+// the least gap of card between them and the slot's bridges, the first
+// opening with the hole and the last closing with it.
+struct RoundCase {
+  const char* name;
+  int columns;  // held from column 0, 1 mm each
+  double minGap;
+  int marks;
+};
+
+class RoundMarks : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundMarks, ARowThatKeepsTheGapsAndTheBridges) {
+  const RoundCase& k = GetParam();
+  config::BookProfile p;
+  p.Width = Given(10);
+  p.FirstTrack = Given(5);
+  p.TrackPitch = Given(5);
+  p.HoleWidth = Given(3);
+  p.ColumnLength = Given(1);
+  p.MaxSlot = Given(20);
+  p.Bridge = Given(2);
+  p.MinGap = Given(k.minGap);
+  p.Shape = config::HoleShape::Round;
+  p.ShapeGiven = true;
+  config::OrganConfig c;
+  config::SetPrinterDefaults(c);
+  c.KeyplateHoles = 1;
+  const BookGeometry g = printing::ResolveBookGeometry(p, c, 1, printing::BookUnits{});
+  BookMusic m;
+  m.BarTicks.assign(2, 7);
+  m.Holes.assign(96, " ");
+  for (int j = 0; j < k.columns; ++j) m.Holes[j] = "0";
+  const std::vector<printing::Slot> slots = printing::FindSlots(g, m);
+  ASSERT_EQ(slots.size(), 1u);
+  const Drawing d = printing::BuildCutDrawing(g, m, {"Held", {}});
+  ASSERT_EQ(static_cast<int>(d.circles.size()), k.marks);
+  const double lead = printing::kLeadMm, r = 1.5;
+  for (size_t i = 0; i < d.circles.size(); ++i) {
+    const auto& mark = d.circles[i];
+    EXPECT_DOUBLE_EQ(mark.r, r);
+    EXPECT_DOUBLE_EQ(mark.y, 5);
+    if (i > 0) {
+      EXPECT_GE(mark.x - d.circles[i - 1].x, 3 + k.minGap - 1e-9) << i;
+    }
+    // Inside one piece of the slot: no mark crosses a bridge.
+    if (k.columns >= 3) {
+      const auto& pieces = slots[0].Pieces;
+      EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(),
+                              [&](const printing::Piece& piece) {
+                                return mark.x - r >= lead + piece.Start - 1e-9 &&
+                                       mark.x + r <= lead + piece.End + 1e-9;
+                              }))
+          << "mark " << i << " at " << mark.x;
+    }
+  }
+  if (k.columns >= 3) {
+    EXPECT_DOUBLE_EQ(d.circles.front().x - r, lead);  // opens with the note
+    if (k.marks > 1) {
+      EXPECT_DOUBLE_EQ(d.circles.back().x + r, lead + k.columns);
+    }
+  } else {
+    EXPECT_DOUBLE_EQ(d.circles[0].x, lead + k.columns / 2.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Held, RoundMarks,
+    ::testing::Values(RoundCase{"OneColumnUnderTheMark", 1, 2, 1},
+                      RoundCase{"OneMarkLong", 3, 2, 1}, RoundCase{"JustShortOfTwoMarks", 7, 2, 1},
+                      RoundCase{"TwoMarksTheLeastGapApart", 8, 2, 2},
+                      RoundCase{"ALongerRowSpreadEvenly", 19, 2, 4},
+                      RoundCase{"ASlotWithTwoBridges", 45, 2, 9}, RoundCase{"AWiderGap", 19, 5, 3}),
+    [](const ::testing::TestParamInfo<RoundCase>& info) { return std::string(info.param.name); });
+
+// The track names in the lead: between the title and the first hole,
+// every hole of the first column on, names of 20 characters; for a book
+// that starts on the left they end before the first hole (by their right
+// end, whatever the font), for one that starts on the right they begin
+// after the last.
+struct LabelCase {
+  const char* name;
+  config::HoleShape shape;
+  config::MusicStart start;
+  double firstCut;  // where the holes of the first column begin (or end, on the right)
+};
+
+class TrackLabels : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(TrackLabels, StayBetweenTheTitleAndTheFirstHole) {
+  const LabelCase& k = GetParam();
+  const BookGeometry g = Figures(100, k.shape, k.start);
+  BookMusic m;
+  m.BarTicks.assign(1, 7);
+  m.Holes.assign(48, "   ");
+  m.Holes[0] = "000";
+  const printing::CutInput input{"Galop",
+                                 {"", "Snare drum and block", "Bass drum with cymbal", "C5"}};
+  const Drawing d = printing::BuildCutDrawing(g, m, input);
+  const bool right = k.start == config::MusicStart::Right;
+  const double titleEdge = right ? 100 - 6 - 0.93 * 2 : 6 + 2 + 0.24 * 2;
+  int names = 0;
+  for (const auto& t : d.texts) {
+    if (t.angle != 0 || t.utf8.find(' ') == std::string::npos) continue;  // the title, bar numbers
+    ++names;
+    EXPECT_EQ(t.alignRight, !right) << t.utf8;
+    if (right) {
+      EXPECT_GE(t.x, k.firstCut + 1 - 1e-9) << t.utf8;
+      EXPECT_LE(t.x + 0.42 * t.size * t.utf8.size(), titleEdge) << t.utf8;
+    } else {
+      EXPECT_LE(t.x, k.firstCut - 1 + 1e-9) << t.utf8;
+      EXPECT_GE(t.x - 0.42 * t.size * t.utf8.size(), titleEdge) << t.utf8;
+    }
+    // No larger than the track pitch lets them be, and readable.
+    EXPECT_LE(t.size, 2.5);
+    EXPECT_GE(t.size, 0.8) << t.utf8;
+  }
+  EXPECT_EQ(names, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lead, TrackLabels,
+    ::testing::Values(
+        LabelCase{"SlotsOnTheLeft", config::HoleShape::Rectangle, config::MusicStart::Left, 30},
+        // A mark of 3 mm on a column of 1 mm reaches 1 mm into the lead.
+        LabelCase{"RoundMarksOnTheLeft", config::HoleShape::Round, config::MusicStart::Left, 29},
+        LabelCase{"SlotsOnTheRight", config::HoleShape::Rectangle, config::MusicStart::Right, 70},
+        LabelCase{"RoundMarksOnTheRight", config::HoleShape::Round, config::MusicStart::Right, 71}),
+    [](const ::testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
 
 int CutHoles(const Drawing& d) {
   int n = 0;
@@ -186,7 +317,8 @@ Arc ArcOf(const platform::cut::Vertex& a, const platform::cut::Vertex& b) {
 
 // Track 2 held over four bars with no bridge (a slot of 192 mm on pages of
 // 50 mm): no place within a bed of 70 mm is clear of it, so every cut splits
-// it; the parts of every shape laid end to end are the whole hole.
+// it; the parts laid end to end are the whole hole. A round note is a row
+// of marks with card between them, which a cut passes between.
 TEST(CutDrawing, PiecesForTheBedSplitAHoleThatNoPlaceSpares) {
   for (config::HoleShape shape :
        {config::HoleShape::Rectangle, config::HoleShape::Rounded, config::HoleShape::Round}) {
@@ -204,18 +336,21 @@ TEST(CutDrawing, PiecesForTheBedSplitAHoleThatNoPlaceSpares) {
         printing::SplitForBed(whole, g, printing::LayOut(g, m), {70, 30}, pieces, bed, error))
         << error;
     const bool round = shape == config::HoleShape::Round;
-    // Cut at the folds of 50, 100, 150 and 200 mm; round marks of 3 mm a
-    // millimetre apart leave no fold clear of their edges, and the cuts fall
-    // at the bed's end, through three marks each.
+    if (round) {
+      // A held round note is a row of marks with card between them: the cuts
+      // go between marks, and every mark stays whole.
+      EXPECT_TRUE(bed.SplitCuts.empty());
+      EXPECT_EQ(pieces.circles.size(), whole.circles.size());
+      continue;
+    }
+    // Cut at the folds of 50, 100, 150 and 200 mm.
     std::vector<double> cuts = {0};
     for (const auto& cut : bed.SplitCuts) {
-      EXPECT_EQ(cut.Holes, round ? 3 : 1);
-      if (!round) {
-        EXPECT_DOUBLE_EQ(cut.X, 50.0 * static_cast<double>(cuts.size()));
-      }
+      EXPECT_EQ(cut.Holes, 1);
+      EXPECT_DOUBLE_EQ(cut.X, 50.0 * static_cast<double>(cuts.size()));
       cuts.push_back(cut.X);
     }
-    ASSERT_EQ(bed.SplitCuts.size(), round ? 3u : 4u);
+    ASSERT_EQ(bed.SplitCuts.size(), 4u);
     EXPECT_EQ(bed.Count, static_cast<int>(cuts.size()));
     cuts.push_back(1e9);  // the last piece's holes stay where they are along it
     // Every part, back at its place along the book: from 30 to 222 mm.
@@ -225,35 +360,21 @@ TEST(CutDrawing, PiecesForTheBedSplitAHoleThatNoPlaceSpares) {
       const Box b = BoxOf(p);
       if (p.layer != Layer::Cut || b.y1 - b.y0 > 5) continue;
       const int k = static_cast<int>(b.y0 / 30);
-      if (!round) {  // a mark's part has corners on its circle, not at its box
-        EXPECT_NEAR(b.y0 - 30 * k, 8.5, 1e-9);
-        EXPECT_NEAR(b.x0 + cuts[k], lastEnd, 1e-9) << "part " << parts;
-      }
+      EXPECT_NEAR(b.y0 - 30 * k, 8.5, 1e-9);
+      EXPECT_NEAR(b.x0 + cuts[k], lastEnd, 1e-9) << "part " << parts;
       lastEnd = b.x1 + cuts[k];
       length += b.x1 - b.x0;
       ++parts;
       for (size_t i = 0; i < p.points.size(); ++i) {
         if (p.points[i].bulge == 0) continue;
-        // An arc keeps its circle: a mark's, or a rounded end's of 1.5 mm.
+        // An arc keeps its circle: a rounded end's of 1.5 mm.
         const Arc arc = ArcOf(p.points[i], p.points[(i + 1) % p.points.size()]);
         EXPECT_NEAR(arc.r, 1.5, 1e-9);
-        if (round) {
-          EXPECT_NEAR(arc.y, 10 + 30 * k, 1e-9);
-          const double along = arc.x + cuts[k] - 30.5;
-          EXPECT_NEAR(along, std::round(along), 1e-9);
-        }
       }
     }
-    if (round) {
-      // The parts of a mark add up to the mark: 192 marks of 3 mm in all.
-      for (const auto& c : pieces.circles) length += 2 * c.r;
-      EXPECT_EQ(parts, 3 * 2 * 3);
-      EXPECT_NEAR(length, 192 * 3, 1e-9);
-    } else {
-      EXPECT_EQ(parts, 5);
-      EXPECT_NEAR(length, 192, 1e-9);
-      EXPECT_NEAR(lastEnd, 222, 1e-9);
-    }
+    EXPECT_EQ(parts, 5);
+    EXPECT_NEAR(length, 192, 1e-9);
+    EXPECT_NEAR(lastEnd, 222, 1e-9);
     for (const Path& p : pieces.paths) {
       if (p.layer == Layer::Cut) {
         EXPECT_LE(BoxOf(p).x1, 70 + 1e-9);

@@ -31,14 +31,17 @@ struct Circle {
   double x = 0, y = 0, r = 0;
 };
 
-// UTF-8, from the left end of its baseline, turned by angle degrees
-// anticlockwise as the sheet is seen.
+// UTF-8, from the left end of its baseline (or its right end), turned by
+// angle degrees anticlockwise as the sheet is seen.
 struct Text {
   Layer layer = Layer::Text;
   double x = 0, y = 0;
   double size = 3;  // height of the letters
   double angle = 0;
   std::string utf8;
+  // Placed by the right end, so that it ends where it should in whatever
+  // font the file is shown or cut with.
+  bool alignRight = false;
 };
 
 struct Drawing {

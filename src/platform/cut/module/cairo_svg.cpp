@@ -110,7 +110,13 @@ extern "C" int TunewerkWriteSvg(const Drawing* drawing, TunewerkCutSink sink, vo
     cairo_set_font_size(cr, t.size);
     cairo_translate(cr, t.x, t.y);
     cairo_rotate(cr, -t.angle * M_PI / 180);
-    cairo_move_to(cr, 0, 0);
+    double x = 0;
+    if (t.alignRight) {
+      cairo_text_extents_t extents;
+      cairo_text_extents(cr, t.utf8.c_str(), &extents);
+      x = -extents.x_advance;
+    }
+    cairo_move_to(cr, x, 0);
     cairo_show_text(cr, t.utf8.c_str());
     cairo_restore(cr);
   }

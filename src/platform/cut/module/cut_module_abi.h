@@ -9,7 +9,7 @@
 
 // Raised whenever Drawing or an entry point changes, so that a module left
 // from another build is refused rather than misread.
-constexpr int kCutModuleVersion = 1;
+constexpr int kCutModuleVersion = 2;
 
 extern "C" {
 typedef void (*TunewerkCutSink)(void* context, const unsigned char* bytes, size_t count);

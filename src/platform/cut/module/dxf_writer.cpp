@@ -154,10 +154,12 @@ extern "C" int TunewerkWriteDxf(const Drawing* drawing, TunewerkCutSink sink, vo
   for (const auto& c : drawing->circles)
     dxf.writeCircle(dw, DL_CircleData(c.x, Y(c.y), 0, c.r),
                     DL_Attributes(LayerName(c.layer), 256, -1, "BYLAYER", 1.0));
+  // A text placed by its right end has that end as its alignment point
+  // (horizontal justification 2), which the reader's font measures from.
   for (const auto& t : drawing->texts)
     dxf.writeText(dw,
-                  DL_TextData(t.x, Y(t.y), 0, t.x, Y(t.y), 0, t.size, 1.0, 0, 0, 0, DxfText(t.utf8),
-                              "standard", t.angle * M_PI / 180),
+                  DL_TextData(t.x, Y(t.y), 0, t.x, Y(t.y), 0, t.size, 1.0, 0, t.alignRight ? 2 : 0,
+                              0, DxfText(t.utf8), "standard", t.angle * M_PI / 180),
                   DL_Attributes(LayerName(t.layer), 256, -1, "BYLAYER", 1.0));
   dw.sectionEnd();
 
