@@ -18,6 +18,13 @@ constexpr const char* kBadProfile =
     "[control 1]\nrole = register\nname = Trumpet\nprogram = 56\n[midi]\nchannel = 99\ncolour = "
     "red\n";
 
+// A [voice] of `count` unknown keys, colour0 to colour(count - 1), from line 2.
+std::string UnknownKeys(int count) {
+  std::string text = "[voice]\n";
+  for (int i = 0; i < count; ++i) text += "colour" + std::to_string(i) + " = red\n";
+  return text;
+}
+
 TEST(OrganProfile, StartUpShowsEachProblemInARedBoxThenGoesOn) {
   TempFolder folder;
   WithDemoOrgan(folder);
@@ -62,9 +69,7 @@ TEST(OrganProfile, AProblemTooLongForOneRowTakesTwo) {
 TEST(OrganProfile, ManyProblemsTakeFiveBoxesAndACount) {
   TempFolder folder;
   WithDemoOrgan(folder);
-  std::string text = "[voice]\n";
-  for (int i = 0; i < 40; ++i) text += "colour" + std::to_string(i) + " = red\n";
-  folder.Write("TUNEWERK.INI", text);
+  folder.Write("TUNEWERK.INI", UnknownKeys(40));
   std::vector<std::string> script = {"key x"};
   for (int i = 0; i < 6; ++i) script.push_back("key x");  // the start, then five boxes
   script.push_back(DumpLine(folder, "count"));
@@ -192,9 +197,7 @@ TEST(OrganProfile, ControlBytesOfTheFileNeverReachTheTerminal) {
 TEST(OrganProfile, ACommandNamesTwentyProblemsThenCountsTheRest) {
   TempFolder folder;
   WithDemoTune(folder);
-  std::string text = "[voice]\n";
-  for (int i = 0; i < 30; ++i) text += "colour" + std::to_string(i) + " = red\n";
-  folder.Write("TUNEWERK.INI", text);
+  folder.Write("TUNEWERK.INI", UnknownKeys(30));
   auto run = RunProgramRaw(folder, {"--export-midi", "ODETOJOY"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::string expected;
