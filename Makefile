@@ -116,26 +116,40 @@ uninstall:
 	  rmdir -- "$$root/share/tunewerk/$$d" 2>/dev/null; done; \
 	rmdir -- "$$root/share/tunewerk/demo" "$$root/share/tunewerk" 2>/dev/null; true
 
-# Builds every harness; with SECONDS=N also runs each for N seconds (or until
-# RUNS=M executions, when given), one after another, and prints its
-# executions and crashes. New inputs go to the build
-# folder's corpus; the seeds in fuzz/corpus are only read. Crash inputs are
-# kept in $(FUZZ_BUILD)/crashes/NAME/.
+# Builds every harness and runs each one after another: over its seeds in
+# fuzz/corpus/NAME only, or with SECONDS=N fuzzing for N seconds (or until
+# RUNS=M executions, when given), and prints its executions and crashes.
+# The recipe fails when a harness has no seeds, cannot run, runs no input,
+# or finds a crash (or a timeout, a leak, an input that takes too much
+# memory). New inputs go to the build folder's corpus; the seeds are only
+# read (fuzz/make_seeds.py writes those it can make). Crash inputs are kept in
+# $(FUZZ_BUILD)/crashes/NAME/.
 fuzz: fuzz-deps
 	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@if [ -n "$(SECONDS)" ]; then \
-	  failed=0; \
-	  for f in $(FUZZERS); do \
-	    mkdir -p $(FUZZ_BUILD)/corpus/$$f $(FUZZ_BUILD)/crashes/$$f; \
-	    nice $(FUZZ_BUILD)/fuzz_$$f -max_total_time=$(SECONDS) $(if $(RUNS),-runs=$(RUNS)) \
-	      -print_final_stats=1 -timeout=10 \
-	      -rss_limit_mb=4096 -artifact_prefix=$(FUZZ_BUILD)/crashes/$$f/ \
-	      $(FUZZ_BUILD)/corpus/$$f fuzz/corpus/$$f > $(FUZZ_BUILD)/$$f.log 2>&1; \
-	    runs=$$(sed -n 's/^stat::number_of_executed_units: *//p' $(FUZZ_BUILD)/$$f.log | tail -1); \
-	    crashes=$$(ls $(FUZZ_BUILD)/crashes/$$f | wc -l); \
-	    echo "$$f: $${runs:-0} executions, $$crashes crashes (log: $(FUZZ_BUILD)/$$f.log)"; \
-	    [ "$$crashes" -eq 0 ] || failed=1; \
-	  done; \
-	  exit $$failed; \
-	fi
+	@failed=0; \
+	for f in $(FUZZERS); do \
+	  log=$(FUZZ_BUILD)/$$f.log; \
+	  if [ -z "$$(ls -A fuzz/corpus/$$f 2>/dev/null)" ]; then \
+	    echo "$$f: FAILED: no seeds in fuzz/corpus/$$f"; failed=1; continue; \
+	  fi; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$f $(FUZZ_BUILD)/crashes/$$f; \
+	  if [ -n "$(SECONDS)" ]; then \
+	    how="-max_total_time=$(SECONDS) $(if $(RUNS),-runs=$(RUNS))"; \
+	    dirs="$(FUZZ_BUILD)/corpus/$$f fuzz/corpus/$$f"; \
+	  else \
+	    how="-runs=0"; dirs="fuzz/corpus/$$f"; \
+	  fi; \
+	  nice $(FUZZ_BUILD)/fuzz_$$f $$how -print_final_stats=1 -timeout=10 \
+	    -rss_limit_mb=4096 -artifact_prefix=$(FUZZ_BUILD)/crashes/$$f/ $$dirs > $$log 2>&1; \
+	  status=$$?; \
+	  runs=$$(sed -n 's/^stat::number_of_executed_units: *//p' $$log | tail -1); \
+	  crashes=$$(grep -c "Test unit written to" $$log); \
+	  echo "$$f: $${runs:-0} executions, $$crashes crashes (log: $$log)"; \
+	  if [ $$status -ne 0 ] || [ "$${runs:-0}" -eq 0 ]; then \
+	    echo "$$f: FAILED: exit status $$status"; \
+	    grep -m 3 -E "^(==[0-9]+==)?ERROR|^SUMMARY|^fuzz: |Test unit written to" $$log; \
+	    failed=1; \
+	  fi; \
+	done; \
+	exit $$failed

@@ -2,16 +2,13 @@
 // decoded by the pacing organ), and written by --compress from a music file
 // on an organ whose TUNEWERK.CON comes from the input too. The first byte
 // chooses the path and the organ.
-#include <stdlib.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "files/picker.h"
+#include "fuzz_support.h"
 #include "organ/compressed_file.h"
 #include "organ/organ_commands.h"
 #include "platform/dos_files.h"
@@ -24,30 +21,21 @@
 
 namespace {
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tunewerk-fuzz-XXXXXX").string();
-    return std::string(mkdtemp(pattern.data()));
-  }();
-  return folder;
-}
-
 void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
-  std::ofstream(Folder() + "/" + name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  fuzzing::WriteFile(fuzzing::WorkFolder() / name,
+                     std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
+// An empty working folder on the shared sandbox (in memory where the system
+// has a RAM disc: --compress syncs the file it writes).
 void FreshRun() {
-  platform::StartHeadlessForTest({"key a", "key b"});
-  platform::SetWorkingFolder(Folder());
+  fuzzing::FreshRun({"key a", "key b"});
   platform::MutableOptions().organPort = "/dev/null";
   platform::InitGraph();
   config::ResetConfig();
   config::ResetDerived();
   tune::ResetBarStore();
   tune::ResetTuneHeader();
-  tune::ClearWorkBar();
   files::ResetPickers();
 }
 

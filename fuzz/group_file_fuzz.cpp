@@ -2,17 +2,15 @@
 // player and changed by the group editor (insert and delete at the content
 // cursor), with two compressed tunes in the working folder. Names from the
 // group's lines must never reach a file outside the working folder.
-#include <stdlib.h>
-
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "files/picker.h"
+#include "fuzz_support.h"
 #include "organ/groups.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
@@ -23,24 +21,15 @@
 
 namespace {
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tunewerk-fuzz-XXXXXX").string();
-    std::string root = mkdtemp(pattern.data());
-    std::filesystem::create_directories(root + "/work");
-    return root + "/work";
-  }();
-  return folder;
-}
-
 void Write(const std::string& name, const std::string& bytes) {
-  std::ofstream(Folder() + "/" + name, std::ios::binary) << bytes;
+  fuzzing::WriteFile(fuzzing::WorkFolder() / name, bytes);
 }
 
 void FreshRun(const std::vector<std::string>& script) {
   platform::StartHeadlessForTest(script);
-  platform::SetWorkingFolder(Folder());
+  // On the shared sandbox, in memory where the system has a RAM disc: the
+  // group editor's saves sync every file they write.
+  platform::SetWorkingFolder(fuzzing::WorkFolder().string());
   platform::MutableOptions().organPort = "/dev/null";
   platform::InitGraph();
   config::ResetConfig();
@@ -67,6 +56,7 @@ void Run(const std::vector<std::string>& script, void (*operation)()) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string group(reinterpret_cast<const char*>(data), size);
+  fuzzing::EmptyFolder(fuzzing::WorkFolder());  // nothing left from an earlier input
   Write("A.asc", std::string("\x07\x01\x00\x07\x00\x01", 6));
   Write("B.asc", std::string("\x0A\x00\x02", 3));
   Write("TEMPDIRA", "A       .ASC\r\nB       .ASC\r\n");

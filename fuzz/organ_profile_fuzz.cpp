@@ -1,8 +1,10 @@
 // Fuzzing TUNEWERK.INI: any text reads into a profile whose every value lies
-// within its range, each problem names a line of the text, and --info's
-// describer takes the same text.
+// within its range, each problem names a line of the text, --info's
+// describer takes the same text, and no control byte of it reaches the
+// terminal.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "config/organ_profile.h"
@@ -35,5 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto allProblems = config::ReadOrganProfile(text, config::kProfileControls, all);
   const shell::FileInfo info = shell::DescribeProfile(text, shell::Organ{});
   if (info.Problems.size() != allProblems.size()) std::abort();
+  // What goes to the terminal holds no control byte of the file, and a
+  // command writes at most its twenty problems and the count of the rest.
+  const auto shown = config::CommandProblemLines(problems);
+  if (shown.size() > config::kCommandProblemLines + 1) std::abort();
+  auto printable = [](const std::string& line) {
+    for (char c : line)
+      if (static_cast<unsigned char>(c) < 32 || c == 127) return false;
+    return true;
+  };
+  for (const std::string& line : shown)
+    if (!printable(line)) std::abort();
+  for (const std::string& line : info.Problems)
+    if (!printable(line)) std::abort();
   return 0;
 }

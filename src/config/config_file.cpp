@@ -42,8 +42,8 @@ std::string LoadOrganForCommand() {
     return std::string(kConfigFileName) +
            " marks no note or control of the organ as used; set it up with tunewerk setup";
   // The profile's problems are named and the command goes on with the defaults for them.
-  for (const ProfileProblem& problem : LoadOrganProfile())
-    std::fprintf(stderr, "tunewerk: %s\n", ProblemText(problem).c_str());
+  for (const std::string& line : CommandProblemLines(LoadOrganProfile()))
+    std::fprintf(stderr, "tunewerk: %s\n", line.c_str());
   return {};
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "config/derived.h"
+#include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "screen/messages.h"
 
@@ -153,8 +154,8 @@ struct Reading {
   std::vector<ProfileProblem> problems;
   std::set<std::pair<std::string, std::string>> keysSeen;
   std::set<std::string> sectionsSeen;
-  std::set<int> sectionLinesSkipped;              // heads of sections whose keys are ignored
-  std::vector<std::pair<int, int>> skippedLines;  // first and last line of each such section
+  std::set<int> sectionLinesSkipped;  // heads of sections whose keys are ignored
+  std::vector<bool> skippedLines;     // by line number: the lines of such sections
 };
 
 void Problem(Reading& r, std::string text) {
@@ -236,8 +237,16 @@ void ControlKey(Reading& r, ControlProfile& c, int n, const std::string& key,
 
 void VoiceKey(Reading& r, VoiceProfile& v, const std::string& key, std::string_view value) {
   if (key == "soundfont") {
+    // A file name, as the file layer takes names: a control character in it
+    // would reach the terminal in every message that names the soundfont.
+    const bool control = std::any_of(value.begin(), value.end(), [](char ch) {
+      return static_cast<unsigned char>(ch) < 32 || ch == 127;
+    });
     if (value.empty())
       Problem(r, "soundfont is empty in [voice]");
+    else if (control)
+      Problem(r, "soundfont `" + std::string(value) +
+                     "` holds a control character, which no file name may, in [voice]");
     else
       v.Soundfont = std::string(value);
   } else if (key == "program") {
@@ -310,8 +319,7 @@ int Handle(void* user, const char* sectionText, const char* nameText, const char
   const std::string section = Lower(Trim(sectionText));
   const std::string key = Lower(Trim(nameText));
   const std::string_view value = Trim(valueText);
-  for (const auto& [first, last] : r.skippedLines)
-    if (r.line >= first && r.line <= last) return 1;
+  if (static_cast<size_t>(r.line) < r.skippedLines.size() && r.skippedLines[r.line]) return 1;
   if (!r.keysSeen.insert({section, key}).second) {
     Problem(r, "`" + key + "` is given twice in [" + section + "]: this line is ignored");
     return 1;
@@ -400,18 +408,19 @@ std::vector<ProfileProblem> ReadOrganProfile(std::string_view text, int usedCont
   r.problems.clear();
 
   // The lines whose keys are ignored: from a refused head to the next head.
-  int line = 0, from = 0;
-  for (size_t pos = 0; pos <= text.size(); ++line) {
+  // Marked line by line, so that each key asks once however many sections
+  // were refused.
+  r.skippedLines.push_back(false);  // no line 0
+  bool skipping = false;
+  for (size_t pos = 0; pos <= text.size();) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view s = Trim(text.substr(pos, end - pos));
-    if (!s.empty() && s.front() == '[') {
-      if (from) r.skippedLines.push_back({from, line});
-      from = r.sectionLinesSkipped.count(line + 1) ? line + 1 : 0;
-    }
+    if (!s.empty() && s.front() == '[')
+      skipping = r.sectionLinesSkipped.count(static_cast<int>(r.skippedLines.size())) > 0;
+    r.skippedLines.push_back(skipping);
     pos = end + 1;
   }
-  if (from) r.skippedLines.push_back({from, line});
 
   ini_allow_multiline = false;  // one line a value: an indented line is not a continuation
   ini_parse_stream(ReadLine, &r, Handle, &r);
@@ -435,6 +444,9 @@ std::vector<ProfileProblem> LoadOrganProfile() {
   platform::OpenRead(file, kProfileFileName);
   const int code = platform::TakeIoCode();
   if (code == 2) return {};  // no profile: every default holds
+  // A file past the limit is not read at all: its lines would be problems
+  // by the hundred thousand in every command.
+  if (code == 8) return {{0, OversizeProfileText()}};
   if (code) return {{0, screen::IoErrorText(code)}};
   std::string text(file.buffer.begin(), file.buffer.end());
   platform::Close(file);
@@ -446,6 +458,25 @@ std::string ProblemText(const ProfileProblem& problem) {
   if (problem.Line == 0) return std::string(kProfileFileName) + ": " + problem.Text;
   return std::string(kProfileFileName) + " line " + std::to_string(problem.Line) + ": " +
          problem.Text;
+}
+
+std::string OversizeProfileText() {
+  return "not an organ profile: it is larger than " +
+         std::to_string(platform::ReadLimitFor(kProfileFileName) / platform::kMiB) + " MiB";
+}
+
+std::string MoreProblemsText(size_t more) {
+  return std::string(kProfileFileName) + ": " + std::to_string(more) + " more problem" +
+         (more == 1 ? "" : "s") + "; tunewerk --info " + kProfileFileName + " lists them all";
+}
+
+std::vector<std::string> CommandProblemLines(const std::vector<ProfileProblem>& problems) {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < problems.size() && i < kCommandProblemLines; ++i)
+    lines.push_back(platform::Utf8Of(ProblemText(problems[i])));
+  if (problems.size() > kCommandProblemLines)
+    lines.push_back(MoreProblemsText(problems.size() - kCommandProblemLines));
+  return lines;
 }
 
 int MidiNoteOfPosition(int keyFramePosition, const MidiProfile& midi) {

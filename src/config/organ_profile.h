@@ -122,8 +122,27 @@ std::vector<ProfileProblem> ReadOrganProfile(std::string_view text, int usedCont
 // ProblemText gives it; a file that cannot be read is one problem of line 0.
 std::vector<ProfileProblem> LoadOrganProfile();
 
-// "TUNEWERK.INI line 7: ..." (without "line" for line 0).
+// "TUNEWERK.INI line 7: ..." (without "line" for line 0), in the PC
+// character set as the file's bytes are: the screens show it as it is.
 std::string ProblemText(const ProfileProblem& problem);
+
+// The one problem of a file too large to be a profile (more than its read
+// limit, 1 MiB): "not an organ profile: it is larger than 1 MiB".
+std::string OversizeProfileText();
+
+// "TUNEWERK.INI: 35 more problems; tunewerk --info TUNEWERK.INI lists them
+// all", for a list of problems shown only in part.
+std::string MoreProblemsText(size_t more);
+
+// A command without the screens writes at most this many problems, then the
+// count of the rest.
+constexpr size_t kCommandProblemLines = 20;
+
+// The problems as a command writes them on standard error, one a line
+// without "tunewerk: ": ProblemText of the first kCommandProblemLines, then
+// MoreProblemsText. UTF-8, every byte shown as its PC character, as titles
+// are: a control byte of the file never reaches the terminal as itself.
+std::vector<std::string> CommandProblemLines(const std::vector<ProfileProblem>& problems);
 
 // The MIDI note of a key-frame note position (0 to 143): middle C at
 // position 41, a semitone lower each position down. May fall outside 0 to

@@ -84,7 +84,8 @@ bool MatchesPattern(std::string_view pattern, std::string_view name);
 // is far above what a real file of its kind holds (in brackets):
 //   TUNEWERK.CON (360), Midiconv.set (249), group files .GRP (51 lines): 64 KiB
 //   music files .exp and TempFile.x (230,785), compressed files .asc
-//   (245,760), the list files TEMPDIRE, TEMPDIRA, TEMPDIRG (14,000): 1 MiB
+//   (245,760), the list files TEMPDIRE, TEMPDIRA, TEMPDIRG (14,000), organ
+//   profiles .ini (the demo's TUNEWERK.INI: 550): 1 MiB
 //   documents .doc (TUNEWERK.doc: 56 KB): 4 MiB
 //   MIDI files .mid and anything else: 16 MiB
 long long ReadLimitFor(std::string_view name);

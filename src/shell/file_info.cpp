@@ -93,8 +93,11 @@ int InfoCommand(const std::vector<std::string>& args) {
   std::string path;
   // A music file is read by its front, however long it is.
   long long fileSize = 0;
-  if (const int code = platform::ReadCommandLineFile(name, bytes, path, &fileSize))
+  if (const int code = platform::ReadCommandLineFile(name, bytes, path, &fileSize)) {
+    if (code == 8 && KindOf(name, bytes) == Kind::kProfile)
+      return Fail(name + ": " + config::OversizeProfileText());
     return Fail(name + ": " + screen::IoErrorText(code));
+  }
 
   const int tickMs = platform::GetOptions().organTickMs;
   FileInfo info;

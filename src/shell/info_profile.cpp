@@ -6,6 +6,7 @@
 
 #include "config/derived.h"
 #include "config/organ_profile.h"
+#include "platform/cp437.h"
 #include "printing/book_geometry.h"
 #include "printing/book_in_force.h"
 #include "shell/file_info.h"
@@ -110,9 +111,12 @@ FileInfo DescribeProfile(std::string_view text, const Organ& organ) {
       info.Lines.push_back("  " + line);
   }
 
+  // The file's bytes in a problem are shown as the screens show them: a
+  // control byte never goes to the terminal as itself.
   for (const config::ProfileProblem& problem : problems)
     info.Problems.push_back(
-        problem.Line ? "line " + std::to_string(problem.Line) + ": " + problem.Text : problem.Text);
+        platform::Utf8Of(problem.Line ? "line " + std::to_string(problem.Line) + ": " + problem.Text
+                                      : problem.Text));
   return info;
 }
 

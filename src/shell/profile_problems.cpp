@@ -39,9 +39,7 @@ void LoadProfileWithMessages() {
   for (size_t i = 0; i < problems.size() && i < kMostBoxes; ++i)
     ShowProblem(config::ProblemText(problems[i]));
   if (problems.size() > kMostBoxes) {
-    ShowProblem(std::string(config::kProfileFileName) + ": " +
-                    std::to_string(problems.size() - kMostBoxes) +
-                    " more problems; tunewerk --info TUNEWERK.INI lists them all",
+    ShowProblem(config::MoreProblemsText(problems.size() - kMostBoxes),
                 "The defaults stand for them. Press a key to continue");
   }
   if (!problems.empty()) screen::ClearTextScreen();

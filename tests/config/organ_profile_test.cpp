@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -142,7 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "without a program"},
         BadCase{"name too long", "[control 1]\nname = A name far too long for it\n", 2,
                 "name must be"},
-        BadCase{"unclosed head", "[control 1\nrole = drum\n", 1, "has no ]"}),
+        BadCase{"unclosed head", "[control 1\nrole = drum\n", 1, "has no ]"},
+        BadCase{"soundfont with a control character", "[voice]\nsoundfont = a\033[2J.sf2\n", 2,
+                "holds a control character"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& c : n)
@@ -158,6 +161,68 @@ TEST(OrganProfile, KeysOfARefusedSectionAreNotTaken) {
   Read("[control 9]\nrole = drum\n[control 2]\nrole = drum\n", p);
   EXPECT_EQ(p.Controls[1].Role, ControlRole::Drum);
   EXPECT_EQ(p.Controls[8].Role, ControlRole::Silent);
+}
+
+// Refused sections and taken ones in turn: only the keys of the refused are
+// passed over, up to the next head.
+TEST(OrganProfile, RefusedSectionsEndAtTheNextHead) {
+  OrganProfile p;
+  const auto problems = Read(
+      "[x]\nprogram = 1\n[voice]\nprogram = 3\n[y]\nprogram = 4\n[midi]\n"
+      "channel = 5\n[control 9]\nrole = drum\n[control 2]\nrole = drum\n",
+      p);
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_EQ(problems[0].Line, 1);
+  EXPECT_EQ(problems[1].Line, 5);
+  EXPECT_EQ(problems[2].Line, 9);
+  EXPECT_EQ(p.Voice.Program, 3);
+  EXPECT_EQ(p.Midi.Channel, 5);
+  EXPECT_EQ(p.Controls[1].Role, ControlRole::Drum);
+}
+
+// What a command writes of the problems: each byte as its PC character, so
+// that the file's control bytes never reach the terminal as themselves.
+struct ShownCase {
+  const char* what;
+  const char* value;  // of [voice] program
+  const char* shown;  // in the line written
+};
+
+class CommandProblemText : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(CommandProblemText, ShowsEveryByteAsItsPcCharacter) {
+  OrganProfile p;
+  const auto problems = Read(std::string("[voice]\nprogram = ") + GetParam().value + "\n", p);
+  const std::vector<std::string> lines = config::CommandProblemLines(problems);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], std::string("TUNEWERK.INI line 2: program `") + GetParam().shown +
+                          "` is not 0 to 127 in [voice]");
+  for (char ch : lines[0]) EXPECT_GE(static_cast<unsigned char>(ch), 32) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(OrganProfile, CommandProblemText,
+                         ::testing::Values(ShownCase{"TitleAndClearScreen",
+                                                     "\033]0;pwned\007\033[2J",
+                                                     "\u2190]0;pwned\u2022\u2190[2J"},
+                                           ShownCase{"Delete", "1\177", "1\u2302"},
+                                           ShownCase{"EightBitControl", "\2332J", "\u00a22J"},
+                                           ShownCase{"PcLetters", "\201ber", "\u00fcber"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(OrganProfile, ACommandWritesTwentyProblemsAndCountsTheRest) {
+  for (int bad : {20, 21, 45}) {
+    std::string text = "[voice]\n";
+    for (int i = 0; i < bad; ++i) text += "colour" + std::to_string(i) + " = red\n";
+    OrganProfile p;
+    const std::vector<std::string> lines = config::CommandProblemLines(Read(text, p));
+    ASSERT_EQ(lines.size(), bad == 20 ? 20u : 21u) << bad;
+    EXPECT_EQ(lines[19], "TUNEWERK.INI line 21: unknown key `colour19` in [voice]");
+    if (bad > 20) {
+      EXPECT_EQ(lines[20], "TUNEWERK.INI: " + std::to_string(bad - 20) + " more problem" +
+                               (bad == 21 ? "" : "s") +
+                               "; tunewerk --info TUNEWERK.INI lists them all");
+    }
+  }
 }
 
 TEST(OrganProfile, HostileTextNeverCrashes) {

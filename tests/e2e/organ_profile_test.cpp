@@ -18,6 +18,13 @@ constexpr const char* kBadProfile =
     "[control 1]\nrole = register\nname = Trumpet\nprogram = 56\n[midi]\nchannel = 99\ncolour = "
     "red\n";
 
+// A [voice] of `count` unknown keys, colour0 to colour(count - 1), from line 2.
+std::string UnknownKeys(int count) {
+  std::string text = "[voice]\n";
+  for (int i = 0; i < count; ++i) text += "colour" + std::to_string(i) + " = red\n";
+  return text;
+}
+
 TEST(OrganProfile, StartUpShowsEachProblemInARedBoxThenGoesOn) {
   TempFolder folder;
   WithDemoOrgan(folder);
@@ -62,9 +69,7 @@ TEST(OrganProfile, AProblemTooLongForOneRowTakesTwo) {
 TEST(OrganProfile, ManyProblemsTakeFiveBoxesAndACount) {
   TempFolder folder;
   WithDemoOrgan(folder);
-  std::string text = "[voice]\n";
-  for (int i = 0; i < 40; ++i) text += "colour" + std::to_string(i) + " = red\n";
-  folder.Write("TUNEWERK.INI", text);
+  folder.Write("TUNEWERK.INI", UnknownKeys(40));
   std::vector<std::string> script = {"key x"};
   for (int i = 0; i < 6; ++i) script.push_back("key x");  // the start, then five boxes
   script.push_back(DumpLine(folder, "count"));
@@ -167,6 +172,77 @@ TEST(OrganProfile, InfoNamesTheProblemsWithTheirLinesAndExitsOne) {
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("  MIDI: notes on channel 1; "), std::string::npos) << run.out;
+}
+
+// A value that would set the terminal's title and clear its screen: named
+// in the problem with each byte as its PC character, by the commands and by
+// --info, as the titles are shown.
+TEST(OrganProfile, ControlBytesOfTheFileNeverReachTheTerminal) {
+  TempFolder folder;
+  WithDemoTune(folder);
+  folder.Write("TUNEWERK.INI", "[voice]\nprogram = \033]0;pwned\007\033[2J\n");
+  const std::string shown = "program `\u2190]0;pwned\u2022\u2190[2J` is not 0 to 127 in [voice]";
+  auto run = RunProgramRaw(folder, {"--export-midi", "ODETOJOY"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "tunewerk: TUNEWERK.INI line 2: " + shown + "\n");
+  auto info = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
+  EXPECT_EQ(info.exitCode, 1);
+  EXPECT_EQ(info.err, "tunewerk: TUNEWERK.INI: line 2: " + shown + "\n");
+  for (const std::string* text : {&run.out, &run.err, &info.out, &info.err})
+    EXPECT_EQ(text->find('\033'), std::string::npos) << *text;
+}
+
+// After twenty problems a command counts the rest and points to --info,
+// which still lists them all.
+TEST(OrganProfile, ACommandNamesTwentyProblemsThenCountsTheRest) {
+  TempFolder folder;
+  WithDemoTune(folder);
+  folder.Write("TUNEWERK.INI", UnknownKeys(30));
+  auto run = RunProgramRaw(folder, {"--export-midi", "ODETOJOY"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::string expected;
+  for (int i = 0; i < 20; ++i)
+    expected += "tunewerk: TUNEWERK.INI line " + std::to_string(i + 2) + ": unknown key `colour" +
+                std::to_string(i) + "` in [voice]\n";
+  expected +=
+      "tunewerk: TUNEWERK.INI: 10 more problems; tunewerk --info TUNEWERK.INI lists them all\n";
+  EXPECT_EQ(run.err, expected);
+  auto info = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
+  EXPECT_EQ(info.exitCode, 1);
+  EXPECT_NE(info.err.find("line 31: unknown key `colour29`"), std::string::npos) << info.err;
+}
+
+// A file larger than 1 MiB is no profile: one line says so, and the run goes
+// on with every default. A file of exactly 1 MiB is still read.
+TEST(OrganProfile, AFileOverOneMebibyteIsRefusedInOneLine) {
+  TempFolder folder;
+  WithDemoTune(folder);
+  std::string big = "[midi]\nchannel = 4\n";
+  big += std::string(1024 * 1024 - big.size(), '\n');
+  folder.Write("TUNEWERK.INI", big + "x\n");
+  const std::string says = "TUNEWERK.INI: not an organ profile: it is larger than 1 MiB";
+  auto run = RunProgramRaw(folder, {"--export-midi", "ODETOJOY"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "tunewerk: " + says + "\n");
+  auto info = RunProgramRaw(folder, {"--info", "ODETOJOY.mid"});
+  EXPECT_NE(info.out.find(" on channels 1 and 10\n"), std::string::npos) << info.out;
+  auto infoProfile = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
+  EXPECT_EQ(infoProfile.exitCode, 2);
+  EXPECT_EQ(infoProfile.err, "tunewerk: " + says + "\n");
+  EXPECT_EQ(infoProfile.out, "");
+
+  // The screens: one box, then the main menu.
+  auto screens = RunProgram(folder, {"key x", "key x", DumpLine(folder, "box"), "key x"});
+  EXPECT_EQ(screens.exitCode, 3) << screens.err;
+  EXPECT_EQ(DumpAt(folder, "box").Text(2, 21, static_cast<int>(says.size())), says);
+  EXPECT_EQ(screens.dump.header, "mode 12h border 0");
+
+  folder.Write("TUNEWERK.INI", big);
+  auto read = RunProgramRaw(folder, {"--export-midi", "ODETOJOY", "READ.mid"});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(read.err, "");
+  auto readInfo = RunProgramRaw(folder, {"--info", "READ.mid"});
+  EXPECT_NE(readInfo.out.find(" on channels 4 and 10\n"), std::string::npos) << readInfo.out;
 }
 
 }  // namespace
