@@ -24,11 +24,7 @@ OrganProfile gProfile = DefaultProfile();
 
 OrganProfile DefaultProfile() {
   OrganProfile p;
-  for (int n = 0; n < kProfileControls; ++n) {
-    p.Controls[n].Note = 36 + n;
-    p.Controls[n].Midi.Number = 36 + n;
-    p.Controls[n].Midi.On = kControlNoteVelocity;
-  }
+  for (int n = 0; n < kProfileControls; ++n) p.Controls[n].Note = 36 + n;
   return p;
 }
 
@@ -87,7 +83,7 @@ std::vector<std::string_view> Words(std::string_view s) {
 
 // "note 36 channel 10" or "cc 64 channel 1 on 127 off 0" (channel, on and off
 // may be left out; a note's channel is then 10, a controller's 1).
-bool ParseControlMidi(std::string_view value, ControlMidi& out) {
+bool ParseControlMidi(std::string_view value, std::optional<ControlMidi>& out) {
   const auto w = Words(value);
   if (w.size() < 2 || w.size() % 2 != 0) return false;
   ControlMidi m;
@@ -256,8 +252,14 @@ void MidiKey(Reading& r, MidiProfile& m, const std::string& key, std::string_vie
     if (!ParseInt(value, 1, 16, m.Channel))
       Problem(r, "channel `" + std::string(value) + "` is not 1 to 16 in [midi]");
   } else if (key == "middle-c") {
-    if (!ParseInt(value, 0, 127, m.MiddleC))
+    if (ParseInt(value, 0, 127, m.MiddleC))
+      m.MiddleCLine = r.line;
+    else
       Problem(r, "middle-c `" + std::string(value) + "` is not 0 to 127 in [midi]");
+  } else if (key == "baud") {
+    if (!ParseInt(value, kLeastBaud, kMostBaud, m.Baud))
+      Problem(r, "baud `" + std::string(value) + "` is not " + std::to_string(kLeastBaud) + " to " +
+                     std::to_string(kMostBaud) + " in [midi]");
   } else {
     Problem(r, "unknown key `" + key + "` in [midi]");
   }
@@ -454,6 +456,17 @@ int MidiNoteOfPosition(int keyFramePosition, const MidiProfile& midi) {
 
 int MidiNoteOfPosition(int keyFramePosition) {
   return MidiNoteOfPosition(keyFramePosition, gProfile.Midi);
+}
+
+int MidiNotesOutside(const MidiProfile& midi, const DerivedConfig& organ) {
+  if (organ.TopUsedNote < 0) return 0;
+  int outside = 0;
+  for (int p = 0; p < organ.NoteSpan && p < kColumnPositions; ++p) {
+    if ((organ.UsedPositionMask[p / 8] & (1 << (p % 8))) == 0) continue;
+    const int note = MidiNoteOfPosition(organ.TopUsedNote + p, midi);
+    if (note < 0 || note > 127) ++outside;
+  }
+  return outside;
 }
 
 std::string ControlName(const OrganProfile& profile, int control) {
