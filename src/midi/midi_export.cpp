@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdio>
 
 #include "midi/midi_writer.h"
@@ -56,20 +57,27 @@ bool SendsItself(const platform::PositionVoice& v) {
          (v.Role == platform::PositionRole::Drum && v.Note >= 0 && v.Note < platform::kMidiNotes);
 }
 
-bool ControlMessage(const platform::OrganLayout& layout, const Message& m) {
-  const int kind = m.Status & 0xF0, channel = m.Status & 0x0F;
-  if (kind != 0x80 && kind != 0x90 && kind != 0xB0) return false;
-  for (const platform::PositionVoice& v : layout.Positions) {
-    if (platform::MidiMapped(v)) {
-      if (v.MidiChannel == channel && v.MidiNumber == m.First && v.MidiController == (kind == 0xB0))
-        return true;
-    } else if (v.Role == platform::PositionRole::Drum && kind != 0xB0 &&
-               channel == platform::kPercussionChannel && v.Note == m.First) {
-      return true;
+// Which notes and controllers on which channels the controls send
+// themselves, as a table looked up for every message.
+struct ControlSends {
+  std::bitset<platform::kMidiChannels * platform::kMidiNotes> Notes, Controllers;
+
+  explicit ControlSends(const platform::OrganLayout& layout) {
+    for (const platform::PositionVoice& v : layout.Positions) {
+      if (platform::MidiMapped(v))
+        (v.MidiController ? Controllers : Notes)
+            .set(v.MidiChannel * platform::kMidiNotes + v.MidiNumber);
+      else if (SendsItself(v))
+        Notes.set(platform::kPercussionChannel * platform::kMidiNotes + v.Note);
     }
   }
-  return false;
-}
+  bool Has(const Message& m) const {
+    const int kind = m.Status & 0xF0;
+    const size_t at = (m.Status & 0x0F) * platform::kMidiNotes + m.First;
+    if (kind == 0xB0) return Controllers[at];
+    return (kind == 0x80 || kind == 0x90) && Notes[at];
+  }
+};
 
 bool Sounds(const uint8_t* column, int position) {
   return (column[position / 8] >> (position % 8)) & 1;
@@ -176,8 +184,9 @@ ExportedTune ExportTune(const tune::TuneHeader& header, const uint8_t* bars, int
   TrackWriter noteTrack, controlTrack;
   WriteText(noteTrack, 0, kMetaTrackName, "Notes");
   WriteText(controlTrack, 0, kMetaTrackName, "Controls");
+  const ControlSends controlSends(layout);
   for (const Message& m : recorder.messages) {
-    const bool control = ControlMessage(layout, m);
+    const bool control = controlSends.Has(m);
     TrackWriter& track = control ? controlTrack : noteTrack;
     const uint64_t tick = TickAt(columnStartUs, m.AtUs);
     if ((m.Status & 0xF0) == 0xC0)

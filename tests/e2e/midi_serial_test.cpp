@@ -84,8 +84,8 @@ TEST(MidiSerial, TheLineTakesTheSpeedOfTheProfile) {
   EXPECT_EQ(Hex(terminal.Sent()), "C0 13 90 3C 64 80 3C 00 B0 7B 00");
 
   // A file has no speed: the same profile plays into one without a word.
-  auto file = RunProgramRaw(folder, {"--play", "TUNE", "--organ-midi", "organ.bin",
-                                     "--organ-tick-ms", "1"});
+  auto file = RunProgramRaw(
+      folder, {"--play", "TUNE", "--organ-midi", "organ.bin", "--organ-tick-ms", "1"});
   EXPECT_EQ(file.exitCode, 0) << file.err;
   EXPECT_EQ(file.err, "bar 1 of 1, 0:00.0 of 0:00.0\n");
 }

@@ -279,6 +279,17 @@ TEST(MidiOut, NotesThatMidiCannotCarryAreCountedAtPlayTime) {
       << run.err;
   // Position 39 is 129 and goes nowhere; position 41 is 127.
   EXPECT_EQ(Hex(TempFolder::ReadPath(MidiPath(folder))), "C0 13 90 7F 64 80 7F 00 B0 7B 00");
+
+  // The editor's play says it on the bottom line of the screen.
+  folder.Write("TEMPDIRE", "");
+  auto edited =
+      RunProgram(folder,
+                 {"key x", "key x", "key E", "key Enter", "move 600 460", "key 1", "wait-port 150",
+                  DumpLine(folder, "played"), "key Esc", "key Enter", "key N", "key Q"},
+                 {"--organ-midi", (folder.root / "edited.bin").string()});
+  const std::string says = "MIDI out cannot send 2 notes of the organ: outside MIDI's 0 to 127";
+  EXPECT_EQ(DumpAt(folder, "played").Text(0, 29, static_cast<int>(says.size())), says)
+      << edited.err;
 }
 
 // A character device takes the same bytes: a pseudo-terminal in raw mode
