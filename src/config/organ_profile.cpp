@@ -458,17 +458,6 @@ int MidiNoteOfPosition(int keyFramePosition) {
   return MidiNoteOfPosition(keyFramePosition, gProfile.Midi);
 }
 
-int MidiNotesOutside(const MidiProfile& midi, const DerivedConfig& organ) {
-  if (organ.TopUsedNote < 0) return 0;
-  int outside = 0;
-  for (int p = 0; p < organ.NoteSpan && p < kColumnPositions; ++p) {
-    if ((organ.UsedPositionMask[p / 8] & (1 << (p % 8))) == 0) continue;
-    const int note = MidiNoteOfPosition(organ.TopUsedNote + p, midi);
-    if (note < 0 || note > 127) ++outside;
-  }
-  return outside;
-}
-
 std::string ControlName(const OrganProfile& profile, int control) {
   if (control >= 1 && control <= kProfileControls && !profile.Controls[control - 1].Name.empty())
     return profile.Controls[control - 1].Name;

@@ -12,8 +12,6 @@
 
 namespace config {
 
-struct DerivedConfig;
-
 constexpr const char* kProfileFileName = "TUNEWERK.INI";
 constexpr int kProfileControls = 48;  // control numbers 1 to 48, as the editor numbers them
 constexpr int kControlNameLength = 20;
@@ -143,10 +141,6 @@ std::string ProblemText(const ProfileProblem& problem);
 // 127 on a wide organ: the caller decides what to do with those.
 int MidiNoteOfPosition(int keyFramePosition, const MidiProfile& midi);
 int MidiNoteOfPosition(int keyFramePosition);  // with gProfile.Midi
-
-// How many of the used notes of an organ fall outside MIDI's 0 to 127 with
-// this mapping: notes that MIDI out and the MIDI export cannot send.
-int MidiNotesOutside(const MidiProfile& midi, const DerivedConfig& organ);
 
 // A control's name for lists and drawings: its profile name, or "Control N".
 std::string ControlName(const OrganProfile& profile, int control);

@@ -159,7 +159,7 @@ FileInfo DescribeProfile(std::string_view text, const Organ& organ) {
   // Notes that MIDI out and the export cannot send are the mapping's fault.
   std::vector<config::ProfileProblem> all = problems;
   if (organ.Known)
-    if (const int outside = config::MidiNotesOutside(m, organ.Derived)) {
+    if (const int outside = platform::NotesOutsideMidi(organ::PortLayout(organ.Derived, profile))) {
       all.push_back({m.MiddleCLine, std::string(m.MiddleCLine ? "" : "the default ") + "middle-c " +
                                         std::to_string(m.MiddleC) + " puts " +
                                         std::to_string(outside) +

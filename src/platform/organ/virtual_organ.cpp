@@ -48,13 +48,24 @@ bool SoundsItsRole(const VirtualOrgan& organ, const PositionVoice& v) {
   return !(organ.MidiOut && MidiMapped(v));
 }
 
+// Calls f(channel, note) for each note of `set` on the channels of the mask
+// `channels`, in order: walking only the channels that can hold a note
+// keeps a column's voicing quick on the widest organ.
+template <typename F>
+void ForEachNote(const SoundSet& set, uint16_t channels, F f) {
+  for (int c = 0; c < kMidiChannels; ++c)
+    if (channels & (1u << c))
+      for (int n = 0; n < kMidiNotes; ++n)
+        if (set[static_cast<size_t>(c * kMidiNotes + n)]) f(c, n);
+}
+
 // What sounds while the positions `on` are held: each note on every layer,
 // the layers being the channels of the registers that are on, or the
 // voice's channel when none is.
 SoundSet Voiced(const VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on,
-                const std::array<int16_t, kMidiChannels>& table) {
+                const std::array<int16_t, kMidiChannels>& table, uint16_t& layers) {
   const int voice = VoiceChannelOf(organ.Layout, organ.MidiOut);
-  uint16_t layers = 0;
+  layers = 0;
   for (int k = 0; k < kWireBitsMax; ++k) {
     const PositionVoice& v = organ.Layout.Positions[k];
     if (on[k] && v.Role == PositionRole::Register && SoundsItsRole(organ, v)) {
@@ -73,8 +84,10 @@ SoundSet Voiced(const VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on,
   return sound;
 }
 
-// The notes that controls mapped to notes hold on while they are on (MIDI out).
-SoundSet MappedNotes(const VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on) {
+// The notes that controls mapped to notes hold on while they are on (MIDI
+// out), and a mask of their channels.
+SoundSet MappedNotes(const VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on,
+                     uint16_t& channels) {
   SoundSet sound;
   for (int k = 0; k < kWireBitsMax; ++k) {
     const PositionVoice& v = organ.Layout.Positions[k];
@@ -82,6 +95,7 @@ SoundSet MappedNotes(const VirtualOrgan& organ, const std::bitset<kWireBitsMax>&
         v.MidiNumber >= kMidiNotes)
       continue;
     sound.set(v.MidiChannel * kMidiNotes + v.MidiNumber);
+    channels = static_cast<uint16_t>(channels | (1u << v.MidiChannel));
   }
   return sound;
 }
@@ -96,9 +110,9 @@ void MappedControllers(VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on,
   }
 }
 
-int VelocityOf(const VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on, int channel,
-               int note) {
-  if (!organ.MidiOut) return kNoteVelocity;
+int VelocityOf(const VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on,
+               const SoundSet& mapped, int channel, int note) {
+  if (!mapped[static_cast<size_t>(channel * kMidiNotes + note)]) return kNoteVelocity;
   for (int k = 0; k < kWireBitsMax; ++k) {
     const PositionVoice& v = organ.Layout.Positions[k];
     if (on[k] && MidiMapped(v) && !v.MidiController && v.MidiChannel == channel &&
@@ -108,9 +122,9 @@ int VelocityOf(const VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on, i
   return kNoteVelocity;
 }
 
+// Every note that sounds went on a channel that was used.
 void NotesOff(VirtualOrgan& organ, const SoundSet& off) {
-  for (int i = 0; i < kMidiChannels * kMidiNotes; ++i)
-    if (off[i]) organ.Synth->NoteOff(i / kMidiNotes, i % kMidiNotes);
+  ForEachNote(off, organ.ChannelsUsed, [&](int c, int n) { organ.Synth->NoteOff(c, n); });
 }
 
 void EndStroke(VirtualOrgan& organ, size_t i) {
@@ -134,8 +148,13 @@ void EndStrokesDue(VirtualOrgan& organ, long long when) {
 void Voice(VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on, long long onset) {
   OrganSynth* synth = organ.Synth;
   const std::array<int16_t, kMidiChannels> table = ChannelPrograms(organ.Layout, organ.MidiOut);
-  SoundSet after = Voiced(organ, on, table);
-  if (organ.MidiOut) after |= MappedNotes(organ, on);
+  uint16_t channels = 0;
+  SoundSet after = Voiced(organ, on, table, channels);
+  SoundSet mapped;
+  if (organ.MidiOut) {
+    mapped = MappedNotes(organ, on, channels);
+    after |= mapped;
+  }
   // Notes that sound in both columns are held, not struck again: the pipe
   // stays open.
   NotesOff(organ, organ.Sounding & ~after);
@@ -146,13 +165,10 @@ void Voice(VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on, long long o
     organ.Programs[c] = table[c];
   }
   if (organ.MidiOut) MappedControllers(organ, on, true);
-  const SoundSet start = after & ~organ.Sounding;
-  for (int i = 0; i < kMidiChannels * kMidiNotes; ++i) {
-    if (!start[i]) continue;
-    Use(organ, i / kMidiNotes);
-    synth->NoteOn(i / kMidiNotes, i % kMidiNotes,
-                  VelocityOf(organ, on, i / kMidiNotes, i % kMidiNotes));
-  }
+  ForEachNote(after & ~organ.Sounding, channels, [&](int c, int n) {
+    Use(organ, c);
+    synth->NoteOn(c, n, VelocityOf(organ, on, mapped, c, n));
+  });
   organ.Sounding = after;
   // A drum strikes when its control comes on, for the length of its stroke.
   for (int k = 0; k < kWireBitsMax; ++k) {
