@@ -25,11 +25,7 @@ OrganProfile gProfile = DefaultProfile();
 
 OrganProfile DefaultProfile() {
   OrganProfile p;
-  for (int n = 0; n < kProfileControls; ++n) {
-    p.Controls[n].Note = 36 + n;
-    p.Controls[n].Midi.Number = 36 + n;
-    p.Controls[n].Midi.On = kControlNoteVelocity;
-  }
+  for (int n = 0; n < kProfileControls; ++n) p.Controls[n].Note = 36 + n;
   return p;
 }
 
@@ -88,7 +84,7 @@ std::vector<std::string_view> Words(std::string_view s) {
 
 // "note 36 channel 10" or "cc 64 channel 1 on 127 off 0" (channel, on and off
 // may be left out; a note's channel is then 10, a controller's 1).
-bool ParseControlMidi(std::string_view value, ControlMidi& out) {
+bool ParseControlMidi(std::string_view value, std::optional<ControlMidi>& out) {
   const auto w = Words(value);
   if (w.size() < 2 || w.size() % 2 != 0) return false;
   ControlMidi m;
@@ -265,8 +261,14 @@ void MidiKey(Reading& r, MidiProfile& m, const std::string& key, std::string_vie
     if (!ParseInt(value, 1, 16, m.Channel))
       Problem(r, "channel `" + std::string(value) + "` is not 1 to 16 in [midi]");
   } else if (key == "middle-c") {
-    if (!ParseInt(value, 0, 127, m.MiddleC))
+    if (ParseInt(value, 0, 127, m.MiddleC))
+      m.MiddleCLine = r.line;
+    else
       Problem(r, "middle-c `" + std::string(value) + "` is not 0 to 127 in [midi]");
+  } else if (key == "baud") {
+    if (!ParseInt(value, kLeastBaud, kMostBaud, m.Baud))
+      Problem(r, "baud `" + std::string(value) + "` is not " + std::to_string(kLeastBaud) + " to " +
+                     std::to_string(kMostBaud) + " in [midi]");
   } else {
     Problem(r, "unknown key `" + key + "` in [midi]");
   }

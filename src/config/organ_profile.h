@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,9 @@ enum class MidiSend : uint8_t { Note, Controller };
 // The velocity of a control sent as a note, unless its `midi` says `on V`.
 constexpr int kControlNoteVelocity = 100;
 
-// How MIDI out (and the MIDI export) sends one control.
+// What a control's `midi` key asks for: a note or a controller, sent by MIDI
+// out and the MIDI export in place of what the control sounds, for an
+// organ's decoder that wants it so.
 struct ControlMidi {
   MidiSend Kind = MidiSend::Note;
   int Number = 36;   // the note, or the controller
@@ -41,7 +44,9 @@ struct ControlProfile {
   int Program = -1;    // a register's General MIDI program, 0 to 127
   int Note = 36;       // a drum's General MIDI percussion note
   int LengthMs = 100;  // a drum's stroke
-  ControlMidi Midi;    // default: note 36 + N - 1 on channel 10, as the MIDI export has it
+  // Given by a `midi` key; without one, MIDI out sounds the control as the
+  // virtual organ does (a register's program, a drum's note, nothing).
+  std::optional<ControlMidi> Midi;
   bool operator==(const ControlProfile&) const = default;
 };
 
@@ -52,9 +57,15 @@ struct VoiceProfile {
   bool operator==(const VoiceProfile&) const = default;
 };
 
+// The speeds a serial line can be set to; MIDI's own is 31250.
+constexpr int kLeastBaud = 50;
+constexpr int kMostBaud = 4000000;
+
 struct MidiProfile {
-  int Channel = 1;   // of the notes, 1 to 16
-  int MiddleC = 60;  // the MIDI note of key-frame position 41
+  int Channel = 1;      // of the notes and the voice's program, 1 to 16
+  int MiddleC = 60;     // the MIDI note of key-frame position 41
+  int MiddleCLine = 0;  // its line; 0 when the file does not give it
+  int Baud = 0;         // a serial MIDI adapter's speed; 0: the device's own
   bool operator==(const MidiProfile&) const = default;
 };
 
@@ -107,7 +118,7 @@ struct ProfileProblem {
 };
 
 extern OrganProfile gProfile;
-OrganProfile DefaultProfile();  // every control silent, sent as the MIDI export sends it
+OrganProfile DefaultProfile();  // every control silent, no `midi` key
 void ResetProfile();            // gProfile as a fresh run has it, before any file is read
 
 // The profile from the text of a TUNEWERK.INI on top of the defaults. Every

@@ -1,9 +1,11 @@
 // A music file as a Standard MIDI File (format 1), so that a tune can be
 // heard, checked and shared in any MIDI tool: one bar of the tune is one 4/4
 // bar of the MIDI file, each column lasting its bar's clock ticks through a
-// tempo map; the organ's notes on the profile's channel (1 by default) at
-// their pitches (key-frame position 41 middle C), its controls as the profile
-// sends them (by default notes 36 upward on channel 10).
+// tempo map; in it the messages that MIDI out sends when it plays the tune:
+// the voice's program and the notes on the profile's channel (1 by default)
+// at their pitches (key-frame position 41 middle C), each register's program
+// on a channel of its own with the notes it layers, each drum's note on
+// channel 10 for its length, and a control with a `midi` key as that says.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -23,8 +25,8 @@ constexpr uint8_t kExportVelocity = 100;  // of the notes
 struct ExportedTune {
   std::vector<uint8_t> Bytes;  // the whole MIDI file
   int Tracks = 0;
-  long long Notes = 0;        // notes begun on the notes' channel
-  long long Controls = 0;     // controls switched on
+  long long Notes = 0;        // notes begun on the notes' and the registers' channels
+  long long Controls = 0;     // controls switched on, whatever they sound
   long long TotalMicros = 0;  // the play time
   int PositionsLeftOut = 0;   // used notes outside MIDI notes 0 to 127, never written
   int SlowBars = 0;           // bars slower than a tempo event holds, written at its slowest
@@ -38,7 +40,9 @@ long long QuarterMicros(uint8_t ticks, int tickMs);
 // file hold them (48 columns of the organ's B bytes each), with the clock
 // ticks of the header (a 0 is taken as 1) at `tickMs` milliseconds a tick.
 // Only the used positions of the organ are written, as the organ plays them;
-// pitches, channels and the controls' messages as the profile says.
+// pitches, channels and the controls' messages as the profile says. The
+// tracks: the tempo map, the notes (with the programs), and the controls'
+// own messages (drums, `midi` keys), left out when no control sends any.
 ExportedTune ExportTune(const tune::TuneHeader& header, const uint8_t* bars, int barCount,
                         const config::DerivedConfig& organ, int tickMs,
                         const config::OrganProfile& profile = config::DefaultProfile());

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "config/derived.h"
 #include "config/organ_profile.h"
 #include "platform/graphics.h"
+#include "platform/organ/midi_out.h"
 #include "platform/organ/synth_module.h"
 #include "platform/ports.h"
 #include "platform/video.h"
@@ -46,7 +48,8 @@ ProfileKey ProfileKeyOf(const config::OrganProfile& p) {
   return ProfileKey{p.Controls, p.Voice, p.Midi};
 }
 
-// The role and MIDI mapping of control n (from 1) from the profile.
+}  // namespace
+
 platform::PositionVoice ControlVoice(const config::ControlProfile& c) {
   platform::PositionVoice v;
   switch (c.Role) {
@@ -62,15 +65,21 @@ platform::PositionVoice ControlVoice(const config::ControlProfile& c) {
     case config::ControlRole::Silent:
       break;
   }
-  v.MidiController = c.Midi.Kind == config::MidiSend::Controller;
-  v.MidiChannel = static_cast<int8_t>(c.Midi.Channel - 1);
-  v.MidiNumber = static_cast<int16_t>(c.Midi.Number);
-  v.MidiOn = static_cast<int16_t>(c.Midi.On);
-  v.MidiOff = static_cast<int16_t>(c.Midi.Off);
+  if (c.Midi) {
+    v.MidiController = c.Midi->Kind == config::MidiSend::Controller;
+    v.MidiChannel = static_cast<int8_t>(std::clamp(c.Midi->Channel, 1, 16) - 1);
+    v.MidiNumber = static_cast<int16_t>(std::clamp(c.Midi->Number, 0, 127));
+    v.MidiOn = static_cast<int16_t>(std::clamp(c.Midi->On, 0, 127));
+    v.MidiOff = static_cast<int16_t>(std::clamp(c.Midi->Off, 0, 127));
+  }
   return v;
 }
 
+namespace {
+
 void ShowOrganNotice();
+
+std::string gMidiNotice;  // MIDI out's word for the screen, said by the next byte
 
 void SendZeros(uint8_t duration) {
   SendPortByte(duration);
@@ -82,17 +91,32 @@ void SendZeros(uint8_t duration) {
 // without the screens has said it on standard error.
 void ShowOrganNotice() {
   std::string notice = platform::TakeOrganNotice();
+  if (notice.empty()) notice = std::exchange(gMidiNotice, std::string());
   if (notice.empty() || !platform::GraphicsStarted() ||
       platform::BiosVideoMode() == platform::kTextMode)
     return;
   screen::ShowBottomLine(notice);
 }
 
+// MIDI out with a new mapping: the serial line's speed, and the notes of the
+// organ that MIDI cannot carry, said once on standard error and on the
+// bottom line of the screen.
+void StartMidiMapping(const platform::OrganLayout& layout) {
+  platform::SetMidiOutSpeed(config::gProfile.Midi.Baud);
+  const int outside = platform::NotesOutsideMidi(layout);
+  if (outside == 0) return;
+  platform::SayMidiOut(std::to_string(outside) +
+                       " notes of the organ lie outside MIDI notes 0 to 127 with middle-c " +
+                       std::to_string(config::gProfile.Midi.MiddleC) +
+                       " and cannot be sent; TUNEWERK.INI's [midi] middle-c moves them");
+  gMidiNotice = "MIDI out cannot send " + std::to_string(outside) +
+                " notes of the organ: outside MIDI's 0 to 127";
+}
+
 }  // namespace
 
-PackedColumn PackColumn(const ColumnBytes& column) {
+PackedColumn PackColumn(const ColumnBytes& column, const config::DerivedConfig& d) {
   PackedColumn result;
-  const config::DerivedConfig& d = config::gDerived;
   const int n = d.PortByteCount;
   int k = 0;
   uint8_t o = 1;
@@ -111,11 +135,15 @@ PackedColumn PackColumn(const ColumnBytes& column) {
   return result;
 }
 
-platform::OrganLayout PortLayout() {
-  const config::DerivedConfig& d = config::gDerived;
-  const config::OrganProfile& profile = config::gProfile;
+PackedColumn PackColumn(const ColumnBytes& column) {
+  return PackColumn(column, config::gDerived);
+}
+
+platform::OrganLayout PortLayout(const config::DerivedConfig& d,
+                                 const config::OrganProfile& profile) {
   platform::OrganLayout layout;
   layout.VoiceProgram = profile.Voice.Program;
+  layout.MidiVoiceChannel = static_cast<int8_t>(std::clamp(profile.Midi.Channel, 1, 16) - 1);
   layout.PortBytes = std::min<int>(d.PortByteCount, config::kColumnBytes);
   int k = 0;
   for (int p = 0; p < config::kColumnPositions && k < platform::kWireBitsMax; ++p) {
@@ -127,11 +155,7 @@ platform::OrganLayout PortLayout() {
       if (d.TopUsedNote >= 0) {
         const int note = config::MidiNoteOfPosition(d.TopUsedNote + p, profile.Midi);
         v.Role = platform::PositionRole::Note;
-        if (note >= 0 && note < platform::kMidiNotes) {
-          v.Note = static_cast<int16_t>(note);
-          v.MidiChannel = static_cast<int8_t>(profile.Midi.Channel - 1);
-          v.MidiNumber = static_cast<int16_t>(note);
-        }
+        if (note >= 0 && note < platform::kMidiNotes) v.Note = static_cast<int16_t>(note);
       }
     } else if (p - d.NoteSpan < config::kProfileControls) {
       v = ControlVoice(profile.Controls[p - d.NoteSpan]);
@@ -139,6 +163,10 @@ platform::OrganLayout PortLayout() {
     ++k;
   }
   return layout;
+}
+
+platform::OrganLayout PortLayout() {
+  return PortLayout(config::gDerived, config::gProfile);
 }
 
 void SendPortByte(uint8_t value) {
@@ -154,6 +182,7 @@ void SendPortByte(uint8_t value) {
     profileKey = ProfileKeyOf(config::gProfile);
     layout = PortLayout();
     platform::SetSynthVoice({config::gProfile.Voice.Soundfont, config::gProfile.Voice.Gain});
+    if (platform::MidiOutOpen()) StartMidiMapping(layout);
   }
   platform::SetOrganLayout(layout);
   platform::OrganPortSend(value);

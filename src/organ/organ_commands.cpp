@@ -179,8 +179,9 @@ int NotSent(Progress& p, const char* where, long long number) {
   ShowProgress(p, true);
   const std::string at =
       number > 0 ? std::string(where) + " " + std::to_string(number) : std::string("the ") + where;
-  std::fprintf(stderr, "tunewerk: the play stopped at %s: the organ port took no more bytes\n",
-               at.c_str());
+  const bool midi = !platform::GetOptions().organMidi.empty();
+  std::fprintf(stderr, "tunewerk: the play stopped at %s: %s\n", at.c_str(),
+               midi ? "MIDI out took no more messages" : "the organ port took no more bytes");
   return kNotSent;
 }
 

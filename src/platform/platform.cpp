@@ -47,10 +47,10 @@ const char* kUsage =
     "  --organ-port PATH    the organ interface: a printer-class device or a file\n"
     "                       (without it, the virtual organ plays the bytes)\n"
     "  --organ-tick-ms MS   the virtual organ's clock tick, 1 to 1000 (default 10)\n"
-    "  --organ-midi TARGET  play the organ by MIDI: a MIDI device (/dev/snd/midiC1D0),\n"
-    "                       a file that collects the MIDI bytes, or an ALSA\n"
-    "                       sequencer port seq:CLIENT:PORT (TUNEWERK.INI maps the\n"
-    "                       controls)\n"
+    "  --organ-midi TARGET  play the organ by MIDI, as the virtual organ sounds it:\n"
+    "                       a MIDI device (/dev/snd/midiC1D0; a serial line is\n"
+    "                       set raw), a file that collects the MIDI bytes, or an\n"
+    "                       ALSA sequencer port seq:CLIENT:PORT\n"
     "  --printer PATH       the template printer: a device or a file\n"
     "                       (a file given to --organ-port or --printer is started\n"
     "                       afresh by the first byte a run sends to it, and left\n"
@@ -273,9 +273,9 @@ Options& MutableOptions() {
   return gOptions;
 }
 bool IsCommand(const std::string& arg) {
-  for (const char* name : {"--convert", "--compress", "--play", "--template", "--export-midi",
-                           "--info", "--import", "--cut", "--check", "--repair",
-                           "--new-folder", "--render"})
+  for (const char* name :
+       {"--convert", "--compress", "--play", "--template", "--export-midi", "--info", "--import",
+        "--cut", "--check", "--repair", "--new-folder", "--render"})
     if (arg == name) return true;
   return false;
 }

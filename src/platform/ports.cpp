@@ -244,7 +244,7 @@ long long OrganPortBytesSent() {
 }
 
 bool OrganPortFailed() {
-  return gOrganFailed;
+  return gOrganFailed || MidiOutFailed();
 }
 
 void OpenPrinterChannel() {}

@@ -25,8 +25,8 @@ void SetOrganLayout(const OrganLayout& layout);
 // does; headless, the record's duration advances the virtual clock.
 uint8_t OrganPortSend(uint8_t byte);
 long long OrganPortBytesSent();
-// Whether a byte of this run could not go to the organ port (its error has
-// been said once on standard error).
+// Whether a byte of this run could not go to the organ port, or a message
+// to MIDI out (its error has been said once on standard error).
 bool OrganPortFailed();
 // The end of a play (its stop column sent, or an abort): MIDI out turns off
 // every note that sounds and sends All Notes Off on each channel it used.

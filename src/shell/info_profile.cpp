@@ -1,12 +1,16 @@
 // What an organ profile TUNEWERK.INI says: each used control of the organ,
-// the voice, the MIDI mapping; and its problems with their lines.
+// the voice, the MIDI mapping (what MIDI out and --export-midi send for
+// each); and its problems with their lines.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
 #include "config/derived.h"
 #include "config/organ_profile.h"
+#include "organ/column_port.h"
 #include "platform/cp437.h"
+#include "platform/organ/virtual_organ.h"
 #include "printing/book_geometry.h"
 #include "printing/book_in_force.h"
 #include "shell/file_info.h"
@@ -23,7 +27,46 @@ std::string MidiOf(const config::ControlMidi& m) {
          std::to_string(m.On) + " off " + std::to_string(m.Off);
 }
 
-std::string ControlLine(const config::OrganProfile& profile, int n) {
+// The channels of the voice and of the registers' programs on MIDI out, as
+// the organ's controls 1 to `controls` give them.
+std::array<int16_t, platform::kMidiChannels> MidiChannels(const config::OrganProfile& profile,
+                                                          int controls) {
+  platform::OrganLayout layout;
+  layout.VoiceProgram = profile.Voice.Program;
+  layout.MidiVoiceChannel = static_cast<int8_t>(profile.Midi.Channel - 1);
+  for (int n = 0; n < controls && n < config::kProfileControls; ++n)
+    layout.Positions[n] = organ::ControlVoice(profile.Controls[n]);
+  return platform::ChannelPrograms(layout, true);
+}
+
+// What MIDI out sends for a control, as the virtual organ sounds it unless
+// its midi key says otherwise.
+std::string MidiOfControl(const config::OrganProfile& profile, const config::ControlProfile& c,
+                          const std::array<int16_t, platform::kMidiChannels>& channels) {
+  if (c.Midi) return MidiOf(*c.Midi) + ", as its midi key says";
+  switch (c.Role) {
+    case config::ControlRole::Register: {
+      const int program = c.Program >= 0 ? c.Program : profile.Voice.Program;
+      const auto at = std::find(channels.begin(), channels.end(), program);
+      const int channel =
+          at == channels.end() ? profile.Midi.Channel - 1 : static_cast<int>(at - channels.begin());
+      if (channel == profile.Midi.Channel - 1)
+        return "the notes on channel " + std::to_string(channel + 1) + ", as with no register on";
+      return "program " + std::to_string(program) + " on channel " + std::to_string(channel + 1) +
+             ", the notes there while it is on";
+    }
+    case config::ControlRole::Drum:
+      return "note " + std::to_string(c.Note) + " channel " +
+             std::to_string(platform::kPercussionChannel + 1) + " for " +
+             std::to_string(c.LengthMs) + " ms";
+    case config::ControlRole::Silent:
+      break;
+  }
+  return "nothing";
+}
+
+std::string ControlLine(const config::OrganProfile& profile, int n,
+                        const std::array<int16_t, platform::kMidiChannels>& channels) {
   const config::ControlProfile& c = profile.Controls[n - 1];
   std::string line = "Control " + std::to_string(n) + ": ";
   switch (c.Role) {
@@ -44,7 +87,7 @@ std::string ControlLine(const config::OrganProfile& profile, int n) {
   if (c.Role == config::ControlRole::Drum)
     line += ", note " + std::to_string(c.Note) + ", " + std::to_string(c.LengthMs) + " ms";
   if (c.Line == 0) line += " (not in the file)";
-  return line + "; MIDI " + MidiOf(c.Midi);
+  return line + "; MIDI " + MidiOfControl(profile, c, channels);
 }
 
 // "MIDI note 84 (C6)", or the number alone outside MIDI's notes.
@@ -64,15 +107,16 @@ FileInfo DescribeProfile(std::string_view text, const Organ& organ) {
   const std::vector<config::ProfileProblem> problems =
       config::ReadOrganProfile(text, controls, profile);
 
+  const auto channels = MidiChannels(profile, controls);
   if (!organ.Known) {
     info.Lines.push_back("Controls: not known without TUNEWERK.CON in the working folder");
     for (int n = 1; n <= config::kProfileControls; ++n)
-      if (profile.Controls[n - 1].Line) info.Lines.push_back(ControlLine(profile, n));
+      if (profile.Controls[n - 1].Line) info.Lines.push_back(ControlLine(profile, n, channels));
   } else if (controls == 0) {
     info.Lines.push_back("Controls: none on this organ");
   } else {
     info.Lines.push_back("Controls: " + std::to_string(controls) + " on this organ");
-    for (int n = 1; n <= controls; ++n) info.Lines.push_back(ControlLine(profile, n));
+    for (int n = 1; n <= controls; ++n) info.Lines.push_back(ControlLine(profile, n, channels));
   }
 
   const config::VoiceProfile& v = profile.Voice;
@@ -91,8 +135,10 @@ FileInfo DescribeProfile(std::string_view text, const Organ& organ) {
 
   const config::MidiProfile& m = profile.Midi;
   info.Lines.push_back("MIDI: notes on channel " + std::to_string(m.Channel) +
+                       " with the voice's program " + std::to_string(v.Program) +
                        "; key-frame position " + std::to_string(config::kMiddleCPosition) +
-                       " (middle C on the staff) is " + MidiNoteText(m.MiddleC));
+                       " (middle C on the staff) is " + MidiNoteText(m.MiddleC) +
+                       (m.Baud ? "; a serial line at " + std::to_string(m.Baud) + " baud" : ""));
   if (organ.Known && organ.Derived.TopUsedNote >= 0)
     info.Lines.push_back("Notes of the organ: " +
                          MidiNoteText(config::MidiNoteOfPosition(organ.Derived.TopUsedNote, m)) +
@@ -111,9 +157,21 @@ FileInfo DescribeProfile(std::string_view text, const Organ& organ) {
       info.Lines.push_back("  " + line);
   }
 
+  // Notes that MIDI out and the export cannot send are the mapping's fault.
+  std::vector<config::ProfileProblem> all = problems;
+  if (organ.Known)
+    if (const int outside = platform::NotesOutsideMidi(organ::PortLayout(organ.Derived, profile))) {
+      all.push_back({m.MiddleCLine, std::string(m.MiddleCLine ? "" : "the default ") + "middle-c " +
+                                        std::to_string(m.MiddleC) + " puts " +
+                                        std::to_string(outside) +
+                                        " of the organ's notes outside MIDI notes 0 to 127: "
+                                        "MIDI out and --export-midi cannot send them"});
+      std::stable_sort(all.begin(), all.end(),
+                       [](const auto& a, const auto& b) { return a.Line < b.Line; });
+    }
   // The file's bytes in a problem are shown as the screens show them: a
   // control byte never goes to the terminal as itself.
-  for (const config::ProfileProblem& problem : problems)
+  for (const config::ProfileProblem& problem : all)
     info.Problems.push_back(
         platform::Utf8Of(problem.Line ? "line " + std::to_string(problem.Line) + ": " + problem.Text
                                       : problem.Text));

@@ -18,18 +18,18 @@ std::vector<ProfileProblem> Read(const std::string& text, OrganProfile& p, int c
   return config::ReadOrganProfile(text, controls, p);
 }
 
-TEST(OrganProfile, WithoutAFileEveryControlIsSilentAndSentAsTheExportSendsIt) {
+TEST(OrganProfile, WithoutAFileEveryControlIsSilentWithoutAMidiMappingOfItsOwn) {
   const OrganProfile p = config::DefaultProfile();
   EXPECT_FALSE(p.Found);
   for (int n = 0; n < config::kProfileControls; ++n) {
     EXPECT_EQ(p.Controls[n].Role, ControlRole::Silent);
-    EXPECT_EQ(p.Controls[n].Midi.Kind, MidiSend::Note);
-    EXPECT_EQ(p.Controls[n].Midi.Number, 36 + n);
-    EXPECT_EQ(p.Controls[n].Midi.Channel, 10);
+    EXPECT_FALSE(p.Controls[n].Midi.has_value());
   }
   EXPECT_EQ(p.Voice.Program, 19);
   EXPECT_EQ(p.Midi.MiddleC, 60);
+  EXPECT_EQ(p.Midi.MiddleCLine, 0);
   EXPECT_EQ(p.Midi.Channel, 1);
+  EXPECT_EQ(p.Midi.Baud, 0);
   EXPECT_EQ(config::ControlName(p, 3), "Control 3");
 }
 
@@ -55,6 +55,7 @@ TEST(OrganProfile, TheExampleOfTheManualReadsWhole) {
       "[midi]\r\n"
       "channel = 3\r\n"
       "middle-c = 48\r\n"
+      "baud = 31250\r\n"
       "[book]\r\n"
       "track-pitch = 3.5\r\n"
       "hole-shape = rounded\r\n"
@@ -70,24 +71,28 @@ TEST(OrganProfile, TheExampleOfTheManualReadsWhole) {
   EXPECT_EQ(config::ControlName(p, 2), "Bass drum");
   EXPECT_EQ(p.Controls[1].Note, 36);
   EXPECT_EQ(p.Controls[1].LengthMs, 80);
-  EXPECT_EQ(p.Controls[1].Midi.Kind, MidiSend::Controller);
-  EXPECT_EQ(p.Controls[1].Midi.Number, 64);
-  EXPECT_EQ(p.Controls[1].Midi.Channel, 2);
-  EXPECT_EQ(p.Controls[1].Midi.On, 100);
-  EXPECT_EQ(p.Controls[1].Midi.Off, 5);
+  ASSERT_TRUE(p.Controls[1].Midi.has_value());
+  EXPECT_EQ(p.Controls[1].Midi->Kind, MidiSend::Controller);
+  EXPECT_EQ(p.Controls[1].Midi->Number, 64);
+  EXPECT_EQ(p.Controls[1].Midi->Channel, 2);
+  EXPECT_EQ(p.Controls[1].Midi->On, 100);
+  EXPECT_EQ(p.Controls[1].Midi->Off, 5);
+  EXPECT_FALSE(p.Controls[0].Midi.has_value());
   EXPECT_EQ(p.Controls[2].Role, ControlRole::Silent);
   EXPECT_EQ(p.Voice.Soundfont, "/usr/share/sounds/sf2/TimGM6mb.sf2");
   EXPECT_EQ(p.Voice.Program, 20);
   EXPECT_DOUBLE_EQ(p.Voice.Gain, 0.8);
   EXPECT_EQ(p.Midi.Channel, 3);
   EXPECT_EQ(p.Midi.MiddleC, 48);
+  EXPECT_EQ(p.Midi.MiddleCLine, 19);
+  EXPECT_EQ(p.Midi.Baud, 31250);
   EXPECT_TRUE(p.Book.TrackPitch.Given);
   EXPECT_DOUBLE_EQ(p.Book.TrackPitch.Value, 3.5);
-  EXPECT_EQ(p.Book.TrackPitch.Line, 21);
+  EXPECT_EQ(p.Book.TrackPitch.Line, 22);
   EXPECT_FALSE(p.Book.Width.Given);
   EXPECT_EQ(p.Book.Shape, config::HoleShape::Rounded);
   EXPECT_EQ(p.Book.Start, config::MusicStart::Right);
-  EXPECT_EQ(p.Book.Line, 20);
+  EXPECT_EQ(p.Book.Line, 21);
 }
 
 struct BadCase {
@@ -133,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"no equals sign", "[voice]\nprogram 20\n", 2, "not a [section] nor a key"},
         BadCase{"middle C out of range", "[midi]\nmiddle-c = 200\n", 2, "middle-c `200`"},
         BadCase{"channel 0", "[midi]\nchannel = 0\n", 2, "channel `0`"},
+        BadCase{"baud too low", "[midi]\nbaud = 49\n", 2, "baud `49` is not 50 to 4000000"},
+        BadCase{"baud not a number", "[midi]\nbaud = fast\n", 2, "baud `fast`"},
         BadCase{"bad midi form", "[control 1]\nmidi = pitch 3\n", 2, "midi `pitch 3`"},
         BadCase{"midi channel 17", "[control 1]\nmidi = note 36 channel 17\n", 2, "midi `note"},
         BadCase{"gain too high", "[voice]\ngain = 11\n", 2, "gain `11`"},

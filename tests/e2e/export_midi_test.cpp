@@ -88,8 +88,9 @@ TEST(ExportMidi, RoundTripThroughConvertGivesTheColumnsBack) {
             "ROUND.mid: 3 bars, 8 notes, 2 controls on, 1:01.0 at 10 ms a clock tick (" +
                 std::to_string(folder.Read("ROUND.mid").size()) + " bytes)\n");
   const std::string mid = folder.Read("ROUND.mid");
-  // Format 1, three tracks (tempo map, notes, controls), 96 ticks a quarter.
-  EXPECT_EQ(mid.substr(0, 14), std::string("MThd\0\0\0\6\0\1\0\3\0\x60", 14));
+  // Format 1, two tracks (tempo map, notes: without a profile the controls
+  // are silent and have no track), 96 ticks a quarter.
+  EXPECT_EQ(mid.substr(0, 14), std::string("MThd\0\0\0\6\0\1\0\2\0\x60", 14));
 
   auto converted = RunProgramRaw(folder, {"--convert", "ROUND.mid", "BACK"});
   ASSERT_EQ(converted.exitCode, 0) << converted.err;

@@ -111,17 +111,19 @@ TEST(OrganProfile, ACommandNamesEachProblemAndGoesOnWithTheDefaults) {
   EXPECT_EQ(run.err,
             "tunewerk: TUNEWERK.INI line 6: channel `99` is not 1 to 16 in [midi]\n"
             "tunewerk: TUNEWERK.INI line 7: unknown key `colour` in [midi]\n");
-  // The notes on channel 1, the default, with the church organ's program.
+  // The church organ's program on channel 1, the default; the tune's notes
+  // all sound with the trumpet of control 1, on its channel.
   const std::string mid = folder.Read("ODETOJOY.mid");
   EXPECT_NE(mid.find(std::string("\x00\xC0\x13", 3)), std::string::npos);
+  EXPECT_NE(mid.find(std::string("\x00\xC1\x38", 3)), std::string::npos);
   EXPECT_EQ(mid.find('\xC3'), std::string::npos);
   auto info = RunProgramRaw(folder, {"--info", "ODETOJOY.mid"});
-  EXPECT_NE(info.out.find(" on channels 1 and 10\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find(" on channel 2\n"), std::string::npos) << info.out;
 }
 
 // The demo tune exported: its notes at the pitches the staff reads (down to
-// C3; the controls, notes 36 and 37 on channel 10, count among the notes),
-// or where the profile's middle-c puts them, on the profile's channel.
+// C3; its controls are silent without a profile and send nothing), or where
+// the profile's middle-c puts them, on the profile's channel.
 TEST(OrganProfile, TheExportTakesTheProfilesMiddleCAndChannel) {
   TempFolder folder;
   WithDemoTune(folder);
@@ -133,11 +135,9 @@ TEST(OrganProfile, TheExportTakesTheProfilesMiddleCAndChannel) {
   EXPECT_EQ(moved.err, "");
   auto a = RunProgramRaw(folder, {"--info", "PLAIN.mid"});
   auto b = RunProgramRaw(folder, {"--info", "MOVED.mid"});
-  EXPECT_NE(a.out.find("Notes: 96 from C2 (36) to G5 (79), on channels 1 and 10\n"),
-            std::string::npos)
+  EXPECT_NE(a.out.find("Notes: 94 from C3 (48) to G5 (79), on channel 1\n"), std::string::npos)
       << a.out;
-  EXPECT_NE(b.out.find("Notes: 96 from C2 (36) to G6 (91), on channels 4 and 10\n"),
-            std::string::npos)
+  EXPECT_NE(b.out.find("Notes: 94 from C4 (60) to G6 (91), on channel 4\n"), std::string::npos)
       << b.out;
 }
 
@@ -167,11 +167,13 @@ TEST(OrganProfile, InfoNamesTheProblemsWithTheirLinesAndExitsOne) {
   EXPECT_EQ(run.err,
             "tunewerk: TUNEWERK.INI: line 6: channel `99` is not 1 to 16 in [midi]\n"
             "tunewerk: TUNEWERK.INI: line 7: unknown key `colour` in [midi]\n");
-  EXPECT_NE(run.out.find("  Control 1: register, Trumpet, program 56; MIDI note 36 "
-                         "channel 10 velocity 100\n"),
+  EXPECT_NE(run.out.find("  Control 1: register, Trumpet, program 56; MIDI program 56 on "
+                         "channel 2, the notes there while it is on\n"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("  MIDI: notes on channel 1; "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  MIDI: notes on channel 1 with the voice's program 19; "),
+            std::string::npos)
+      << run.out;
 }
 
 // A value that would set the terminal's title and clear its screen: named
@@ -225,7 +227,8 @@ TEST(OrganProfile, AFileOverOneMebibyteIsRefusedInOneLine) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "tunewerk: " + says + "\n");
   auto info = RunProgramRaw(folder, {"--info", "ODETOJOY.mid"});
-  EXPECT_NE(info.out.find(" on channels 1 and 10\n"), std::string::npos) << info.out;
+  // Every default: the notes on channel 1, the controls silent.
+  EXPECT_NE(info.out.find(" on channel 1\n"), std::string::npos) << info.out;
   auto infoProfile = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
   EXPECT_EQ(infoProfile.exitCode, 2);
   EXPECT_EQ(infoProfile.err, "tunewerk: " + says + "\n");
@@ -242,7 +245,7 @@ TEST(OrganProfile, AFileOverOneMebibyteIsRefusedInOneLine) {
   ASSERT_EQ(read.exitCode, 0) << read.err;
   EXPECT_EQ(read.err, "");
   auto readInfo = RunProgramRaw(folder, {"--info", "READ.mid"});
-  EXPECT_NE(readInfo.out.find(" on channels 4 and 10\n"), std::string::npos) << readInfo.out;
+  EXPECT_NE(readInfo.out.find(" on channel 4\n"), std::string::npos) << readInfo.out;
 }
 
 }  // namespace

@@ -78,6 +78,12 @@ config::DerivedConfig SmallOrgan() {
   return OrganOf({41, 42, 44, 150, 160});
 }
 
+config::OrganProfile ProfileOf(const std::string& text, int controls) {
+  config::OrganProfile profile;
+  EXPECT_TRUE(config::ReadOrganProfile(text, controls, profile).empty()) << text;
+  return profile;
+}
+
 TEST(MidiExport, ThreeBarsOfOtherClockTicksReadBack) {
   Tune tune(SmallOrgan(), 3);
   tune.header.ClockTicks[0] = 7;
@@ -92,7 +98,10 @@ TEST(MidiExport, ThreeBarsOfOtherClockTicksReadBack) {
   tune.Hold(3, 47, 47, 3);  // the last column of the tune
   tune.Hold(1, 0, 47, 5);   // control 2 on through bar 1
   tune.Hold(3, 24, 24, 4);  // control 1 for one column
-  const midi::ExportedTune exported = tune.Export();
+  const midi::ExportedTune exported =
+      tune.Export(10, ProfileOf("[control 1]\nmidi = note 36 channel 10\n"
+                                "[control 2]\nmidi = note 37 channel 10\n",
+                                2));
   const midi::MidiSong song = ReadBack(exported);
 
   EXPECT_EQ(song.Format, 1);
@@ -115,7 +124,7 @@ TEST(MidiExport, ThreeBarsOfOtherClockTicksReadBack) {
   EXPECT_EQ(song.Tempos[2].MicrosPerQuarter, 12000000u);
   EXPECT_EQ(exported.TotalMicros, 48LL * (7 + 20 + 100) * 10 * 1000);
 
-  // 8 ticks a column; notes on channel 1, controls as notes 36 up on channel 10.
+  // 8 ticks a column; notes on channel 1, the controls as their midi keys say.
   const std::vector<Event> expected = {
       {0, 60, 100, 0}, {0, 37, 100, 9},   {96, 60, 0, 0},  {320, 59, 100, 0},  {384, 37, 0, 9},
       {448, 59, 0, 0}, {960, 36, 100, 9}, {968, 36, 0, 9}, {1144, 57, 100, 0}, {1152, 57, 0, 0}};
@@ -154,63 +163,101 @@ TEST(MidiExport, NotesBelowMidiNoteZeroAreLeftOut) {
   EXPECT_EQ(Events(ReadBack(exported)), (std::vector<Event>{{0, 0, 100, 0}, {kBarTicks, 0, 0, 0}}));
 }
 
-config::OrganProfile ProfileOf(const std::string& text, int controls) {
-  config::OrganProfile profile;
-  EXPECT_TRUE(config::ReadOrganProfile(text, controls, profile).empty()) << text;
-  return profile;
-}
-
 // The profile's [midi] moves the notes: its channel, and the MIDI note of
-// key-frame position 41.
+// key-frame position 41. Notes that begin together come in the order MIDI
+// out sends them, from the lowest.
 TEST(MidiExport, NotesOnTheProfilesChannelAndMiddleC) {
   Tune tune(SmallOrgan(), 1);
   tune.Hold(1, 0, 11, 0);  // position 41
   tune.Hold(1, 0, 11, 3);  // position 44, three semitones lower
   const auto profile = ProfileOf("[midi]\nchannel = 3\nmiddle-c = 48\n", 2);
   EXPECT_EQ(Events(ReadBack(tune.Export(10, profile))),
-            (std::vector<Event>{{0, 48, 100, 2}, {0, 45, 100, 2}, {96, 48, 0, 2}, {96, 45, 0, 2}}));
+            (std::vector<Event>{{0, 45, 100, 2}, {0, 48, 100, 2}, {96, 45, 0, 2}, {96, 48, 0, 2}}));
 }
 
-// The bytes of the control track after its name, up to the end of the track.
-std::vector<uint8_t> ControlMessages(const midi::ExportedTune& tune) {
-  const std::string name = "Controls";
+// The bytes of a track after its name, up to the end of the file.
+std::vector<uint8_t> TrackMessages(const midi::ExportedTune& tune, const std::string& name) {
   const auto at = std::search(tune.Bytes.begin(), tune.Bytes.end(), name.begin(), name.end());
   if (at == tune.Bytes.end()) return {};
   return std::vector<uint8_t>(at + name.size(), tune.Bytes.end());
 }
 
+// The virtual organ's sound, as MIDI out sends it: the voice's program on the
+// notes' channel, a register's on a channel of its own where the notes go
+// while it is on, a drum's note on channel 10 for its length (80 ms of a
+// 70 ms column: 8 + 1 ticks).
+TEST(MidiExport, ARegisterLayersTheNotesOnItsChannelAndADrumStrikesForItsLength) {
+  Tune tune(SmallOrgan(), 1);
+  tune.Hold(1, 0, 23, 0);   // middle C through half the bar
+  tune.Hold(1, 12, 23, 4);  // the register drawn in the second quarter
+  tune.Set(1, 12, 5);       // a drum stroke as it comes in
+  const midi::ExportedTune exported =
+      tune.Export(10, ProfileOf("[control 1]\nrole = register\nprogram = 57\n"
+                                "[control 2]\nrole = drum\nnote = 38\nlength = 80\n",
+                                2));
+  EXPECT_EQ(exported.Tracks, 3);
+  EXPECT_EQ(exported.Notes, 2);
+  EXPECT_EQ(exported.Controls, 2);
+  EXPECT_EQ(Events(ReadBack(exported)), (std::vector<Event>{{0, 60, 100, 0},
+                                                            {96, 60, 0, 0},
+                                                            {96, 60, 100, 1},
+                                                            {96, 38, 100, 9},
+                                                            {105, 38, 0, 9},
+                                                            {192, 60, 0, 1}}));
+  const std::vector<uint8_t> notes = TrackMessages(exported, "Notes");
+  ASSERT_GE(notes.size(), 4u);
+  EXPECT_EQ(std::vector<uint8_t>(notes.begin(), notes.begin() + 4),
+            (std::vector<uint8_t>{0x00, 0xC0, 19, 0x00}));  // church organ, then ...
+  EXPECT_EQ(notes[4], 0xC1);                                // ... the register's program
+  EXPECT_EQ(notes[5], 57);
+}
+
 struct ControlCase {
+  const char* What;
   const char* Profile;            // the text of TUNEWERK.INI
-  std::vector<uint8_t> Messages;  // control 1 on at column 0, off at column 12
+  std::vector<uint8_t> Messages;  // control 1 on at column 0, off at column 12; none: no track
 };
 
 class ExportControls : public ::testing::TestWithParam<ControlCase> {};
 
-// Control 1 of the small organ on through the first quarter: sent as the
-// profile's `midi` says; without one as a note from 36 on channel 10. A
-// controller's off keeps the running status.
+// Control 1 of the small organ on through the first quarter, with no note:
+// sent as the profile's `midi` says, or sounded as its role says; a
+// register's sound is the notes' (none here) and a silent control sends
+// nothing, so neither has a control track. A controller's off keeps the
+// running status.
 TEST_P(ExportControls, AsTheProfileSendsThem) {
   Tune tune(SmallOrgan(), 1);
   tune.Hold(1, 0, 11, 4);
   const ControlCase& c = GetParam();
-  std::vector<uint8_t> expected = c.Messages;
-  for (uint8_t b : {0x82, 0x20, 0xFF, 0x2F, 0x00}) expected.push_back(b);  // end of track at 384
   const midi::ExportedTune exported = tune.Export(10, ProfileOf(c.Profile, 2));
-  EXPECT_EQ(ControlMessages(exported), expected);
+  EXPECT_EQ(TrackMessages(exported, "Controls"), c.Messages);
+  EXPECT_EQ(exported.Tracks, c.Messages.empty() ? 2 : 3);
   EXPECT_EQ(exported.Controls, 1);
 }
 
+// The end of the track at tick 384, after an event at tick 96 and at tick 9.
+#define END_AFTER_96 0x82, 0x20, 0xFF, 0x2F, 0x00
+#define END_AFTER_9 0x82, 0x77, 0xFF, 0x2F, 0x00
+
 INSTANTIATE_TEST_SUITE_P(
     Profiles, ExportControls,
-    ::testing::Values(ControlCase{"", {0x00, 0x99, 36, 100, 0x60, 0x89, 36, 0}},
-                      ControlCase{"[control 1]\nrole = register\nprogram = 57\n",
-                                  {0x00, 0x99, 36, 100, 0x60, 0x89, 36, 0}},
-                      ControlCase{"[control 1]\nmidi = note 42 channel 3 velocity 90\n",
-                                  {0x00, 0x92, 42, 90, 0x60, 0x82, 42, 0}},
-                      ControlCase{"[control 1]\nmidi = cc 64 channel 1 on 127 off 0\n",
-                                  {0x00, 0xB0, 64, 127, 0x60, 64, 0}},
-                      ControlCase{"[control 1]\nmidi = cc 7 channel 16 on 100 off 20\n",
-                                  {0x00, 0xBF, 7, 100, 0x60, 7, 20}}));
+    ::testing::Values(ControlCase{"silent", "", {}},
+                      ControlCase{"register", "[control 1]\nrole = register\nprogram = 57\n", {}},
+                      ControlCase{"drum",
+                                  "[control 1]\nrole = drum\nnote = 35\nlength = 80\n",
+                                  {0x00, 0x99, 35, 100, 0x09, 0x89, 35, 0, END_AFTER_9}},
+                      ControlCase{"register_sent_as_a_note",
+                                  "[control 1]\nrole = register\nprogram = 57\n"
+                                  "midi = note 42 channel 3 velocity 90\n",
+                                  {0x00, 0x92, 42, 90, 0x60, 0x82, 42, 0, END_AFTER_96}},
+                      ControlCase{"controller",
+                                  "[control 1]\nmidi = cc 64 channel 1 on 127 off 0\n",
+                                  {0x00, 0xB0, 64, 127, 0x60, 64, 0, END_AFTER_96}},
+                      ControlCase{
+                          "controller_on_channel_16",
+                          "[control 1]\nrole = drum\nmidi = cc 7 channel 16 on 100 off 20\n",
+                          {0x00, 0xBF, 7, 100, 0x60, 7, 20, END_AFTER_96}}),
+    [](const auto& info) { return std::string(info.param.What); });
 
 TEST(MidiExport, BarsTooSlowForATempoEventTakeTheSlowest) {
   Tune tune(SmallOrgan(), 2);

@@ -83,9 +83,9 @@ TEST_F(ColumnPortTest, KeyFramePosition41IsMiddleCAndControlsAreSilent) {
   EXPECT_EQ(layout.Positions[3].Role, platform::PositionRole::Note);
   EXPECT_EQ(layout.Positions[4].Role, platform::PositionRole::Silent);
   EXPECT_EQ(layout.Positions[5].Role, platform::PositionRole::Silent);
-  // Sent by MIDI out as the MIDI export sends them: notes 36 and 37 on channel 10.
-  EXPECT_EQ(layout.Positions[4].MidiChannel, 9);
-  EXPECT_EQ(layout.Positions[5].MidiNumber, 37);
+  // Without a midi key of their own MIDI out sounds them as they are: silent.
+  EXPECT_FALSE(platform::MidiMapped(layout.Positions[4]));
+  EXPECT_FALSE(platform::MidiMapped(layout.Positions[5]));
 }
 
 }  // namespace

@@ -35,14 +35,14 @@ TEST(InfoProfile, EveryUsedControlTheVoiceAndTheMapping) {
   EXPECT_EQ(std::vector<std::string>(info.Lines.begin(), info.Lines.begin() + 6),
             (std::vector<std::string>{
                 "Controls: 2 on this organ",
-                "Control 1: register, Trumpet, program 57; MIDI note 36 channel 10 "
-                "velocity 100",
+                "Control 1: register, Trumpet, program 57; MIDI program 57 on channel 1, "
+                "the notes there while it is on",
                 "Control 2: drum, Bass drum, note 35, 80 ms; MIDI cc 64 channel 2 on "
-                "100 off 3",
+                "100 off 3, as its midi key says",
                 "Voice: the Debian General MIDI soundfont that is found, program 20 "
                 "when no register is on, gain 0.5",
-                "MIDI: notes on channel 4; key-frame position 41 (middle C on the "
-                "staff) is MIDI note 60 (C4)",
+                "MIDI: notes on channel 4 with the voice's program 20; key-frame "
+                "position 41 (middle C on the staff) is MIDI note 60 (C4)",
                 "Notes of the organ: MIDI note 84 (C6) down to MIDI note 48 (C3) "
                 "(key-frame positions 17 to 53)",
             }));
@@ -61,14 +61,13 @@ TEST(InfoProfile, TheBookFiguresSayWhereTheyComeFrom) {
   EXPECT_TRUE(has("  max-slot = 60 mm  (default)"));
 }
 
-TEST(InfoProfile, ControlsNotInTheFileAreSilentAndSentAsTheExportSendsThem) {
+TEST(InfoProfile, ControlsNotInTheFileAreSilentAndSendNothing) {
   const shell::FileInfo info = shell::DescribeProfile("[midi]\nmiddle-c = 72\n", TwoControlOrgan());
   ASSERT_GT(info.Lines.size(), 6u);
-  EXPECT_EQ(info.Lines[2],
-            "Control 2: silent (not in the file); MIDI note 37 channel 10 velocity 100");
+  EXPECT_EQ(info.Lines[2], "Control 2: silent (not in the file); MIDI nothing");
   EXPECT_EQ(info.Lines[4],
-            "MIDI: notes on channel 1; key-frame position 41 (middle C on the staff) is MIDI "
-            "note 72 (C5)");
+            "MIDI: notes on channel 1 with the voice's program 19; key-frame position 41 "
+            "(middle C on the staff) is MIDI note 72 (C5)");
   EXPECT_EQ(info.Lines[5],
             "Notes of the organ: MIDI note 96 (C7) down to MIDI note 60 (C4) (key-frame "
             "positions 17 to 53)");
@@ -84,7 +83,7 @@ TEST(InfoProfile, ProblemsWithTheirLines) {
                                       "are ignored",
                                       "line 7: unknown key `colour` in [voice]"}));
   // What was not taken keeps its default.
-  EXPECT_EQ(info.Lines[1], "Control 1: silent; MIDI note 36 channel 10 velocity 100");
+  EXPECT_EQ(info.Lines[1], "Control 1: silent; MIDI nothing");
 }
 
 TEST(InfoProfile, WithoutAnOrganOnlyTheControlsOfTheFile) {
@@ -93,8 +92,90 @@ TEST(InfoProfile, WithoutAnOrganOnlyTheControlsOfTheFile) {
   ASSERT_GE(info.Lines.size(), 2u);
   EXPECT_EQ(info.Lines[0], "Controls: not known without TUNEWERK.CON in the working folder");
   EXPECT_EQ(info.Lines[1],
-            "Control 7: drum, Snare, note 42, 100 ms; MIDI note 42 channel 10 velocity 100");
+            "Control 7: drum, Snare, note 42, 100 ms; MIDI note 42 channel 10 for 100 ms");
   EXPECT_TRUE(info.Problems.empty());
 }
+
+// What MIDI out sends for each kind of control, the channels of the
+// registers' programs counted past the notes' channel, channel 10 and the
+// channels that midi keys use.
+TEST(InfoProfile, EachControlsMidiAsMidiOutSendsIt) {
+  config::OrganConfig c;
+  for (int p = 17; p <= 53; ++p) config::TogglePosition(c, p);
+  for (int p = 144; p < 150; ++p) config::TogglePosition(c, p);
+  const auto record = config::EncodeConfig(c);
+  const shell::FileInfo info = shell::DescribeProfile(
+      "[control 1]\nmidi = note 50 channel 1\n"
+      "[control 2]\nrole = register\nprogram = 40\n"
+      "[control 3]\nrole = register\nprogram = 20\n"
+      "[control 4]\nrole = register\nprogram = 40\n"
+      "[control 5]\nrole = register\n"
+      "[control 6]\nrole = register\nprogram = 41\n"
+      "[voice]\nprogram = 20\n[midi]\nchannel = 2\nbaud = 31250\n",
+      shell::OrganOf(std::vector<uint8_t>(record.begin(), record.end())));
+  EXPECT_EQ(std::vector<std::string>(info.Lines.begin() + 1, info.Lines.begin() + 8),
+            (std::vector<std::string>{
+                "Control 1: silent; MIDI note 50 channel 1 velocity 100, as its midi key says",
+                "Control 2: register, program 40; MIDI program 40 on channel 3, the notes there "
+                "while it is on",
+                "Control 3: register, program 20; MIDI the notes on channel 2, as with no "
+                "register on",
+                "Control 4: register, program 40; MIDI program 40 on channel 3, the notes there "
+                "while it is on",
+                "Control 5: register, the voice's program 20; MIDI the notes on channel 2, as "
+                "with no register on",
+                "Control 6: register, program 41; MIDI program 41 on channel 4, the notes there "
+                "while it is on",
+                "Voice: the Debian General MIDI soundfont that is found, program 20 when no "
+                "register is on, gain the synthesizer's own",
+            }));
+  EXPECT_EQ(info.Lines[8],
+            "MIDI: notes on channel 2 with the voice's program 20; key-frame position 41 "
+            "(middle C on the staff) is MIDI note 60 (C4); a serial line at 31250 baud");
+}
+
+// A middle-c that puts notes of the organ outside MIDI's 0 to 127 is a
+// problem of the profile, on its line (or of the default, which a wide
+// organ's low notes pass).
+struct MiddleCCase {
+  const char* Name;
+  const char* Profile;
+  int LastNote;  // the organ's notes: key-frame positions 17 to LastNote
+  std::vector<std::string> Problems;
+};
+
+class InfoMiddleC : public ::testing::TestWithParam<MiddleCCase> {};
+
+TEST_P(InfoMiddleC, NotesOutsideMidiAreAProblem) {
+  config::OrganConfig c;
+  for (int p = 17; p <= GetParam().LastNote; ++p) config::TogglePosition(c, p);
+  const auto record = config::EncodeConfig(c);
+  const shell::FileInfo info = shell::DescribeProfile(
+      GetParam().Profile, shell::OrganOf(std::vector<uint8_t>(record.begin(), record.end())));
+  EXPECT_EQ(info.Problems, GetParam().Problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, InfoMiddleC,
+    ::testing::Values(
+        MiddleCCase{"InRange", "[midi]\nmiddle-c = 84\n", 53, {}},
+        MiddleCCase{"AtTheTop", "[midi]\nmiddle-c = 103\n", 53, {}},
+        MiddleCCase{"AboveTheTop",
+                    "; a profile\n[midi]\nchannel = 2\nmiddle-c = 127\n",
+                    53,
+                    {"line 4: middle-c 127 puts 24 of the organ's notes outside MIDI notes 0 to "
+                     "127: MIDI out and --export-midi cannot send them"}},
+        MiddleCCase{"BelowTheBottom",
+                    "[midi]\nmiddle-c = 0\n[voice]\ncolour = red\n",
+                    53,
+                    {"line 2: middle-c 0 puts 12 of the organ's notes outside MIDI notes 0 to "
+                     "127: MIDI out and --export-midi cannot send them",
+                     "line 4: unknown key `colour` in [voice]"}},
+        MiddleCCase{"TheDefaultOnAWideOrgan",
+                    "",
+                    110,
+                    {"the default middle-c 60 puts 9 of the organ's notes outside MIDI notes 0 to "
+                     "127: MIDI out and --export-midi cannot send them"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

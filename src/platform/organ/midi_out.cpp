@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "platform/dos_files.h"
 #include "platform/module_loader.h"
 #include "platform/organ/seq_api.h"
+#include "platform/organ/serial_speed.h"
 #include "platform/sink_file.h"
 
 namespace platform {
@@ -30,7 +32,9 @@ struct Target {
   int fd = -1;
   const TunewerkSeqApi* seqApi = nullptr;
   void* seq = nullptr;
-  bool reported = false;
+  bool terminal = false;  // a serial line, set raw
+  int baud = 0;           // the speed it was set to; 0: its own
+  bool reported = false;  // failed, and said so: nothing more is sent
 };
 
 Target gTarget;
@@ -38,7 +42,7 @@ Target gTarget;
 void Report(const std::string& what) {
   if (gTarget.reported) return;
   gTarget.reported = true;
-  std::fprintf(stderr, "tunewerk: --organ-midi %s: %s\n", gTarget.name.c_str(), what.c_str());
+  SayMidiOut(what);
 }
 
 void WriteBytes(const unsigned char* bytes, size_t count) {
@@ -75,6 +79,26 @@ void Message(const unsigned char* bytes, int count) {
     return;
   }
   WriteBytes(bytes, static_cast<size_t>(count));
+}
+
+// A terminal passes bytes through untouched only when raw: cooked, it
+// would turn 0x0A into 0D 0A, take 0x11 and 0x13 as flow control and make
+// 0x03 a signal. Eight data bits, no parity, and no modem lines waited for.
+bool SetRaw(int fd, std::string& why) {
+  termios line{};
+  if (tcgetattr(fd, &line) != 0) {
+    why = std::string("the terminal cannot be set raw: ") + std::strerror(errno);
+    return false;
+  }
+  cfmakeraw(&line);
+  line.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | CRTSCTS);
+  line.c_cflag |= CLOCAL | CREAD;
+  line.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  if (tcsetattr(fd, TCSANOW, &line) != 0) {
+    why = std::string("the terminal cannot be set raw: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 unsigned char Byte(int value) {
@@ -147,6 +171,12 @@ bool OpenMidiOut(const std::string& target, std::string& why) {
         why = prefix + reason;
         return false;
       }
+      if (isatty(fd) && !SetRaw(fd, reason)) {
+        close(fd);
+        why = prefix + reason;
+        return false;
+      }
+      gTarget.terminal = isatty(fd);
       gTarget.fd = fd;
       gTarget.open = true;
       return true;
@@ -186,6 +216,22 @@ bool OpenMidiOut(const std::string& target, std::string& why) {
 
 bool MidiOutOpen() {
   return gTarget.open;
+}
+
+void SetMidiOutSpeed(int baud) {
+  if (!gTarget.terminal || baud <= 0 || baud == gTarget.baud || gTarget.reported) return;
+  std::string why;
+  if (!SetSerialSpeed(gTarget.fd, baud, why))
+    return Report("cannot be set to " + std::to_string(baud) + " baud: " + why);
+  gTarget.baud = baud;
+}
+
+bool MidiOutFailed() {
+  return gTarget.reported;
+}
+
+void SayMidiOut(const std::string& text) {
+  std::fprintf(stderr, "tunewerk: --organ-midi %s: %s\n", gTarget.name.c_str(), text.c_str());
 }
 
 OrganSynth& MidiOutSynth() {

@@ -1,7 +1,7 @@
 // The virtual organ: records decoded with the organ's layout, columns held
 // on a schedule that is kept from the due times, so that waking late never
 // adds up to drift; the column's positions voiced as registers, drums and
-// notes, or sent as their MIDI mapping.
+// notes, on MIDI out too, where a control with a mapping of its own is sent so.
 #include "platform/organ/virtual_organ.h"
 
 #include <algorithm>
@@ -28,30 +28,52 @@ std::bitset<kWireBitsMax> PositionsOf(const VirtualOrgan& organ) {
   return on;
 }
 
-int ChannelOf(const std::array<int16_t, kMidiChannels>& table, int program) {
+int ChannelOf(const std::array<int16_t, kMidiChannels>& table, int program, int fallback) {
   for (int c = 0; c < kMidiChannels; ++c)
     if (table[c] == program) return c;
-  return 0;
+  return fallback;
 }
 
 void Use(VirtualOrgan& organ, int channel) {
   organ.ChannelsUsed = static_cast<uint16_t>(organ.ChannelsUsed | (1u << channel));
 }
 
+int VoiceChannelOf(const OrganLayout& layout, bool midiOut) {
+  return midiOut ? std::clamp<int>(layout.MidiVoiceChannel, 0, kMidiChannels - 1) : 0;
+}
+
+// Whether a position sounds as its role says: on MIDI out a control with a
+// mapping of its own is sent as that instead.
+bool SoundsItsRole(const VirtualOrgan& organ, const PositionVoice& v) {
+  return !(organ.MidiOut && MidiMapped(v));
+}
+
+// Calls f(channel, note) for each note of `set` on the channels of the mask
+// `channels`, in order: walking only the channels that can hold a note
+// keeps a column's voicing quick on the widest organ.
+template <typename F>
+void ForEachNote(const SoundSet& set, uint16_t channels, F f) {
+  for (int c = 0; c < kMidiChannels; ++c)
+    if (channels & (1u << c))
+      for (int n = 0; n < kMidiNotes; ++n)
+        if (set[static_cast<size_t>(c * kMidiNotes + n)]) f(c, n);
+}
+
 // What sounds while the positions `on` are held: each note on every layer,
 // the layers being the channels of the registers that are on, or the
 // voice's channel when none is.
 SoundSet Voiced(const VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on,
-                const std::array<int16_t, kMidiChannels>& table) {
-  uint16_t layers = 0;
+                const std::array<int16_t, kMidiChannels>& table, uint16_t& layers) {
+  const int voice = VoiceChannelOf(organ.Layout, organ.MidiOut);
+  layers = 0;
   for (int k = 0; k < kWireBitsMax; ++k) {
     const PositionVoice& v = organ.Layout.Positions[k];
-    if (on[k] && v.Role == PositionRole::Register) {
+    if (on[k] && v.Role == PositionRole::Register && SoundsItsRole(organ, v)) {
       const int program = v.Program >= 0 ? v.Program : organ.Layout.VoiceProgram;
-      layers = static_cast<uint16_t>(layers | (1u << ChannelOf(table, program)));
+      layers = static_cast<uint16_t>(layers | (1u << ChannelOf(table, program, voice)));
     }
   }
-  if (layers == 0) layers = 1;
+  if (layers == 0) layers = static_cast<uint16_t>(1u << voice);
   SoundSet sound;
   for (int k = 0; k < kWireBitsMax; ++k) {
     const PositionVoice& v = organ.Layout.Positions[k];
@@ -62,34 +84,47 @@ SoundSet Voiced(const VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on,
   return sound;
 }
 
-// What MIDI out holds on while the positions `on` are held: the notes, and
-// the controls sent as notes.
-SoundSet Mapped(const VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on) {
+// The notes that controls mapped to notes hold on while they are on (MIDI
+// out), and a mask of their channels.
+SoundSet MappedNotes(const VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on,
+                     uint16_t& channels) {
   SoundSet sound;
   for (int k = 0; k < kWireBitsMax; ++k) {
     const PositionVoice& v = organ.Layout.Positions[k];
-    if (!on[k] || v.MidiController || v.MidiChannel < 0 || v.MidiNumber < 0 ||
+    if (!on[k] || !MidiMapped(v) || v.MidiController || v.MidiNumber < 0 ||
         v.MidiNumber >= kMidiNotes)
       continue;
     sound.set(v.MidiChannel * kMidiNotes + v.MidiNumber);
+    channels = static_cast<uint16_t>(channels | (1u << v.MidiChannel));
   }
   return sound;
 }
 
-int VelocityOf(const VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on, int channel,
-               int note) {
-  if (!organ.MidiOut) return kNoteVelocity;
+// The controllers of the mapped controls that go off (on = false) or come on.
+void MappedControllers(VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on, bool comingOn) {
   for (int k = 0; k < kWireBitsMax; ++k) {
     const PositionVoice& v = organ.Layout.Positions[k];
-    if (on[k] && !v.MidiController && v.MidiChannel == channel && v.MidiNumber == note)
+    if (!MidiMapped(v) || !v.MidiController || organ.On[k] == on[k] || on[k] != comingOn) continue;
+    if (comingOn) Use(organ, v.MidiChannel);
+    organ.Synth->ControlChange(v.MidiChannel, v.MidiNumber, comingOn ? v.MidiOn : v.MidiOff);
+  }
+}
+
+int VelocityOf(const VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on,
+               const SoundSet& mapped, int channel, int note) {
+  if (!mapped[static_cast<size_t>(channel * kMidiNotes + note)]) return kNoteVelocity;
+  for (int k = 0; k < kWireBitsMax; ++k) {
+    const PositionVoice& v = organ.Layout.Positions[k];
+    if (on[k] && MidiMapped(v) && !v.MidiController && v.MidiChannel == channel &&
+        v.MidiNumber == note)
       return std::clamp<int>(v.MidiOn, 1, 127);
   }
   return kNoteVelocity;
 }
 
+// Every note that sounds went on a channel that was used.
 void NotesOff(VirtualOrgan& organ, const SoundSet& off) {
-  for (int i = 0; i < kMidiChannels * kMidiNotes; ++i)
-    if (off[i]) organ.Synth->NoteOff(i / kMidiNotes, i % kMidiNotes);
+  ForEachNote(off, organ.ChannelsUsed, [&](int c, int n) { organ.Synth->NoteOff(c, n); });
 }
 
 void EndStroke(VirtualOrgan& organ, size_t i) {
@@ -112,53 +147,34 @@ void EndStrokesDue(VirtualOrgan& organ, long long when) {
 
 void Voice(VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on, long long onset) {
   OrganSynth* synth = organ.Synth;
+  const std::array<int16_t, kMidiChannels> table = ChannelPrograms(organ.Layout, organ.MidiOut);
+  uint16_t channels = 0;
+  SoundSet after = Voiced(organ, on, table, channels);
+  SoundSet mapped;
   if (organ.MidiOut) {
-    const SoundSet before = Mapped(organ, organ.On), after = Mapped(organ, on);
-    NotesOff(organ, before & ~after);
-    for (int k = 0; k < kWireBitsMax; ++k) {
-      const PositionVoice& v = organ.Layout.Positions[k];
-      if (v.MidiController && v.MidiChannel >= 0 && organ.On[k] && !on[k])
-        synth->ControlChange(v.MidiChannel, v.MidiNumber, v.MidiOff);
-    }
-    for (int k = 0; k < kWireBitsMax; ++k) {
-      const PositionVoice& v = organ.Layout.Positions[k];
-      if (v.MidiController && v.MidiChannel >= 0 && !organ.On[k] && on[k]) {
-        Use(organ, v.MidiChannel);
-        synth->ControlChange(v.MidiChannel, v.MidiNumber, v.MidiOn);
-      }
-    }
-    const SoundSet start = after & ~before;
-    for (int i = 0; i < kMidiChannels * kMidiNotes; ++i) {
-      if (!start[i]) continue;
-      Use(organ, i / kMidiNotes);
-      synth->NoteOn(i / kMidiNotes, i % kMidiNotes,
-                    VelocityOf(organ, on, i / kMidiNotes, i % kMidiNotes));
-    }
-    organ.Sounding = after;
-    return;
+    mapped = MappedNotes(organ, on, channels);
+    after |= mapped;
   }
-
-  const std::array<int16_t, kMidiChannels> table = ChannelPrograms(organ.Layout);
-  const SoundSet after = Voiced(organ, on, table);
   // Notes that sound in both columns are held, not struck again: the pipe
   // stays open.
   NotesOff(organ, organ.Sounding & ~after);
+  if (organ.MidiOut) MappedControllers(organ, on, false);
   for (int c = 0; c < kMidiChannels; ++c) {
     if (table[c] < 0 || table[c] == organ.Programs[c]) continue;
     synth->ProgramChange(c, table[c]);
     organ.Programs[c] = table[c];
   }
-  const SoundSet start = after & ~organ.Sounding;
-  for (int i = 0; i < kMidiChannels * kMidiNotes; ++i) {
-    if (!start[i]) continue;
-    Use(organ, i / kMidiNotes);
-    synth->NoteOn(i / kMidiNotes, i % kMidiNotes, kNoteVelocity);
-  }
+  if (organ.MidiOut) MappedControllers(organ, on, true);
+  ForEachNote(after & ~organ.Sounding, channels, [&](int c, int n) {
+    Use(organ, c);
+    synth->NoteOn(c, n, VelocityOf(organ, on, mapped, c, n));
+  });
   organ.Sounding = after;
   // A drum strikes when its control comes on, for the length of its stroke.
   for (int k = 0; k < kWireBitsMax; ++k) {
     const PositionVoice& v = organ.Layout.Positions[k];
-    if (v.Role != PositionRole::Drum || !on[k] || organ.On[k] || v.Note < 0 || v.Note >= kMidiNotes)
+    if (v.Role != PositionRole::Drum || !SoundsItsRole(organ, v) || !on[k] || organ.On[k] ||
+        v.Note < 0 || v.Note >= kMidiNotes)
       continue;
     for (size_t i = 0; i < organ.Strokes.size(); ++i)
       if (organ.Strokes[i].Note == v.Note) {
@@ -225,19 +241,31 @@ void BeginColumn(VirtualOrgan& organ) {
 
 }  // namespace
 
-std::array<int16_t, kMidiChannels> ChannelPrograms(const OrganLayout& layout) {
+std::array<int16_t, kMidiChannels> ChannelPrograms(const OrganLayout& layout, bool midiOut) {
   std::array<int16_t, kMidiChannels> table;
   table.fill(-1);
-  table[0] = static_cast<int16_t>(layout.VoiceProgram);
-  int next = 1;
+  const int voice = VoiceChannelOf(layout, midiOut);
+  table[voice] = static_cast<int16_t>(layout.VoiceProgram);
+  uint32_t taken = (1u << voice) | (1u << kPercussionChannel);
+  if (midiOut)
+    for (const PositionVoice& v : layout.Positions)
+      if (MidiMapped(v)) taken |= 1u << v.MidiChannel;
+  int next = 0;
   for (const PositionVoice& v : layout.Positions) {
-    if (v.Role != PositionRole::Register || v.Program < 0) continue;
+    if (v.Role != PositionRole::Register || v.Program < 0 || (midiOut && MidiMapped(v))) continue;
     if (std::find(table.begin(), table.end(), v.Program) != table.end()) continue;
-    if (next == kPercussionChannel) ++next;
+    while (next < kMidiChannels && (taken & (1u << next))) ++next;
     if (next >= kMidiChannels) break;  // the rest sound on the voice's channel
     table[next++] = v.Program;
   }
   return table;
+}
+
+int NotesOutsideMidi(const OrganLayout& layout) {
+  int outside = 0;
+  for (const PositionVoice& v : layout.Positions)
+    if (v.Role == PositionRole::Note && (v.Note < 0 || v.Note >= kMidiNotes)) ++outside;
+  return outside;
 }
 
 void TakeOrganByte(VirtualOrgan& organ, uint8_t byte) {
@@ -259,22 +287,26 @@ void WaitOrganUntil(VirtualOrgan& organ, long long whenUs) {
   if (organ.Clock) WaitTo(organ, whenUs);
 }
 
-void SilenceOrgan(VirtualOrgan& organ) {
+void ReleaseOrgan(VirtualOrgan& organ) {
   if (organ.Synth) {
     NotesOff(organ, organ.Sounding);
     while (!organ.Strokes.empty()) EndStroke(organ, 0);
-    if (organ.MidiOut)
-      for (int k = 0; k < kWireBitsMax; ++k) {
-        const PositionVoice& v = organ.Layout.Positions[k];
-        if (v.MidiController && v.MidiChannel >= 0 && organ.On[k])
-          organ.Synth->ControlChange(v.MidiChannel, v.MidiNumber, v.MidiOff);
-      }
-    for (int c = 0; c < kMidiChannels; ++c)
-      if (organ.ChannelsUsed & (1u << c)) organ.Synth->ControlChange(c, kAllNotesOff, 0);
+    if (organ.MidiOut) MappedControllers(organ, {}, false);
   }
   organ.Strokes.clear();
   organ.Sounding.reset();
   organ.On.reset();
+}
+
+void SilenceOrgan(VirtualOrgan& organ) {
+  ReleaseOrgan(organ);
+  if (organ.Synth) {
+    for (int c = 0; c < kMidiChannels; ++c)
+      if (organ.ChannelsUsed & (1u << c)) organ.Synth->ControlChange(c, kAllNotesOff, 0);
+  }
+  // A MIDI organ may have been set otherwise between two plays: each play
+  // sends its programs again.
+  if (organ.MidiOut) organ.Programs.fill(-1);
   organ.ChannelsUsed = 0;
   organ.Received = 0;
 }

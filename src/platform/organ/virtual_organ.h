@@ -19,14 +19,16 @@ constexpr int kNoteVelocity = 100;
 
 enum class PositionRole : uint8_t { Silent, Note, Register, Drum };
 
-// What one used position is: on the virtual organ, and on MIDI out.
+// What one used position is. MIDI out sounds it as the virtual organ does,
+// unless it is a control with a MIDI mapping of its own.
 struct PositionVoice {
   PositionRole Role = PositionRole::Silent;
   int16_t Note = -1;     // a note's MIDI note (-1: outside the MIDI range), a drum's GM note
   int16_t Program = -1;  // a register's GM program; -1: the voice's
   int LengthUs = 0;      // a drum's stroke
-  // MIDI out: a note (channel, number, velocity On) or a controller
-  // (channel, number, value On when on and Off when off); Channel -1: not sent.
+  // A control's own mapping on MIDI out, in place of its role: a note
+  // (channel, number, velocity On) or a controller (channel, number, value
+  // On when on and Off when off); Channel -1: none.
   bool MidiController = false;
   int8_t MidiChannel = -1;  // 0 to 15
   int16_t MidiNumber = 0;
@@ -41,9 +43,18 @@ struct PositionVoice {
 struct OrganLayout {
   int PortBytes = 0;  // N; 0 while no organ is known, when records are not decoded
   std::array<PositionVoice, kWireBitsMax> Positions{};
-  int VoiceProgram = 19;  // the notes' program while no register is on (church organ)
+  int VoiceProgram = 19;        // the notes' program while no register is on (church organ)
+  int8_t MidiVoiceChannel = 0;  // MIDI out: the notes' channel, which has the voice's program
   bool operator==(const OrganLayout&) const = default;
 };
+
+// A control sent by MIDI out as its own mapping, not as what it sounds.
+inline bool MidiMapped(const PositionVoice& v) {
+  return v.Role != PositionRole::Note && v.MidiChannel >= 0;
+}
+
+// The used notes that MIDI cannot carry (outside its notes 0 to 127).
+int NotesOutsideMidi(const OrganLayout& layout);
 
 // The virtual organ's time, in microseconds on a monotonic scale.
 struct OrganClock {
@@ -82,7 +93,9 @@ struct VirtualOrgan {
   long long TickUs = 10000;
   OrganClock* Clock = nullptr;
   OrganSynth* Synth = nullptr;  // none: the organ paces silently
-  bool MidiOut = false;         // send each position's MIDI mapping, no voicing
+  // MIDI out: the notes on the layout's MIDI channel, the controls with a
+  // mapping of their own sent so; the programs sent again at every play.
+  bool MidiOut = false;
 
   std::array<uint8_t, 16> Record{};  // the record being received
   int Received = 0;
@@ -115,14 +128,20 @@ void ChangeOrganLayout(VirtualOrgan& organ, const OrganLayout& layout);
 // strokes that fall due on the way.
 void WaitOrganUntil(VirtualOrgan& organ, long long whenUs);
 
-// Every sounding note off, the drum strokes ended, and All Notes Off on each
-// channel that was used (the end of a run, a stop, an abort).
+// Every sounding note off, the drum strokes ended, the controllers of the
+// controls mapped to them set to their off values (the end of a tune).
+void ReleaseOrgan(VirtualOrgan& organ);
+
+// What ReleaseOrgan turns off, then All Notes Off on each channel that was
+// used (the end of a run, a stop, an abort).
 void SilenceOrgan(VirtualOrgan& organ);
 
-// The synthesizer channel of each register program and of the voice: the
-// voice on channel 0, the registers' programs on the channels after it in
-// the order of their positions, never on the percussion channel. Programs
-// beyond the fifteen channels there are sound on the voice's channel.
-std::array<int16_t, kMidiChannels> ChannelPrograms(const OrganLayout& layout);
+// The channel of each register program and of the voice: the voice on
+// channel 0 (MIDI out: the notes' channel), the registers' programs on the
+// free channels from the lowest in the order of their positions, never on
+// the percussion channel (nor, on MIDI out, on a channel that a control's
+// own mapping uses; such a control is no register there). Programs beyond
+// the channels there are sound on the voice's channel.
+std::array<int16_t, kMidiChannels> ChannelPrograms(const OrganLayout& layout, bool midiOut = false);
 
 }  // namespace platform
