@@ -303,3 +303,51 @@ TEST(InfoFiles, WhatFollowsTheDeclaredTracksIsSaidAndLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A header that declares more tracks than the file holds: --info says how
+// many are missing, as it says what follows the declared ones, and the
+// tracks that are there convert as the whole file does.
+TEST(InfoFiles, TracksTheHeaderDeclaresButTheFileLacksAreSaid) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  std::string settings(249, '\0');
+  settings[0] = 1;
+  settings[1 + 68] = 1;  // MIDI 60
+  folder.Write("Midiconv.set", settings);
+  folder.Write("SONG.mid", Song());
+  ASSERT_EQ(RunProgramRaw(folder, {"--convert", "SONG.mid"}).exitCode, 0);
+  std::string five = Song();
+  five[11] = 5;  // the header's count of tracks
+  struct Case {
+    const char* file;
+    std::string bytes;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"FIVE.mid", five, "  Missing: the header declares 5 tracks, the file ends after 2\n"},
+      {"ZEROS.mid", five + std::string(5, '\0'),
+       "  Missing: the header declares 5 tracks, the file ends after 2\n"},
+      {"OTHER.mid", five + "XFIL" + std::string("\0\0\0\x02", 4) + "ab",
+       "  Missing: the header declares 5 tracks, the file ends after 2\n"},
+  };
+  for (const Case& c : cases) {
+    folder.Write(c.file, c.bytes);
+    auto info = RunProgramRaw(folder, {"--info", c.file});
+    EXPECT_EQ(info.exitCode, 0) << c.file << ": " << info.err;
+    EXPECT_NE(info.out.find("  Format 1, 2 tracks, 480 ticks a quarter note\n"), std::string::npos)
+        << info.out;
+    EXPECT_EQ(info.out.substr(info.out.size() - std::min(info.out.size(), c.line.size())), c.line)
+        << info.out;
+    auto convert = RunProgramRaw(folder, {"--convert", c.file});
+    EXPECT_EQ(convert.exitCode, 0) << c.file << ": " << convert.err;
+    const std::string music =
+        std::string(c.file).substr(0, std::string(c.file).size() - 4) + ".exp";
+    EXPECT_TRUE(folder.Read(music) == folder.Read("SONG.exp")) << c.file;
+  }
+  // A file that holds what it declares says nothing of it.
+  EXPECT_EQ(RunProgramRaw(folder, {"--info", "SONG.mid"}).out.find("Missing"), std::string::npos);
+}
+
+}  // namespace

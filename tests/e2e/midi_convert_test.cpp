@@ -354,6 +354,40 @@ TEST(MidiConvert, MainMenuCKeepsWhatTheTuneInMemoryHasAndConvertDoesNot) {
   EXPECT_EQ(fromCommand.substr(384), fromMenu.substr(384));
 }
 
+// A music file that is there under another spelling is the one replaced,
+// and the summary names it as the folder spells it.
+TEST(MidiConvert, ConvertCommandNamesTheFileItWrites) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* there;  // a music file in the folder before, or empty
+    const char* written;
+  };
+  const std::vector<Case> cases = {
+      {{"--convert", "Tune.mid"}, "TUNE.EXP", "TUNE.EXP"},
+      {{"--convert", "Tune.mid", "tune"}, "TUNE.EXP", "TUNE.EXP"},
+      {{"--convert", "Tune.mid", "OTHER.exp"}, "other.EXP", "other.EXP"},
+      {{"--convert", "Tune.mid"}, "", "Tune.exp"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    WithDemoOrgan(folder);
+    std::string settings = SmallSettings();
+    settings[0] = 1;
+    folder.Write("Midiconv.set", settings);
+    folder.Write("Tune.mid", TwoTrackSong());
+    if (*c.there) folder.Write(c.there, "the old tune");
+    auto run = RunProgramRaw(folder, c.args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1),
+              "Converted Tune.mid into " + std::string(c.written) + "\n");
+    EXPECT_TRUE(folder.Read(c.written) == ExpectedMusicFileWithLeader(0)) << c.written;
+    int musicFiles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.work))
+      if (entry.path().extension() == ".exp" || entry.path().extension() == ".EXP") ++musicFiles;
+    EXPECT_EQ(musicFiles, 1) << c.written;
+  }
+}
+
 TEST(MidiConvert, ConvertCommandLinesThatCannotBeUsed) {
   struct Case {
     std::vector<std::string> args;
@@ -374,8 +408,14 @@ TEST(MidiConvert, ConvertCommandLinesThatCannotBeUsed) {
       {{"--convert", "a.mid", "--tempo", "3"}, 2, "tunewerk: unknown option --tempo\n"},
       {{"--convert", "missing.mid"}, 1, "tunewerk: missing.mid: File not found.\n"},
       {{"--convert", "a.mid", "../a"},
-       1,
-       "tunewerk: a.mid: ../a is no name for a music file (1 to 8 letters or digits)\n"},
+       2,
+       "tunewerk: ../a.exp is not a file name in the working folder (8 characters, dot, 3)\n"},
+      {{"--convert", "a.mid", "keep_on_rolling"},
+       2,
+       "tunewerk: keep_on_rolling.exp is not a file name in the working folder"},
+      {{"--convert", "a.mid", "a.asc"},
+       2,
+       "tunewerk: a.asc: --convert writes a music file, whose name ends in .exp\n"},
       {{"--convert", "a.mid", "b.txt", "c.mid"}, 2, "tunewerk: b.txt is not a MIDI file"},
   };
   for (const Case& c : cases) {
