@@ -465,17 +465,43 @@ long long WholeSize(DosFile& file) {
   return file.wholeSize;
 }
 
+namespace {
+
+void StartWriting(DosFile& file, const std::string& path) {
+  if (int code = BeginSave(file.save, path)) return Fail(code);
+  file.writing = true;
+  file.failed = false;
+  file.path = path;
+  file.buffer.clear();
+}
+
+}  // namespace
+
 void Create(DosFile& file, std::string_view name) {
   Abandon(file);
   if (Pending()) return;
   std::string folder, path;
   bool exists = false;
   if (int code = Resolve(name, folder, path, exists)) return Fail(code);
-  if (int code = BeginSave(file.save, path)) return Fail(code);
-  file.writing = true;
-  file.failed = false;
-  file.path = path;
-  file.buffer.clear();
+  StartWriting(file, path);
+}
+
+void CreateOutput(DosFile& file, const std::string& output) {
+  if (output.find('/') == std::string::npos) return Create(file, output);
+  Abandon(file);
+  if (Pending()) return;
+  StartWriting(file, output);
+}
+
+bool OutputExists(const std::string& output) {
+  std::string path = output;
+  if (output.find('/') == std::string::npos) {
+    std::string folder;
+    bool exists = false;
+    if (Resolve(output, folder, path, exists) != 0 || !exists) return false;
+  }
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 size_t ReadBytes(DosFile& file, uint8_t* bytes, size_t count) {

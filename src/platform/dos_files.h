@@ -53,6 +53,12 @@ bool IsMusicFileName(std::string_view name);  // a name ending in .exp
 // contents, and nothing outside the working folder changes); a read-only
 // file, a folder or anything but a regular file is code 5.
 void Create(DosFile& file, std::string_view name);
+// A file a command writes and the program never reads back, named on its
+// command line: a name of the working folder (as Create takes it), or, with a
+// '/' in it, a path as given; through the same safe save.
+void CreateOutput(DosFile& file, const std::string& output);
+// Whether CreateOutput would replace a regular file that is there.
+bool OutputExists(const std::string& output);
 size_t ReadBytes(DosFile& file, uint8_t* bytes, size_t count);  // short: code 100
 bool ReadLine(DosFile& file, std::string& line);                // false, no code, at the end
 void WriteBytes(DosFile& file, const uint8_t* bytes, size_t count);

@@ -148,7 +148,7 @@ bool CopyIntoPlace(Render& r, std::string& why, int& ioCode) {
     return false;
   }
   DosFile out;
-  Create(out, r.name);
+  CreateOutput(out, r.name);
   std::vector<uint8_t> chunk(1 << 16);
   for (;;) {
     const ssize_t n = read(fd, chunk.data(), chunk.size());
@@ -234,7 +234,7 @@ bool BeginRender(const std::string& name, long long playUs, int tickMs, std::str
       why = "the tune is too long for a WAV file (at most 6 hours)";
       return false;
     }
-    Create(r->wav, name);
+    CreateOutput(r->wav, name);
     const std::array<uint8_t, 44> header = WavHeader(static_cast<uint32_t>(dataBytes));
     WriteBytes(r->wav, header.data(), header.size());
     if ((ioCode = TakeIoCode()) != 0) return false;
