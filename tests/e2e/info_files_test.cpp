@@ -255,8 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// Bytes after the tracks the header declares: --info says what it passed
-// over, and --convert makes of the file what it makes of the file without them.
+// Bytes after the tracks the header declares, or tracks it declares that
+// the file lacks: --info says what it passed over or missed, and --convert
+// makes of the file what it makes of the tracks that are there.
 TEST(InfoFiles, WhatFollowsTheDeclaredTracksIsSaidAndLeftOut) {
   TempFolder folder;
   WithDemoOrgan(folder);
@@ -264,6 +265,9 @@ TEST(InfoFiles, WhatFollowsTheDeclaredTracksIsSaidAndLeftOut) {
   padded.resize((Song().size() / 128 + 1) * 128, '\x1A');
   const std::string twice = Song() + Song();
   const size_t pad = padded.size() - Song().size();
+  std::string five = Song();
+  five[11] = 5;  // the header's count of tracks
+  const std::string missing = "  Missing: the header declares 5 tracks, the file ends after 2\n";
   struct Case {
     const char* file;
     std::string bytes;
@@ -279,6 +283,9 @@ TEST(InfoFiles, WhatFollowsTheDeclaredTracksIsSaidAndLeftOut) {
       {"BOTH.mid", twice + "\x1A\x1A",
        "  Ignored after the 2 tracks the header declares: 3 chunks (" +
            std::to_string(Song().size()) + " bytes) and 2 bytes that are no chunk\n"},
+      {"FIVE.mid", five, missing},
+      {"ZEROS.mid", five + std::string(5, '\0'), missing},
+      {"OTHER.mid", five + "XFIL" + std::string("\0\0\0\x02", 4) + "ab", missing},
   };
   folder.Write("SONG.mid", Song());
   std::string settings(249, '\0');
@@ -292,52 +299,6 @@ TEST(InfoFiles, WhatFollowsTheDeclaredTracksIsSaidAndLeftOut) {
     EXPECT_EQ(info.exitCode, 0) << c.file << ": " << info.err;
     EXPECT_NE(info.out.find("  Notes: 2 from C4 (60) to G4 (67)"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("  Length: 2880 ticks, 2 bars of 3/4"), std::string::npos) << info.out;
-    EXPECT_EQ(info.out.substr(info.out.size() - std::min(info.out.size(), c.line.size())), c.line)
-        << info.out;
-    auto convert = RunProgramRaw(folder, {"--convert", c.file});
-    EXPECT_EQ(convert.exitCode, 0) << c.file << ": " << convert.err;
-    const std::string music =
-        std::string(c.file).substr(0, std::string(c.file).size() - 4) + ".exp";
-    EXPECT_TRUE(folder.Read(music) == folder.Read("SONG.exp")) << c.file;
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// A header that declares more tracks than the file holds: --info says how
-// many are missing, as it says what follows the declared ones, and the
-// tracks that are there convert as the whole file does.
-TEST(InfoFiles, TracksTheHeaderDeclaresButTheFileLacksAreSaid) {
-  TempFolder folder;
-  WithDemoOrgan(folder);
-  std::string settings(249, '\0');
-  settings[0] = 1;
-  settings[1 + 68] = 1;  // MIDI 60
-  folder.Write("Midiconv.set", settings);
-  folder.Write("SONG.mid", Song());
-  ASSERT_EQ(RunProgramRaw(folder, {"--convert", "SONG.mid"}).exitCode, 0);
-  std::string five = Song();
-  five[11] = 5;  // the header's count of tracks
-  struct Case {
-    const char* file;
-    std::string bytes;
-    std::string line;
-  };
-  const std::vector<Case> cases = {
-      {"FIVE.mid", five, "  Missing: the header declares 5 tracks, the file ends after 2\n"},
-      {"ZEROS.mid", five + std::string(5, '\0'),
-       "  Missing: the header declares 5 tracks, the file ends after 2\n"},
-      {"OTHER.mid", five + "XFIL" + std::string("\0\0\0\x02", 4) + "ab",
-       "  Missing: the header declares 5 tracks, the file ends after 2\n"},
-  };
-  for (const Case& c : cases) {
-    folder.Write(c.file, c.bytes);
-    auto info = RunProgramRaw(folder, {"--info", c.file});
-    EXPECT_EQ(info.exitCode, 0) << c.file << ": " << info.err;
-    EXPECT_NE(info.out.find("  Format 1, 2 tracks, 480 ticks a quarter note\n"), std::string::npos)
-        << info.out;
     EXPECT_EQ(info.out.substr(info.out.size() - std::min(info.out.size(), c.line.size())), c.line)
         << info.out;
     auto convert = RunProgramRaw(folder, {"--convert", c.file});

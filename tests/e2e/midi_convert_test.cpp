@@ -27,6 +27,15 @@ std::string SmallSettings() {
   return s;
 }
 
+// The demo organ with SmallSettings as leaving the note map files them: one
+// column byte.
+void WithFiledSettings(const TempFolder& folder) {
+  WithDemoOrgan(folder);
+  std::string settings = SmallSettings();
+  settings[0] = 1;
+  folder.Write("Midiconv.set", settings);
+}
+
 // Format 1 at 480 ticks a quarter, 3/4 and three flats in the first track;
 // two note tracks sound together, one ended by a note-off, one by a note-on
 // of velocity 0 in running status, with other events between.
@@ -195,10 +204,7 @@ TEST(MidiConvert, AMusicFileThatCannotBeWrittenIsReported) {
 
 TEST(MidiConvert, ConvertCommandGivesTheSameBytes) {
   TempFolder folder;
-  WithDemoOrgan(folder);
-  std::string settings = SmallSettings();
-  settings[0] = 1;
-  folder.Write("Midiconv.set", settings);
+  WithFiledSettings(folder);
   folder.Write("waltz.mid", TwoTrackSong());
   folder.Write("TEMPDIRE", "OLDTUNE .EXP\r\nTUNE    .EXP\r\n");
   auto run = RunProgramRaw(folder, {"--convert", "waltz.mid", "tune", "--leader", "5"});
@@ -251,10 +257,7 @@ TEST(MidiConvert, ConvertCommandTakesSeveralFiles) {
 // so that a folder of MIDI files (.mid, .midi, .kar) converts in one call.
 TEST(MidiConvert, ConvertCommandNamesTheMusicFilesOfSeveralInputs) {
   TempFolder folder;
-  WithDemoOrgan(folder);
-  std::string settings = SmallSettings();
-  settings[0] = 1;
-  folder.Write("Midiconv.set", settings);
+  WithFiledSettings(folder);
   folder.Write("TEMPDIRE", "");
   folder.Write("WALTZOFT.exp", "the old tune");
   std::filesystem::create_directories(folder.root / "songs");
@@ -303,10 +306,7 @@ TEST(MidiConvert, ConvertCommandTakesEachExtensionOfAMidiFile) {
   };
   for (const Case& c : cases) {
     TempFolder folder;
-    WithDemoOrgan(folder);
-    std::string settings = SmallSettings();
-    settings[0] = 1;
-    folder.Write("Midiconv.set", settings);
+    WithFiledSettings(folder);
     folder.Write(c.args[1], TwoTrackSong());
     auto run = RunProgramRaw(folder, c.args);
     EXPECT_EQ(run.exitCode, 0) << c.args[1] << ": " << run.err;
@@ -321,10 +321,7 @@ TEST(MidiConvert, ConvertCommandTakesEachExtensionOfAMidiFile) {
 // the music file; --convert starts every file from a fresh header.
 TEST(MidiConvert, MainMenuCKeepsWhatTheTuneInMemoryHasAndConvertDoesNot) {
   TempFolder folder;
-  WithDemoOrgan(folder);
-  std::string settings = SmallSettings();
-  settings[0] = 1;
-  folder.Write("Midiconv.set", settings);
+  WithFiledSettings(folder);
   std::string old(385, '\0');
   for (int i = 62; i < 382; ++i) old[i] = 7;
   old[382] = 2;  // two beats
@@ -370,10 +367,7 @@ TEST(MidiConvert, ConvertCommandNamesTheFileItWrites) {
   };
   for (const Case& c : cases) {
     TempFolder folder;
-    WithDemoOrgan(folder);
-    std::string settings = SmallSettings();
-    settings[0] = 1;
-    folder.Write("Midiconv.set", settings);
+    WithFiledSettings(folder);
     folder.Write("Tune.mid", TwoTrackSong());
     if (*c.there) folder.Write(c.there, "the old tune");
     auto run = RunProgramRaw(folder, c.args);
