@@ -670,6 +670,7 @@ void NoteNameAdded(const std::string& path) {
   places.push_back(scan->names.size());
   scan->names.push_back(name);
 }
+
 bool SameFile(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
   struct stat first {
