@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -254,5 +255,42 @@ void BM_MidicsvSmallFilesOneProcessEach(benchmark::State& state) {
   SetPerProcess(state, files.size());
 }
 BENCHMARK(BM_MidicsvSmallFilesOneProcessEach)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One process converting a folder of MIDI files whose names are too long for
+// music files (song_number_0001.mid ...), so that each gets a made name and
+// most a ~N: the time a file (per_file) should stay the same from 250 files
+// to 4,000, as naming them scans the folder once and registers them in one
+// rewrite of the music file list.
+void BM_ConvertManyFilesOneProcess(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const ProcessFolder folder;
+  const int files = static_cast<int>(state.range(0));
+  std::vector<std::string> args = {TUNEWERK_BINARY, "--convert"};
+  for (int k = 0; k < files; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "song_number_%04d.mid", k);
+    std::ofstream(folder.path / name, std::ios::binary) << SmallSong(16, k % 7 + 1);
+    args.push_back(name);
+  }
+  for (auto _ : state) {
+    if (!RunInFolder(folder, args)) {
+      state.SkipWithError("failed");
+      break;
+    }
+    state.PauseTiming();
+    for (const auto& entry : fs::directory_iterator(folder.path))
+      if (entry.path().extension() == ".exp") fs::remove(entry.path());
+    state.ResumeTiming();
+  }
+  state.counters["files"] = files;
+  state.counters["per_file"] = benchmark::Counter(
+      files, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ConvertManyFilesOneProcess)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "config/config_file.h"
 #include "config/derived.h"
@@ -110,13 +112,17 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& line
   if (line.inputs.empty()) return Usage("no MIDI file given");
   if (!line.output.empty()) {
     if (line.inputs.size() > 1) return Usage("OUT can be given for one MIDI file only");
+    if (std::string why =
+            files::CheckOutputName(line.output, "exp", "--convert writes a music file");
+        !why.empty())
+      return Usage(why);
   }
   return std::nullopt;
 }
 
-// OUT as given, without an extension ".exp" if it has one.
+// A music file's name without its extension ".exp".
 std::string OutputBase(std::string name) {
-  if (name.size() > 4 && files::EndsWithNoCase(name, ".exp")) name.resize(name.size() - 4);
+  name.resize(name.size() - 4);
   return name;
 }
 
@@ -159,29 +165,30 @@ std::string WithNumber(const std::string& name, int n) {
 // that name, as converting the same file again always has); any other gets a
 // name made from its own. A name that another input of this run has, or
 // (for a made name) that a music file of the working folder has, takes ~2,
-// ~3 and so on, so that no input's music file writes over another's.
+// ~3 and so on, so that no input's music file writes over another's. One
+// scan of the folder and sets of names, so that a folder of thousands of
+// MIDI files is named in time that grows with their number.
 std::vector<std::string> OutputNames(const std::vector<std::string>& inputs) {
   std::vector<std::string> names(inputs.size());
-  std::vector<std::string> taken;  // upper case
-  auto isTaken = [&](const std::string& name) {
-    return std::find(taken.begin(), taken.end(), Upper(name)) != taken.end();
-  };
+  std::unordered_set<std::string> taken;  // upper case, of this run
   for (size_t i = 0; i < inputs.size(); ++i) {
     const std::string own = InputBase(inputs[i]);
-    if (files::IsTypedBaseName(own) && !isTaken(own)) {
-      names[i] = own;
-      taken.push_back(Upper(own));
-    }
+    if (files::IsTypedBaseName(own) && taken.insert(Upper(own)).second) names[i] = own;
   }
+  std::unordered_set<std::string> inFolder;  // upper case, without .exp
+  for (const std::string& file : platform::FindFiles("*.exp"))
+    inFolder.insert(Upper(OutputBase(file)));
+  std::unordered_map<std::string, int> nextNumber;  // by stem: the numbers below it are taken
   for (size_t i = 0; i < inputs.size(); ++i) {
     if (!names[i].empty()) continue;
     const std::string own = InputBase(inputs[i]);
     const std::string stem = files::IsTypedBaseName(own) ? own : MadeName(own);
+    int& n = nextNumber.try_emplace(Upper(stem), 2).first->second;
     std::string name = stem;
-    for (int n = 2; isTaken(name) || !platform::FindFiles(name + ".exp").empty(); ++n)
-      name = WithNumber(stem, n);
+    while (taken.count(Upper(name)) > 0 || inFolder.count(Upper(name)) > 0)
+      name = WithNumber(stem, n++);
     names[i] = name;
-    taken.push_back(Upper(name));
+    taken.insert(Upper(name));
   }
   return names;
 }
@@ -207,8 +214,6 @@ bool Fails(const std::string& input, const std::string& why) {
 
 bool ConvertOne(const std::string& input, const std::string& base, const CommandLine& line,
                 MusicMender mender) {
-  if (!files::IsTypedBaseName(base))
-    return Fails(input, base + " is no name for a music file (1 to 8 letters or digits)");
   std::vector<uint8_t> bytes;
   std::string why;
   if (!ReadInput(input, bytes, why)) return Fails(input, why);
@@ -233,30 +238,38 @@ bool ConvertOne(const std::string& input, const std::string& base, const Command
       return Fails(input, "failed to convert: no note reaches an organ note");
     return Fails(input, "failed to convert: " + FailureText(result.Cause, result.Offset));
   }
-  const std::string musicFile = base + ".exp";
+  const size_t barBytes = tune::kBarColumns * result.ColumnBytes;
+  if (line.repair && (result.ColumnBytes != config::gDerived.ColumnBytes || barBytes == 0))
+    return Fails(input, "not converted: --repair needs columns of the organ's " +
+                            std::to_string(config::gDerived.ColumnBytes) +
+                            " bytes (Midiconv.set gives " + std::to_string(result.ColumnBytes) +
+                            ")");
+  platform::DosFile music;
+  platform::Create(music, base + ".exp");
+  // The name as the folder spells it when the file is there (Tune.mid
+  // replaces a TUNE.EXP), so that the summary names the file written.
+  const std::string musicFile =
+      music.path.empty() ? base + ".exp" : music.path.substr(music.path.rfind('/') + 1);
   if (line.repair) {
-    const size_t barBytes = 48 * result.ColumnBytes;
-    if (result.ColumnBytes != config::gDerived.ColumnBytes || barBytes == 0)
-      return Fails(input, "not converted: --repair needs columns of the organ's " +
-                              std::to_string(config::gDerived.ColumnBytes) +
-                              " bytes (Midiconv.set gives " + std::to_string(result.ColumnBytes) +
-                              ")");
-    const MendReport report =
-        mender(result.Columns.data(), static_cast<int>(result.Columns.size() / barBytes),
-               header.ClockTicks.data());
+    // The bars a --repair of the music file would mend: those the bar store
+    // holds, each with its entry of the header's clock ticks; the bars of a
+    // longer tune after them stay as converted, as --repair leaves them.
+    const int bars = static_cast<int>(result.Columns.size() / barBytes);
+    const int mended = std::min<int>(bars, tune::gBarStore.BarCapacity);
+    const MendReport report = mender(result.Columns.data(), mended, header.ClockTicks.data());
     for (const std::string& text : report.NotDone)
       std::fprintf(stderr, "tunewerk: %s: %s\n", musicFile.c_str(), text.c_str());
     for (const std::string& text : report.Done) std::printf("%s\n", text.c_str());
+    if (mended < bars)
+      std::printf(
+          "Bars %d to %d, past the bar store, are left as converted, as --repair leaves them\n",
+          mended + 1, bars);
   }
-  platform::DosFile music;
-  platform::Create(music, musicFile);
   const auto headerBytes = tune::EncodeTuneHeader(header);
   platform::WriteBytes(music, headerBytes.data(), headerBytes.size());
   platform::WriteBytes(music, result.Columns.data(), result.Columns.size());
   platform::Close(music);
   if (const int code = platform::TakeIoCode()) return Fails(musicFile, screen::IoErrorText(code));
-  gImportName = base;
-  RegisterMusicFile();
 
   uint8_t numerator = 0;
   uint32_t denominator = 0;
@@ -296,8 +309,16 @@ int ConvertCommand(const std::vector<std::string>& args, MusicMender mender) {
                                              ? OutputNames(line.inputs)
                                              : std::vector<std::string>{OutputBase(line.output)};
   bool allConverted = true;
-  for (size_t i = 0; i < line.inputs.size(); ++i)
-    if (!ConvertOne(line.inputs[i], names[i], line, mender)) allConverted = false;
+  std::vector<std::string> written;
+  for (size_t i = 0; i < line.inputs.size(); ++i) {
+    if (ConvertOne(line.inputs[i], names[i], line, mender))
+      written.push_back(names[i]);
+    else
+      allConverted = false;
+  }
+  // Each music file at the head of the list in the order they were written,
+  // in one rewrite of the list however many there are.
+  if (!written.empty()) RegisterMusicFiles(written);
   std::fflush(stdout);
   return allConverted ? 0 : 1;
 }

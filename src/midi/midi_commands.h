@@ -8,9 +8,10 @@
 namespace midi {
 
 // What --repair does to the music before it is written: mends it in place
-// (barCount bars as a music file holds them, with their clock ticks) and
-// says what it did in lines for standard output, and what it could not in
-// lines for standard error. The caller that knows the book hands it in.
+// (barCount bars as a music file holds them, at most the bar store's, each
+// with its entry of the clock ticks) and says what it did in lines for
+// standard output, and what it could not in lines for standard error. The
+// caller that knows the book hands it in.
 struct MendReport {
   std::vector<std::string> Done, NotDone;
 };

@@ -93,7 +93,11 @@ const char* kUsage =
     "  --new-folder DIR [--scale NAME]\n"
     "                              a new working folder: a copy of the demo, or an\n"
     "                              organ of one of the scales 20-note (Carl Frei),\n"
-    "                              26-note (Alderman / Wright), 31-note (Raffin)\n";
+    "                              26-note (Alderman / Wright), 31-note (Raffin)\n"
+    "\n"
+    "OUT of --render, --cut (--svg, --dxf), --export-midi and --pdf may be any path;\n"
+    "the files the program reads back (music .exp, compressed .asc) are names of the\n"
+    "working folder, 8 characters, dot, 3. Each ends in the extension of its kind.\n";
 
 // A whole number of decimal digits that fits its type; anything else,
 // a number too large included, is a value that cannot be read.

@@ -99,11 +99,13 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
       if (!take() || !ParseBars(value, r.first, r.count)) return kBarsNeeded;
       r.hasBars = true;
     } else if ((arg == "--svg" || arg == "--dxf") && cut) {
-      const std::string ending = arg == "--svg" ? ".svg" : ".dxf";
-      if (!take() || !files::EndsWithNoCase(value, ending) || !files::IsDosName(value))
-        return arg + " needs a file name of the working folder that ends in " + ending +
-               " (8 characters, dot, 3)";
-      (arg == "--svg" ? r.svg : r.dxf) = value;
+      const bool svg = arg == "--svg";
+      if (!take()) return arg + " needs the name of the " + (svg ? "SVG" : "DXF") + " file";
+      if (std::string why =
+              files::CheckOutputPath(value, {svg ? "svg" : "dxf"}, arg + " writes a cut file");
+          !why.empty())
+        return why;
+      (svg ? r.svg : r.dxf) = value;
     } else if (arg == "--bed" && cut) {
       if (!take() || !ParseBed(value, r.bed))
         return "--bed needs WIDTHxHEIGHT, the cutter's bed in millimetres (each 10 to 100000)";

@@ -124,9 +124,7 @@ TEST_P(RenderRefuses, BadNamesAndNeverOverAFileOfAnotherKind) {
   EXPECT_EQ(folder.Read("TUNE.exp"), HalfSilentTune());
 }
 
-const char* kNotAudio =
-    " is not an audio file name in the working folder (1 to 8 letters and digits, then .wav, "
-    ".flac or .ogg)";
+const char* kNotAudio = ": --render writes an audio file, whose name ends in .wav, .flac or .ogg";
 
 INSTANTIATE_TEST_SUITE_P(
     Names, RenderRefuses,
@@ -134,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadName{{"TUNE", "TUNEWERK.CON"}, std::string("TUNEWERK.CON") + kNotAudio},
         BadName{{"TUNE", "TUNE.exp"}, std::string("TUNE.exp") + kNotAudio},
         BadName{{"TUNE", "TUNE.mp3"}, std::string("TUNE.mp3") + kNotAudio},
-        BadName{{"TUNE", "../TUNE.wav"}, std::string("../TUNE.wav") + kNotAudio},
+        BadName{{"TUNE", "../TUNE.exp"}, std::string("../TUNE.exp") + kNotAudio},
+        BadName{{"TUNE", "songs/"}, std::string("songs/") + kNotAudio},
         BadName{{"TUNE.mid"},
                 "TUNE.mid is not a music file (.exp) or compressed file (.asc) in the working "
                 "folder"},
