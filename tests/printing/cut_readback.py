@@ -12,7 +12,10 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
-import ezdxf
+try:
+    import ezdxf
+except ImportError:
+    sys.exit("cut_readback: python3-ezdxf is not installed (make test-deps installs it)")
 
 TOLERANCE = 0.01
 LEAD = 30.0

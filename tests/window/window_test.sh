@@ -47,7 +47,7 @@ fail() {
 }
 
 for tool in Xvfb xdotool import convert identify xwininfo xprop python3; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed"
+  command -v "$tool" >/dev/null || fail "$tool is not installed (make test-deps installs it)"
 done
 mkdir -p "$ARTIFACT_DIR" || fail "cannot make $ARTIFACT_DIR"
 
