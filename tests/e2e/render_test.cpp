@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "editor_screen.h"
+#include "support/test_names.h"
 #include "voices_e2e_helpers.h"
 
 using namespace testsupport;
@@ -174,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadName{{},
                 "usage: tunewerk --render FILE [OUT.wav] (a music file .exp or compressed "
                 "file .asc)"},
-        BadName{{"NONE"}, "NONE.exp: File not found."}));
+        BadName{{"NONE"}, "NONE.exp: File not found."}),
+    testsupport::CaseName());
 
 // Alt+W in the editor renders the whole tune to TUNE.wav.
 TEST(Render, AltWInTheEditor) {

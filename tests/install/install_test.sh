@@ -99,6 +99,18 @@ grep -q 'no display' "$TMP/newcomer.out" && grep -q -- "--headless" "$TMP/newcom
 rm -f "$TMP/ran" "$TMP/all-there"
 note "newcomer: make names the root command without sudo, a removed package is missing, plain make builds, make run without a display says how to go headless"
 
+# --- Test names a contributor can give ctest -R -----------------------------
+# Letters, digits and underscores between the suite's slashes and dots: never
+# a print of a parameter's bytes, which would hold a heap address.
+(cd "$BUILD_DIR" && ctest -N) >"$TMP/ctest-names.txt" 2>&1 || fail "ctest -N failed: $(tail -n 5 "$TMP/ctest-names.txt")"
+sed -n 's/^ *Test *#[0-9]*: //p' "$TMP/ctest-names.txt" >"$TMP/names.txt"
+[ -s "$TMP/names.txt" ] || fail "ctest -N listed no tests"
+bad=$(grep -v '^[A-Za-z0-9_/.]*$' "$TMP/names.txt" | head -n 5)
+[ -z "$bad" ] || fail "test names that are not letters, digits and underscores: $bad"
+dup=$(LC_ALL=C sort "$TMP/names.txt" | uniq -d | head -n 5)
+[ -z "$dup" ] || fail "test names given twice: $dup"
+note "test names: $(wc -l <"$TMP/names.txt") of them, all readable"
+
 # --- make install DESTDIR=... PREFIX=/usr ---------------------------------
 STAGE=$TMP/stage
 run_make install DESTDIR="$STAGE" PREFIX=/usr >"$TMP/install.log" 2>&1 ||

@@ -16,6 +16,7 @@
 #include "config/organ_profile.h"
 #include "midi/midi_reader.h"
 #include "midi/midi_writer.h"
+#include "support/test_names.h"
 #include "tune/tune_header.h"
 #include "tune/work_bar.h"
 
@@ -210,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{"[control 1]\nmidi = cc 64 channel 1 on 127 off 0\n",
                                   {0x00, 0xB0, 64, 127, 0x60, 64, 0}},
                       ControlCase{"[control 1]\nmidi = cc 7 channel 16 on 100 off 20\n",
-                                  {0x00, 0xBF, 7, 100, 0x60, 7, 20}}));
+                                  {0x00, 0xBF, 7, 100, 0x60, 7, 20}}),
+    testsupport::CaseName());
 
 TEST(MidiExport, BarsTooSlowForATempoEventTakeTheSlowest) {
   Tune tune(SmallOrgan(), 2);

@@ -13,6 +13,7 @@
 #include "platform/mouse.h"
 #include "platform/video.h"
 #include "support/temp_folder.h"
+#include "support/test_names.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{0x82, true, kPalette[2], kPalette[0]},    // blinking, on phase
                       CellCase{0x82, false, kPalette[0], kPalette[0]},   // off phase: no glyph
                       CellCase{0xF4, false, kPalette[7], kPalette[7]},   // bit 7 is not bright
-                      CellCase{0xF4, true, kPalette[4], kPalette[7]}));
+                      CellCase{0xF4, true, kPalette[4], kPalette[7]}),
+    testsupport::CaseName());
 
 TEST_F(RenderTest, ShowsTheActivePage) {
   platform::Video().cursorShape = 0x2000;
@@ -110,9 +112,10 @@ TEST_P(CursorTest, DrawsTheShapeAtTheCursorCellInTheOnPhase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CursorTest,
-                         ::testing::Values(CursorCase{0x0607, 13, 14},    // two lines at the bottom
-                                           CursorCase{0x01FB, 1, 15},     // a tall block
-                                           CursorCase{0x2000, -1, -1}));  // hidden
+                         ::testing::Values(CursorCase{0x0607, 13, 14},  // two lines at the bottom
+                                           CursorCase{0x01FB, 1, 15},   // a tall block
+                                           CursorCase{0x2000, -1, -1}),
+                         testsupport::CaseName());  // hidden
 
 TEST_F(RenderTest, GraphicsPixelsGoThroughThePalette) {
   FillGraphics(0);
