@@ -1,8 +1,9 @@
 // MIDI conversion: a large format-1 file of 16 tracks (51,200 notes) read and
 // converted in-process, per MIDI event, and `--convert` as a whole process
 // beside midicsv (a C MIDI-to-text converter) on the same file; then one
-// process per file on small files, as a folder of tunes is converted, where
-// the start of a process is most of the time.
+// process per file on small files, as a folder of tunes is converted or
+// described (--convert, --info), where the start of a process is most of the
+// time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include "midi/convert_song.h"
 #include "midi/midi_reader.h"
 #include "midi/midi_settings.h"
+#include "platform/safe_save.h"
 
 namespace {
 
@@ -243,6 +245,20 @@ void BM_ConvertSmallFilesOneProcessEach(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertSmallFilesOneProcessEach)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Each file described by --info in a process of its own: the start of a
+// batch command and the read of a file, nothing written.
+void BM_InfoSmallFilesOneProcessEach(benchmark::State& state) {
+  const ProcessFolder folder;
+  const std::vector<std::string> files = SmallFiles(folder);
+  for (auto _ : state)
+    if (!RunEach(folder, files, {TUNEWERK_BINARY, "--info"})) {
+      state.SkipWithError("failed");
+      break;
+    }
+  SetPerProcess(state, files.size());
+}
+BENCHMARK(BM_InfoSmallFilesOneProcessEach)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_MidicsvSmallFilesOneProcessEach(benchmark::State& state) {
   const ProcessFolder folder;
   const std::vector<std::string> files = SmallFiles(folder);
@@ -254,5 +270,20 @@ void BM_MidicsvSmallFilesOneProcessEach(benchmark::State& state) {
   SetPerProcess(state, files.size());
 }
 BENCHMARK(BM_MidicsvSmallFilesOneProcessEach)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What one conversion's save costs on this disc: a music file's few kilobytes
+// through the safe save (written, synced, renamed into place), in the same
+// folder. --convert's figure less midicsv's is held against this.
+void BM_OneFileSync(benchmark::State& state) {
+  const ProcessFolder folder;
+  const std::string path = (folder.path / "SAVED.exp").string();
+  const std::string bytes(4096, 'x');
+  for (auto _ : state)
+    if (platform::SaveFile(path, bytes.data(), bytes.size()) != 0) {
+      state.SkipWithError("the save failed");
+      break;
+    }
+}
+BENCHMARK(BM_OneFileSync)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
