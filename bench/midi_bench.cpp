@@ -231,43 +231,36 @@ void SetPerProcess(benchmark::State& state, size_t files) {
                                                          benchmark::Counter::kInvert);
 }
 
-// Each file converted by a process of its own, its music file saved (and
-// synced) and put at the head of the list, as `for f in *.mid` would.
-void BM_ConvertSmallFilesOneProcessEach(benchmark::State& state) {
+// Each small file handed to a process of its own running command + file;
+// per_process is the time of one such process.
+void SmallFilesOneProcessEach(benchmark::State& state, const std::vector<std::string>& command,
+                              const char* failure) {
   const ProcessFolder folder;
   const std::vector<std::string> files = SmallFiles(folder);
   for (auto _ : state)
-    if (!RunEach(folder, files, {TUNEWERK_BINARY, "--convert"})) {
-      state.SkipWithError("failed");
+    if (!RunEach(folder, files, command)) {
+      state.SkipWithError(failure);
       break;
     }
   SetPerProcess(state, files.size());
 }
+
+// Each file converted, its music file saved (and synced) and put at the head
+// of the list, as `for f in *.mid` would.
+void BM_ConvertSmallFilesOneProcessEach(benchmark::State& state) {
+  SmallFilesOneProcessEach(state, {TUNEWERK_BINARY, "--convert"}, "failed");
+}
 BENCHMARK(BM_ConvertSmallFilesOneProcessEach)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Each file described by --info in a process of its own: the start of a
-// batch command and the read of a file, nothing written.
+// Each file described by --info: the start of a batch command and the read
+// of a file, nothing written.
 void BM_InfoSmallFilesOneProcessEach(benchmark::State& state) {
-  const ProcessFolder folder;
-  const std::vector<std::string> files = SmallFiles(folder);
-  for (auto _ : state)
-    if (!RunEach(folder, files, {TUNEWERK_BINARY, "--info"})) {
-      state.SkipWithError("failed");
-      break;
-    }
-  SetPerProcess(state, files.size());
+  SmallFilesOneProcessEach(state, {TUNEWERK_BINARY, "--info"}, "failed");
 }
 BENCHMARK(BM_InfoSmallFilesOneProcessEach)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MidicsvSmallFilesOneProcessEach(benchmark::State& state) {
-  const ProcessFolder folder;
-  const std::vector<std::string> files = SmallFiles(folder);
-  for (auto _ : state)
-    if (!RunEach(folder, files, {"midicsv"})) {
-      state.SkipWithError("midicsv is not installed");
-      break;
-    }
-  SetPerProcess(state, files.size());
+  SmallFilesOneProcessEach(state, {"midicsv"}, "midicsv is not installed");
 }
 BENCHMARK(BM_MidicsvSmallFilesOneProcessEach)->Unit(benchmark::kMillisecond)->UseRealTime();
 

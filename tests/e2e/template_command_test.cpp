@@ -189,7 +189,8 @@ TEST(TemplateCommand, OptionValuesAfterAnEqualsSign) {
 }
 
 TEST(TemplateCommand, FullScalePdfHolesAtTheirKeysPositions) {
-  ASSERT_TRUE(HaveTool("pdftoppm") && HaveTool("pdfinfo")) << "poppler-utils is needed (make test-deps installs it)";
+  ASSERT_TRUE(HaveTool("pdftoppm") && HaveTool("pdfinfo"))
+      << "poppler-utils is needed (make test-deps installs it)";
   TempFolder folder;
   WithSmallOrgan(folder, 1);
   auto run = RunProgramRaw(folder, {"--template", "TUNE", "--no-pdf", "--bars", "1:1"});

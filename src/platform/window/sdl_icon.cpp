@@ -21,9 +21,9 @@ struct Point {
 // A shape of the picture: is the point inside it?
 struct Shape {
   enum Kind { kRect, kPolygon, kCircle } kind;
-  uint32_t colour;                // 0xRRGGBB
+  uint32_t colour;                           // 0xRRGGBB
   double x = 0, y = 0, w = 0, h = 0, r = 0;  // rectangle (r: its corners' radius), circle
-  std::vector<Point> points;      // convex polygon
+  std::vector<Point> points;                 // convex polygon
 
   bool Inside(double px, double py) const {
     switch (kind) {
@@ -57,8 +57,8 @@ Shape Rect(double x, double y, double w, double h, uint32_t colour, double r = 0
   return {Shape::kRect, colour, x, y, w, h, r, {}};
 }
 // A rectangle with a stroke of `line` width around it, as the SVG draws it.
-void StrokedRect(std::vector<Shape>& shapes, double x, double y, double w, double h,
-                 uint32_t fill, uint32_t stroke, double line) {
+void StrokedRect(std::vector<Shape>& shapes, double x, double y, double w, double h, uint32_t fill,
+                 uint32_t stroke, double line) {
   shapes.push_back(Rect(x - line / 2, y - line / 2, w + line, h + line, stroke));
   shapes.push_back(Rect(x + line / 2, y + line / 2, w - line, h - line, fill));
 }
@@ -78,10 +78,10 @@ std::vector<Shape> IconShapes() {
   for (int i = 0; i < 5; ++i) {
     const double x = 8 + 10 * i;
     StrokedRect(shapes, x, tops[i], 8, 38 - tops[i], pipe, pipeLine, 0.8);
-    shapes.push_back(Polygon({{x - 0.4, 38}, {x + 8.4, 38}, {x + 5.2, 43.4}, {x + 2.8, 43.4}},
-                             pipeLine));
-    shapes.push_back(Polygon({{x + 0.4, 38.4}, {x + 7.6, 38.4}, {x + 4.8, 42.6}, {x + 3.2, 42.6}},
-                             pipe));
+    shapes.push_back(
+        Polygon({{x - 0.4, 38}, {x + 8.4, 38}, {x + 5.2, 43.4}, {x + 2.8, 43.4}}, pipeLine));
+    shapes.push_back(
+        Polygon({{x + 0.4, 38.4}, {x + 7.6, 38.4}, {x + 4.8, 42.6}, {x + 3.2, 42.6}}, pipe));
     shapes.push_back(Rect(x + 1.5, tops[i] + 1, 1.6, 37 - tops[i] - 1, 0xf7dc86));
     shapes.push_back(
         Polygon({{x + 2, 36.5}, {x + 6, 36.5}, {x + 6, 34}, {x + 4, 32}, {x + 2, 34}}, 0x3a2400));
@@ -126,8 +126,8 @@ std::vector<uint32_t> IconPixels() {
       }
       if (covered == 0) continue;
       const uint32_t alpha = covered * 255 / (kSamples * kSamples);
-      pixels[y * kIconSize + x] = alpha << 24 | (red / covered) << 16 | (green / covered) << 8 |
-                                  (blue / covered);
+      pixels[y * kIconSize + x] =
+          alpha << 24 | (red / covered) << 16 | (green / covered) << 8 | (blue / covered);
     }
   }
   return pixels;
@@ -137,8 +137,8 @@ std::vector<uint32_t> IconPixels() {
 
 void SetWindowIcon(SDL_Window* window) {
   std::vector<uint32_t> pixels = IconPixels();
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-      pixels.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kIconSize, kIconSize, 32,
+                                                         kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!icon) return;  // a window without its icon works all the same
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
