@@ -8,7 +8,10 @@
 # once, and left alone after, and the copies of killed starts cleaned away;
 # a build configured with Debian's multiarch library folder installing its
 # modules there and the installed program finding them; the version of
-# --version, the manual pages and the AppStream file being CMake's.
+# --version, the manual pages and the AppStream file being CMake's (and the
+# AppStream file valid, mandoc silent on both pages); plain make for a user
+# without root and sudo naming the command for root; test names that ctest -R
+# can name.
 #
 #   install_test.sh SOURCE_DIR BUILD_DIR    (BUILD_DIR holds the built tunewerk)
 set -u
