@@ -1,8 +1,9 @@
 // MIDI conversion: a large format-1 file of 16 tracks (51,200 notes) read and
 // converted in-process, per MIDI event, and `--convert` as a whole process
 // beside midicsv (a C MIDI-to-text converter) on the same file; then one
-// process per file on small files, as a folder of tunes is converted, where
-// the start of a process is most of the time.
+// process per file on small files, as a folder of tunes is converted or
+// described (--convert, --info), where the start of a process is most of the
+// time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include "midi/convert_song.h"
 #include "midi/midi_reader.h"
 #include "midi/midi_settings.h"
+#include "platform/safe_save.h"
 
 namespace {
 
@@ -230,29 +232,36 @@ void SetPerProcess(benchmark::State& state, size_t files) {
                                                          benchmark::Counter::kInvert);
 }
 
-// Each file converted by a process of its own, its music file saved (and
-// synced) and put at the head of the list, as `for f in *.mid` would.
-void BM_ConvertSmallFilesOneProcessEach(benchmark::State& state) {
+// Each small file handed to a process of its own running command + file;
+// per_process is the time of one such process.
+void SmallFilesOneProcessEach(benchmark::State& state, const std::vector<std::string>& command,
+                              const char* failure) {
   const ProcessFolder folder;
   const std::vector<std::string> files = SmallFiles(folder);
   for (auto _ : state)
-    if (!RunEach(folder, files, {TUNEWERK_BINARY, "--convert"})) {
-      state.SkipWithError("failed");
+    if (!RunEach(folder, files, command)) {
+      state.SkipWithError(failure);
       break;
     }
   SetPerProcess(state, files.size());
 }
+
+// Each file converted, its music file saved (and synced) and put at the head
+// of the list, as `for f in *.mid` would.
+void BM_ConvertSmallFilesOneProcessEach(benchmark::State& state) {
+  SmallFilesOneProcessEach(state, {TUNEWERK_BINARY, "--convert"}, "failed");
+}
 BENCHMARK(BM_ConvertSmallFilesOneProcessEach)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Each file described by --info: the start of a batch command and the read
+// of a file, nothing written.
+void BM_InfoSmallFilesOneProcessEach(benchmark::State& state) {
+  SmallFilesOneProcessEach(state, {TUNEWERK_BINARY, "--info"}, "failed");
+}
+BENCHMARK(BM_InfoSmallFilesOneProcessEach)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_MidicsvSmallFilesOneProcessEach(benchmark::State& state) {
-  const ProcessFolder folder;
-  const std::vector<std::string> files = SmallFiles(folder);
-  for (auto _ : state)
-    if (!RunEach(folder, files, {"midicsv"})) {
-      state.SkipWithError("midicsv is not installed");
-      break;
-    }
-  SetPerProcess(state, files.size());
+  SmallFilesOneProcessEach(state, {"midicsv"}, "midicsv is not installed");
 }
 BENCHMARK(BM_MidicsvSmallFilesOneProcessEach)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -292,5 +301,20 @@ BENCHMARK(BM_ConvertManyFilesOneProcess)
     ->Arg(4000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// What one conversion's save costs on this disc: a music file's few kilobytes
+// through the safe save (written, synced, renamed into place), in the same
+// folder. --convert's figure less midicsv's is held against this.
+void BM_OneFileSync(benchmark::State& state) {
+  const ProcessFolder folder;
+  const std::string path = (folder.path / "SAVED.exp").string();
+  const std::string bytes(4096, 'x');
+  for (auto _ : state)
+    if (platform::SaveFile(path, bytes.data(), bytes.size()) != 0) {
+      state.SkipWithError("the save failed");
+      break;
+    }
+}
+BENCHMARK(BM_OneFileSync)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

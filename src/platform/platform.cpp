@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/backends.h"
+#include "platform/build_info.h"
 #include "platform/dos_files.h"
 #include "platform/dump.h"
 #include "platform/example_folders.h"
@@ -38,6 +39,7 @@ const char* kUsage =
     "\n"
     "Options:\n"
     "  --help               this list\n"
+    "  --version            the version and the licence\n"
     "  --headless           no window: virtual time, input from --script\n"
     "  --script FILE        headless input events, one a line\n"
     "  --dump FILE          headless: where the screen dump is written\n"
@@ -141,7 +143,8 @@ const char* ValueWanted(const std::string& option) {
   return "value";
 }
 
-// 0 when the line was read, -1 after the help, else the exit code after a message.
+// 0 when the line was read, -1 after the help or the version, else the exit code
+// after a message.
 int ParseCommandLine(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -161,7 +164,17 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     }
     bool ok = true;
     if (arg == "--help") {
+      std::printf("TUNEWERK %s: music for fairground and band organs\n\n", kVersion);
       std::fputs(kUsage, stdout);
+      return -1;
+    } else if (arg == "--version") {
+      std::printf(
+          "tunewerk %s\n"
+          "License GPL-2.0-or-later: GNU GPL version 2 or later "
+          "<https://www.gnu.org/licenses/>.\n"
+          "This is free software: you are free to change and redistribute it.\n"
+          "There is NO WARRANTY, to the extent permitted by law.\n",
+          kVersion);
       return -1;
     } else if (arg == "--headless") {
       o.headless = true;

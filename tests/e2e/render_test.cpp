@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "render_e2e_helpers.h"
+#include "support/test_names.h"
 
 using namespace testsupport;
 using namespace voicese2e;
@@ -140,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadName{{},
                 "usage: tunewerk --render FILE [OUT.wav] (a music file .exp or compressed "
                 "file .asc)"},
-        BadName{{"NONE"}, "NONE.exp: File not found."}));
+        BadName{{"NONE"}, "NONE.exp: File not found."}),
+    testsupport::CaseName());
 
 // Alt+W in the editor renders the whole tune to TUNE.wav.
 TEST(Render, AltWInTheEditor) {

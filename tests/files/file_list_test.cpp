@@ -10,6 +10,7 @@
 #include "files/file_names.h"
 #include "platform/dos_files.h"
 #include "support/temp_folder.h"
+#include "support/test_names.h"
 #include "support/test_platform.h"
 
 namespace {
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Names, ListItemTest,
                                            ItemCase{"TUNE.EXP", "TUNE    .EXP"},
                                            ItemCase{"ABCDEFGH.ASC", "ABCDEFGH.ASC"},
                                            ItemCase{"AB.C", "AB      .C  "},
-                                           ItemCase{"NODOT", "NODOT       "}));
+                                           ItemCase{"NODOT", "NODOT       "}),
+                         testsupport::CaseName());
 
 struct NameCase {
   std::string text;
@@ -120,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"a?", false, false}, NameCase{"x<y>", false, false},
                       NameCase{"$#!&'()-", true, true}, NameCase{"@^_`{}~", true, true},
                       NameCase{std::string("a\0b", 3), false, false},
-                      NameCase{"caf\xC3\xA9", false, false}));
+                      NameCase{"caf\xC3\xA9", false, false}),
+    testsupport::CaseName());
 
 TEST(ListItemNames, PaddingBlanksDropped) {
   EXPECT_EQ(files::BaseNameOf("TUNE    .ASC"), "TUNE");

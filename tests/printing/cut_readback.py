@@ -14,7 +14,10 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
-import ezdxf
+try:
+    import ezdxf
+except ImportError:
+    sys.exit("cut_readback: python3-ezdxf is not installed (make test-deps installs it)")
 
 from cut_boxes import TOLERANCE, box, same_boxes
 
