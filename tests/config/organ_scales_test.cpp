@@ -1,17 +1,21 @@
-// The scale folders of examples/organs/: their TUNEWERK.CON and Midiconv.set
-// are what the program's own encoders make of the scales (as
-// tools/scale_folders writes them), and each scale lies on the key frame as
-// the staff reads it, its note map filling the organ's column bytes.
+// The scale folders of examples/organs/: their TUNEWERK.CON, Midiconv.set
+// and TUNEWERK.INI are what the program's own encoders make of the scales (as
+// tools/scale_folders writes them), each scale lies on the key frame as the
+// staff reads it, its note map filling the organ's column bytes, and every
+// note has its track where the scale's roll has its hole.
 #include "../../tools/organ_scales.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "config/derived.h"
 #include "midi/midi_settings.h"
+#include "printing/book_geometry.h"
+#include "printing/book_music.h"
 
 namespace {
 
@@ -29,7 +33,8 @@ TEST_P(ScaleFolder, CommittedFilesAreTheEncodersBytes) {
       << "run: scale_folders examples/organs";
   EXPECT_TRUE(Committed(scale.Name, "Midiconv.set") == scales::SettingsBytes(scale))
       << "run: scale_folders examples/organs";
-  EXPECT_FALSE(Committed(scale.Name, "TUNEWERK.INI").empty());
+  EXPECT_EQ(Committed(scale.Name, "TUNEWERK.INI"), scales::ProfileText(scale))
+      << "run: scale_folders examples/organs";
   EXPECT_FALSE(Committed(scale.Name, "README.txt").empty());
 }
 
@@ -49,10 +54,115 @@ TEST_P(ScaleFolder, TheNotesOfTheScaleAndNoControls) {
   EXPECT_LE(std::string(scale.ConfigName).size(), 20u);
 }
 
+// The organ of a scale as the program reads its folder: the configuration,
+// its derived values and the profile.
+struct ScaleOrgan {
+  config::OrganConfig Config;
+  config::DerivedConfig Derived;
+  config::OrganProfile Profile;
+  std::vector<config::ProfileProblem> Problems;
+};
+
+ScaleOrgan OrganOf(const scales::OrganScale& scale) {
+  ScaleOrgan o;
+  o.Config = scales::ConfigOf(scale);
+  config::CountConfiguration(o.Config.UsedKeyMap, o.Derived);
+  config::DeriveTables(o.Derived);
+  o.Problems = config::ReadOrganProfile(scales::ProfileText(scale), 0, o.Profile);
+  return o;
+}
+
+printing::BookGeometry BookOf(const ScaleOrgan& o, const config::BookProfile& book) {
+  return printing::ResolveBookGeometry(book, o.Config, o.Derived.UsedNotes, printing::BookUnits{});
+}
+
+TEST_P(ScaleFolder, EveryHoleOfTheKeyplateIsTheTrackOfItsNote) {
+  const scales::OrganScale& scale = GetParam();
+  const ScaleOrgan o = OrganOf(scale);
+  ASSERT_EQ(scale.HoleOrder.size(), scale.MidiNotes.size());
+  const printing::BookGeometry g = BookOf(o, o.Profile.Book);
+  ASSERT_EQ(g.Tracks, static_cast<int>(scale.MidiNotes.size()));
+  // The names the cut files write beside the tracks: each hole's own note.
+  const std::vector<std::string> names = printing::TrackNames(o.Config, o.Derived, o.Profile, g.Tracks);
+  for (int t = 1; t <= g.Tracks; ++t)
+    EXPECT_EQ(names[t], printing::MidiNoteName(scale.HoleOrder[t - 1])) << "track " << t;
+}
+
+TEST_P(ScaleFolder, TheProfileGivesTheBookOfThePublishedFigures) {
+  const scales::OrganScale& scale = GetParam();
+  const ScaleOrgan o = OrganOf(scale);
+  EXPECT_TRUE(o.Problems.empty()) << config::ProblemText(o.Problems.front());
+  const scales::BookFigures& b = scale.Book;
+  const config::BookProfile& p = o.Profile.Book;
+  EXPECT_GT(p.Line, 0);  // the section is there, published figures or not
+  const std::pair<const config::BookFigure*, double> figures[] = {
+      {&p.Width, b.Width}, {&p.FirstTrack, b.FirstTrack}, {&p.TrackPitch, b.TrackPitch},
+      {&p.HoleWidth, b.HoleWidth}, {&p.Speed, b.Speed}};
+  for (const auto& [figure, value] : figures) {
+    EXPECT_EQ(figure->Given, value > 0);
+    if (value > 0) {
+      EXPECT_DOUBLE_EQ(figure->Value, value);
+    }
+  }
+  // Whatever is published or not, the book is one the cut files can make.
+  const printing::BookGeometry g = BookOf(o, p);
+  EXPECT_TRUE(printing::BookGeometryProblems(g).empty())
+      << printing::BookGeometryProblems(g).front();
+  if (b.TrackPitch > 0) {
+    for (int t = 1; t <= g.Tracks; ++t)
+      EXPECT_NEAR(g.TrackY[t], b.FirstTrack + (t - 1) * b.TrackPitch, 1e-9) << "track " << t;
+  }
+}
+
+// The template takes its tracks from the configuration's factors alone: they
+// come as near the book's tracks as a printer unit (0.423 mm) lets them, and
+// the template is as wide as the roll.
+TEST(ScaleFolders, TheTemplatesTracksComeNearThePublishedOnes) {
+  int published = 0;
+  for (const scales::OrganScale& scale : scales::Scales()) {
+    if (scale.Book.TrackPitch == 0) continue;
+    ++published;
+    const ScaleOrgan o = OrganOf(scale);
+    const printing::BookGeometry book = BookOf(o, o.Profile.Book);
+    const printing::BookGeometry printer = BookOf(o, {});
+    ASSERT_EQ(printer.Tracks, book.Tracks) << scale.Name;
+    for (int t = 1; t <= book.Tracks; ++t)
+      EXPECT_NEAR(printer.TrackY[t], book.TrackY[t], 0.35) << scale.Name << " track " << t;
+    EXPECT_NEAR(printer.Width.Value, scale.Book.Width, 0.1) << scale.Name;
+  }
+  EXPECT_GE(published, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, ScaleFolder, ::testing::ValuesIn(scales::Scales()),
                          [](const auto& info) {
                            std::string name = info.param.Name;
                            return "Notes" + name.substr(0, name.find('-'));
                          });
+
+// The 26-note roll is the 20-note roll with six tracks more: a 26-note organ
+// plays 20-note rolls. Its 20 notes of the 20-note scale (a minor seventh
+// lower: the 20-note folder is in B flat, the 26-note one in C) lie exactly on the 20-note roll's tracks.
+TEST(ScaleFolders, TheTwentySixNoteRollHoldsTheTwentyNoteRoll) {
+  const auto& all = scales::Scales();
+  const scales::OrganScale& twenty = all[0];
+  const scales::OrganScale& twentySix = all[1];
+  ASSERT_EQ(std::string(twenty.Name), "20-note");
+  ASSERT_EQ(std::string(twentySix.Name), "26-note");
+  const ScaleOrgan o20 = OrganOf(twenty), o26 = OrganOf(twentySix);
+  const printing::BookGeometry g20 = BookOf(o20, o20.Profile.Book);
+  const printing::BookGeometry g26 = BookOf(o26, o26.Profile.Book);
+  EXPECT_DOUBLE_EQ(g26.Width.Value, g20.Width.Value);
+  int shared = 0;
+  for (int m : twenty.MidiNotes) {
+    const int hole = scales::HoleOf(twentySix, m - 10);
+    ASSERT_GT(hole, 0) << m;
+    EXPECT_NEAR(g26.TrackY[hole], g20.TrackY[scales::HoleOf(twenty, m)], 1e-9) << m;
+    ++shared;
+  }
+  EXPECT_EQ(shared, 20);
+  // The six more: one in the bass margin, five in the treble margin.
+  EXPECT_NEAR(g26.TrackY[1], g20.TrackY[1] - 3.85, 1e-9);
+  EXPECT_NEAR(g26.TrackY[26], g20.TrackY[20] + 5 * 3.85, 1e-9);
+}
 
 }  // namespace
