@@ -88,7 +88,8 @@ const char* kUsage =
     "  --new-folder DIR [--scale NAME]\n"
     "                              a new working folder: a copy of the demo, or an\n"
     "                              organ of one of the scales 20-note (Carl Frei),\n"
-    "                              26-note (Alderman / Wright), 31-note (Raffin)\n";
+    "                              20-note-c (Carl Frei in C), 26-note (Alderman /\n"
+    "                              Wright), 31-note (Raffin)\n";
 
 // A whole number of decimal digits that fits its type; anything else,
 // a number too large included, is a value that cannot be read.

@@ -135,19 +135,41 @@ TEST(ScaleFolders, TheTemplatesTracksComeNearThePublishedOnes) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaleFolder, ::testing::ValuesIn(scales::Scales()),
                          [](const auto& info) {
+                           // "20-note-c": Notes20c
                            std::string name = info.param.Name;
-                           return "Notes" + name.substr(0, name.find('-'));
+                           name.erase(name.find("-note"), 5);
+                           std::erase(name, '-');
+                           return "Notes" + name;
                          });
+
+const scales::OrganScale& ScaleNamed(const std::string& name) {
+  for (const scales::OrganScale& scale : scales::Scales())
+    if (scale.Name == name) return scale;
+  ADD_FAILURE() << "no scale " << name;
+  return scales::Scales().front();
+}
+
+// The 20-note organ in C plays the 20-note organ's rolls: the same tracks,
+// each note a whole tone higher.
+TEST(ScaleFolders, TheTwentyNoteOrganInCPlaysTheSameRoll) {
+  const scales::OrganScale& flat = ScaleNamed("20-note");
+  const scales::OrganScale& c = ScaleNamed("20-note-c");
+  const ScaleOrgan oFlat = OrganOf(flat), oC = OrganOf(c);
+  const printing::BookGeometry gFlat = BookOf(oFlat, oFlat.Profile.Book);
+  const printing::BookGeometry gC = BookOf(oC, oC.Profile.Book);
+  ASSERT_EQ(gC.Tracks, gFlat.Tracks);
+  for (int m : flat.MidiNotes)
+    EXPECT_NEAR(gC.TrackY[scales::HoleOf(c, m + 2)], gFlat.TrackY[scales::HoleOf(flat, m)], 1e-9)
+        << m;
+  EXPECT_DOUBLE_EQ(gC.Width.Value, gFlat.Width.Value);
+}
 
 // The 26-note roll is the 20-note roll with six tracks more: a 26-note organ
 // plays 20-note rolls. Its 20 notes of the 20-note scale (a minor seventh
 // lower: the 20-note folder is in B flat, the 26-note one in C) lie exactly on the 20-note roll's tracks.
 TEST(ScaleFolders, TheTwentySixNoteRollHoldsTheTwentyNoteRoll) {
-  const auto& all = scales::Scales();
-  const scales::OrganScale& twenty = all[0];
-  const scales::OrganScale& twentySix = all[1];
-  ASSERT_EQ(std::string(twenty.Name), "20-note");
-  ASSERT_EQ(std::string(twentySix.Name), "26-note");
+  const scales::OrganScale& twenty = ScaleNamed("20-note");
+  const scales::OrganScale& twentySix = ScaleNamed("26-note");
   const ScaleOrgan o20 = OrganOf(twenty), o26 = OrganOf(twentySix);
   const printing::BookGeometry g20 = BookOf(o20, o20.Profile.Book);
   const printing::BookGeometry g26 = BookOf(o26, o26.Profile.Book);

@@ -21,6 +21,9 @@ from cut_boxes import TOLERANCE, box
 TWENTY = [53, 58, 60, 62, 63, 64, 65, 67, 69, 70, 72, 74, 75, 76, 77, 79, 81, 82, 84, 86]
 PLACES_20 = {note: 9.95 + 3.85 * i for i, note in enumerate(TWENTY)}
 
+# The same roll, the organ a whole tone higher (the Frei scale in C).
+PLACES_20C = {note + 2: y for note, y in PLACES_20.items()}
+
 # The 26-note roll (Alderman / Wright): the same roll a whole tone lower, in
 # C, its 20 notes on the 20-note roll's places, A2 in the bass margin one
 # pitch below, the five more in the treble margin (in rising pitch).
@@ -29,7 +32,7 @@ PLACES_26[45] = 9.95 - 3.85
 for i, note in enumerate([61, 68, 70, 73, 77]):
     PLACES_26[note] = 9.95 + 3.85 * (20 + i)
 
-SCALES = {"20-note": PLACES_20, "26-note": PLACES_26}
+SCALES = {"20-note": PLACES_20, "20-note-c": PLACES_20C, "26-note": PLACES_26}
 HOLE = 3.0
 WIDTH = 110.0
 
