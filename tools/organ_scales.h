@@ -43,12 +43,22 @@ struct OrganScale {
   const char* Title;           // "20-note organ (Carl Frei scale)", for the profile's head
   std::vector<int> MidiNotes;  // lowest first
   // The MIDI note of every keyplate hole, hole 1 (nearest the reference
-  // edge) first: the order of the tracks across the roll.
+  // edge) first: the order of the tracks across the roll. Empty: the notes
+  // rising from hole 1.
   std::vector<int> HoleOrder;
   PrinterFactors Printer;
   BookFigures Book;
   std::vector<const char*> BookNote;  // comment lines above [book] in the profile
 };
+
+// The standard 20-note roll, which the 20-note organs in B flat and in C
+// both play, and the printer factors that come nearest its tracks.
+inline const BookFigures kTwentyNoteRoll = {110, 9.95, 3.85, 3, 65, true};
+inline const PrinterFactors kTwentyNoteFactors = {182, 14, 55};
+inline const std::vector<const char*> kTwentyNoteRollNote = {
+    "The standard 20-note roll (README.txt names the source of every",
+    "figure): track 1, the bass, 9.95 mm from the edge; speed is the",
+    "middle of the published 6 to 7 cm/s."};
 
 inline const std::vector<OrganScale>& Scales() {
   static const std::vector<OrganScale> kScales = {
@@ -56,24 +66,19 @@ inline const std::vector<OrganScale>& Scales() {
        "20-note Carl Frei",
        "20-note organ (Carl Frei scale)",
        {53, 58, 60, 62, 63, 64, 65, 67, 69, 70, 72, 74, 75, 76, 77, 79, 81, 82, 84, 86},
-       // The bass at the edge, the notes rising across the roll.
-       {53, 58, 60, 62, 63, 64, 65, 67, 69, 70, 72, 74, 75, 76, 77, 79, 81, 82, 84, 86},
-       {182, 14, 55},
-       {110, 9.95, 3.85, 3, 65, true},
-       {"The standard 20-note roll (README.txt names the source of every",
-        "figure): track 1, the bass, 9.95 mm from the edge; speed is the",
-        "middle of the published 6 to 7 cm/s."}},
+       {},  // the bass at the edge, the notes rising across the roll
+       kTwentyNoteFactors,
+       kTwentyNoteRoll,
+       kTwentyNoteRollNote},
       {"20-note-c",
        "20-note Frei in C",
        "20-note organ (Carl Frei scale in C)",
+       // The 20-note organ a whole tone higher, on the same roll.
        {55, 60, 62, 64, 65, 66, 67, 69, 71, 72, 74, 76, 77, 78, 79, 81, 83, 84, 86, 88},
-       // The same roll as the 20-note organ's, the organ a whole tone higher.
-       {55, 60, 62, 64, 65, 66, 67, 69, 71, 72, 74, 76, 77, 78, 79, 81, 83, 84, 86, 88},
-       {182, 14, 55},
-       {110, 9.95, 3.85, 3, 65, true},
-       {"The standard 20-note roll (README.txt names the source of every",
-        "figure): track 1, the bass, 9.95 mm from the edge; speed is the",
-        "middle of the published 6 to 7 cm/s."}},
+       {},
+       kTwentyNoteFactors,
+       kTwentyNoteRoll,
+       kTwentyNoteRollNote},
       {"26-note",
        "26-note Alderman",
        "26-note organ (Alderman / Wright scale)",
@@ -84,7 +89,9 @@ inline const std::vector<OrganScale>& Scales() {
        {45, 43, 48, 50, 52, 53, 54, 55, 57, 59, 60, 62, 64,
         65, 66, 67, 69, 71, 72, 74, 76, 61, 68, 70, 73, 77},
        {237, 5, 9},
-       {110, 6.1, 3.85, 3, 65, true},
+       // One track pitch nearer the edge than the 20-note roll's bass.
+       {kTwentyNoteRoll.Width, kTwentyNoteRoll.FirstTrack - kTwentyNoteRoll.TrackPitch,
+        kTwentyNoteRoll.TrackPitch, kTwentyNoteRoll.HoleWidth, kTwentyNoteRoll.Speed, true},
        {"The standard 20-note roll with six more tracks in its margins",
         "(README.txt names the sources): track 1, in the bass margin, one",
         "track pitch nearer the edge than the 20-note roll's bass (9.95 mm);",
@@ -94,8 +101,7 @@ inline const std::vector<OrganScale>& Scales() {
        "31-note organ (Raffin scale)",
        {46, 48, 51, 53, 56, 58, 60, 61, 62, 63, 64, 65, 67, 68, 69, 70,
         72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 84, 85, 86, 87},
-       {46, 48, 51, 53, 56, 58, 60, 61, 62, 63, 64, 65, 67, 68, 69, 70,
-        72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 84, 85, 86, 87},
+       {},  // assumed: no published order
        {219, 17, 17},
        {},
        {"No published figures of the 31-note roll were found (README.txt):",
@@ -113,10 +119,16 @@ inline int PositionOf(int midiNote) {
   return config::kMiddleCPosition + 60 - midiNote;
 }
 
+// The MIDI note of every keyplate hole, hole 1 first.
+inline const std::vector<int>& HoleNotes(const OrganScale& scale) {
+  return scale.HoleOrder.empty() ? scale.MidiNotes : scale.HoleOrder;
+}
+
 // The keyplate hole (1-based) of a MIDI note of the scale; 0 when it has none.
 inline int HoleOf(const OrganScale& scale, int midiNote) {
-  for (size_t h = 0; h < scale.HoleOrder.size(); ++h)
-    if (scale.HoleOrder[h] == midiNote) return static_cast<int>(h + 1);
+  const std::vector<int>& notes = HoleNotes(scale);
+  for (size_t h = 0; h < notes.size(); ++h)
+    if (notes[h] == midiNote) return static_cast<int>(h + 1);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -79,13 +80,17 @@ printing::BookGeometry BookOf(const ScaleOrgan& o, const config::BookProfile& bo
 TEST_P(ScaleFolder, EveryHoleOfTheKeyplateIsTheTrackOfItsNote) {
   const scales::OrganScale& scale = GetParam();
   const ScaleOrgan o = OrganOf(scale);
-  ASSERT_EQ(scale.HoleOrder.size(), scale.MidiNotes.size());
+  // One hole for every note of the scale, and none for another.
+  std::vector<int> holes = scales::HoleNotes(scale);
+  std::sort(holes.begin(), holes.end());
+  ASSERT_EQ(holes, scale.MidiNotes);
   const printing::BookGeometry g = BookOf(o, o.Profile.Book);
   ASSERT_EQ(g.Tracks, static_cast<int>(scale.MidiNotes.size()));
   // The names the cut files write beside the tracks: each hole's own note.
-  const std::vector<std::string> names = printing::TrackNames(o.Config, o.Derived, o.Profile, g.Tracks);
+  const std::vector<std::string> names =
+      printing::TrackNames(o.Config, o.Derived, o.Profile, g.Tracks);
   for (int t = 1; t <= g.Tracks; ++t)
-    EXPECT_EQ(names[t], printing::MidiNoteName(scale.HoleOrder[t - 1])) << "track " << t;
+    EXPECT_EQ(names[t], printing::MidiNoteName(scales::HoleNotes(scale)[t - 1])) << "track " << t;
 }
 
 TEST_P(ScaleFolder, TheProfileGivesTheBookOfThePublishedFigures) {
@@ -95,9 +100,11 @@ TEST_P(ScaleFolder, TheProfileGivesTheBookOfThePublishedFigures) {
   const scales::BookFigures& b = scale.Book;
   const config::BookProfile& p = o.Profile.Book;
   EXPECT_GT(p.Line, 0);  // the section is there, published figures or not
-  const std::pair<const config::BookFigure*, double> figures[] = {
-      {&p.Width, b.Width}, {&p.FirstTrack, b.FirstTrack}, {&p.TrackPitch, b.TrackPitch},
-      {&p.HoleWidth, b.HoleWidth}, {&p.Speed, b.Speed}};
+  const std::pair<const config::BookFigure*, double> figures[] = {{&p.Width, b.Width},
+                                                                  {&p.FirstTrack, b.FirstTrack},
+                                                                  {&p.TrackPitch, b.TrackPitch},
+                                                                  {&p.HoleWidth, b.HoleWidth},
+                                                                  {&p.Speed, b.Speed}};
   for (const auto& [figure, value] : figures) {
     EXPECT_EQ(figure->Given, value > 0);
     if (value > 0) {
@@ -149,40 +156,37 @@ const scales::OrganScale& ScaleNamed(const std::string& name) {
   return scales::Scales().front();
 }
 
-// The 20-note organ in C plays the 20-note organ's rolls: the same tracks,
-// each note a whole tone higher.
-TEST(ScaleFolders, TheTwentyNoteOrganInCPlaysTheSameRoll) {
-  const scales::OrganScale& flat = ScaleNamed("20-note");
-  const scales::OrganScale& c = ScaleNamed("20-note-c");
-  const ScaleOrgan oFlat = OrganOf(flat), oC = OrganOf(c);
-  const printing::BookGeometry gFlat = BookOf(oFlat, oFlat.Profile.Book);
-  const printing::BookGeometry gC = BookOf(oC, oC.Profile.Book);
-  ASSERT_EQ(gC.Tracks, gFlat.Tracks);
-  for (int m : flat.MidiNotes)
-    EXPECT_NEAR(gC.TrackY[scales::HoleOf(c, m + 2)], gFlat.TrackY[scales::HoleOf(flat, m)], 1e-9)
-        << m;
-  EXPECT_DOUBLE_EQ(gC.Width.Value, gFlat.Width.Value);
+printing::BookGeometry PublishedBook(const scales::OrganScale& scale) {
+  const ScaleOrgan o = OrganOf(scale);
+  return BookOf(o, o.Profile.Book);
 }
 
-// The 26-note roll is the 20-note roll with six tracks more: a 26-note organ
-// plays 20-note rolls. Its 20 notes of the 20-note scale (a minor seventh
-// lower: the 20-note folder is in B flat, the 26-note one in C) lie exactly on the 20-note roll's tracks.
-TEST(ScaleFolders, TheTwentySixNoteRollHoldsTheTwentyNoteRoll) {
-  const scales::OrganScale& twenty = ScaleNamed("20-note");
-  const scales::OrganScale& twentySix = ScaleNamed("26-note");
-  const ScaleOrgan o20 = OrganOf(twenty), o26 = OrganOf(twentySix);
-  const printing::BookGeometry g20 = BookOf(o20, o20.Profile.Book);
-  const printing::BookGeometry g26 = BookOf(o26, o26.Profile.Book);
-  EXPECT_DOUBLE_EQ(g26.Width.Value, g20.Width.Value);
-  int shared = 0;
-  for (int m : twenty.MidiNotes) {
-    const int hole = scales::HoleOf(twentySix, m - 10);
-    ASSERT_GT(hole, 0) << m;
-    EXPECT_NEAR(g26.TrackY[hole], g20.TrackY[scales::HoleOf(twenty, m)], 1e-9) << m;
-    ++shared;
+// An organ that plays another organ's rolls: every note of the other, moved
+// by the interval between their keys, has its track where the other has it,
+// on a roll as wide. The 20-note organ in C is the 20-note organ a whole tone
+// higher; the 26-note roll is the 20-note roll with six tracks more, in C
+// (a minor seventh below the 20-note folder's B flat).
+TEST(ScaleFolders, AnOrganPlaysTheRollsItIsMadeFor) {
+  const struct {
+    const char* Organ;
+    const char* Rolls;
+    int Shift;  // semitones from a note of Rolls to the same track's note of Organ
+  } cases[] = {{"20-note-c", "20-note", 2}, {"26-note", "20-note", -10}};
+  for (const auto& c : cases) {
+    const scales::OrganScale& organ = ScaleNamed(c.Organ);
+    const scales::OrganScale& rolls = ScaleNamed(c.Rolls);
+    const printing::BookGeometry mine = PublishedBook(organ), theirs = PublishedBook(rolls);
+    EXPECT_DOUBLE_EQ(mine.Width.Value, theirs.Width.Value) << c.Organ;
+    for (int m : rolls.MidiNotes) {
+      const int hole = scales::HoleOf(organ, m + c.Shift);
+      ASSERT_GT(hole, 0) << c.Organ << " lacks " << m + c.Shift;
+      EXPECT_NEAR(mine.TrackY[hole], theirs.TrackY[scales::HoleOf(rolls, m)], 1e-9)
+          << c.Organ << " " << m + c.Shift;
+    }
   }
-  EXPECT_EQ(shared, 20);
-  // The six more: one in the bass margin, five in the treble margin.
+  // The 26-note roll's six more: one in the bass margin, five in the treble's.
+  const printing::BookGeometry g20 = PublishedBook(ScaleNamed("20-note"));
+  const printing::BookGeometry g26 = PublishedBook(ScaleNamed("26-note"));
   EXPECT_NEAR(g26.TrackY[1], g20.TrackY[1] - 3.85, 1e-9);
   EXPECT_NEAR(g26.TrackY[26], g20.TrackY[20] + 5 * 3.85, 1e-9);
 }

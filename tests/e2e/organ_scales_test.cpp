@@ -132,9 +132,8 @@ TEST(NewFolder, FromTheDemoAndFromEachScale) {
                 TempFolder::ReadPath(SourcePath("docs/TUNEWERK.doc")));
   }
   // Nothing else is left beside them: no temporary folder.
-  EXPECT_EQ(FilesIn(folder.work),
-            (std::set<std::string>{"mine", "organ20-note", "organ20-note-c", "organ26-note",
-                                   "organ31-note"}));
+  EXPECT_EQ(FilesIn(folder.work), (std::set<std::string>{"mine", "organ20-note", "organ20-note-c",
+                                                         "organ26-note", "organ31-note"}));
 }
 
 TEST(NewFolder, NeverOverWhatIsThere) {
