@@ -197,6 +197,24 @@ TEST(OrganProfile, ControlBytesOfTheFileNeverReachTheTerminal) {
     EXPECT_EQ(text->find('\033'), std::string::npos) << *text;
 }
 
+// A TUNEWERK.INI that is not taken at all: one line says why, on standard
+// error of a command (which goes on with every default) and of --info
+// TUNEWERK.INI (exit code 2, nothing described), and one red box of the
+// screens, after which the main menu comes.
+void ExpectRefusedInOneLine(const TempFolder& folder, const std::string& says) {
+  auto run = RunProgramRaw(folder, {"--export-midi", "ODETOJOY"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "tunewerk: " + says + "\n");
+  auto info = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
+  EXPECT_EQ(info.exitCode, 2);
+  EXPECT_EQ(info.err, "tunewerk: " + says + "\n");
+  EXPECT_EQ(info.out, "");
+  auto screens = RunProgram(folder, {"key x", "key x", DumpLine(folder, "box"), "key x"});
+  EXPECT_EQ(screens.exitCode, 3) << screens.err;
+  EXPECT_EQ(DumpAt(folder, "box").Text(2, 21, static_cast<int>(says.size())), says);
+  EXPECT_EQ(screens.dump.header, "mode 12h border 0");
+}
+
 // After twenty problems a command counts the rest and points to --info,
 // which still lists them all.
 TEST(OrganProfile, ACommandNamesTwentyProblemsThenCountsTheRest) {
@@ -227,23 +245,10 @@ TEST(OrganProfile, AFileOverOneMebibyteIsRefusedInOneLine) {
   std::string big = "[midi]\nchannel = 4\n";
   big += std::string(1024 * 1024 - big.size(), '\n');
   folder.Write("TUNEWERK.INI", big + "x\n");
-  const std::string says = "TUNEWERK.INI: not an organ profile: it is larger than 1 MiB";
-  auto run = RunProgramRaw(folder, {"--export-midi", "ODETOJOY"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "tunewerk: " + says + "\n");
+  ExpectRefusedInOneLine(folder, "TUNEWERK.INI: not an organ profile: it is larger than 1 MiB");
   auto info = RunProgramRaw(folder, {"--info", "ODETOJOY.mid"});
   // Every default: the notes on channel 1, the controls silent.
   EXPECT_NE(info.out.find(" on channel 1\n"), std::string::npos) << info.out;
-  auto infoProfile = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
-  EXPECT_EQ(infoProfile.exitCode, 2);
-  EXPECT_EQ(infoProfile.err, "tunewerk: " + says + "\n");
-  EXPECT_EQ(infoProfile.out, "");
-
-  // The screens: one box, then the main menu.
-  auto screens = RunProgram(folder, {"key x", "key x", DumpLine(folder, "box"), "key x"});
-  EXPECT_EQ(screens.exitCode, 3) << screens.err;
-  EXPECT_EQ(DumpAt(folder, "box").Text(2, 21, static_cast<int>(says.size())), says);
-  EXPECT_EQ(screens.dump.header, "mode 12h border 0");
 
   folder.Write("TUNEWERK.INI", big);
   auto read = RunProgramRaw(folder, {"--export-midi", "ODETOJOY", "READ.mid"});
@@ -253,9 +258,8 @@ TEST(OrganProfile, AFileOverOneMebibyteIsRefusedInOneLine) {
   EXPECT_NE(readInfo.out.find(" on channel 4\n"), std::string::npos) << readInfo.out;
 }
 
-// A TUNEWERK.INI that is no file says what it is, in the red box of the
-// screens, in every command that loads the organ and in --info; the run goes
-// on with every default.
+// A TUNEWERK.INI that is no file says what it is, in place of "File access
+// denied".
 struct NoFileCase {
   const char* what;
   void (*make)(const std::filesystem::path& at);
@@ -272,18 +276,8 @@ TEST_P(ProfileThatIsNoFile, SaysWhatItIs) {
   TempFolder folder;
   WithDemoTune(folder);
   GetParam().make(folder.work / "TUNEWERK.INI");
-  const std::string says = std::string("TUNEWERK.INI: not an organ profile: ") + GetParam().says;
-  auto run = RunProgramRaw(folder, {"--export-midi", "ODETOJOY"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "tunewerk: " + says + "\n");
-  auto info = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
-  EXPECT_EQ(info.exitCode, 2);
-  EXPECT_EQ(info.err, "tunewerk: " + says + "\n");
-  EXPECT_EQ(info.out, "");
-  auto screens = RunProgram(folder, {"key x", "key x", DumpLine(folder, "box"), "key x"});
-  EXPECT_EQ(screens.exitCode, 3) << screens.err;
-  EXPECT_EQ(DumpAt(folder, "box").Text(2, 21, static_cast<int>(says.size())), says);
-  EXPECT_EQ(screens.dump.header, "mode 12h border 0");
+  ExpectRefusedInOneLine(folder,
+                         std::string("TUNEWERK.INI: not an organ profile: ") + GetParam().says);
 }
 
 INSTANTIATE_TEST_SUITE_P(OrganProfile, ProfileThatIsNoFile,
