@@ -463,9 +463,11 @@ std::vector<ProfileProblem> ReadOrganProfile(std::string_view text, int usedCont
     if (c.Line && c.Role == ControlRole::Register && c.Program < 0)
       r.problems.push_back({c.Line, "a register without a program sounds on the voice's program"});
 
-  // Problems in the order of their lines, the head problems first on a line.
+  // Problems in the order of their lines, the head problems first on a line;
+  // what they quote of the file's UTF-8 as the screens show it.
   std::vector<ProfileProblem> all = std::move(headProblems);
   all.insert(all.end(), r.problems.begin(), r.problems.end());
+  for (ProfileProblem& problem : all) problem.Text = platform::PcTextOf(problem.Text);
   std::stable_sort(all.begin(), all.end(), [](const ProfileProblem& a, const ProfileProblem& b) {
     return a.Line < b.Line;
   });

@@ -164,7 +164,8 @@ FileInfo DescribeProfile(std::string_view text, const Organ& organ, std::string_
   std::vector<config::ProfileProblem> all = problems;
   if (!v.Soundfont.empty() && soundfontRefusal)
     if (const std::string refusal = soundfontRefusal(v.Soundfont); !refusal.empty())
-      all.push_back({v.SoundfontLine, "soundfont `" + v.Soundfont + "` " + refusal +
+      all.push_back({v.SoundfontLine, "soundfont `" + platform::PcTextOf(v.Soundfont) + "` " +
+                                          refusal +
                                           " in [voice]: --render refuses it, and the virtual "
                                           "organ plays silently"});
   if (organ.Known)

@@ -318,14 +318,18 @@ TEST_P(CommandProblemText, ShowsEveryByteAsItsPcCharacter) {
   for (char ch : lines[0]) EXPECT_GE(static_cast<unsigned char>(ch), 32) << lines[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(OrganProfile, CommandProblemText,
-                         ::testing::Values(ShownCase{"TitleAndClearScreen",
-                                                     "\033]0;pwned\007\033[2J",
-                                                     "\u2190]0;pwned\u2022\u2190[2J"},
-                                           ShownCase{"Delete", "1\177", "1\u2302"},
-                                           ShownCase{"EightBitControl", "\2332J", "\u00a22J"},
-                                           ShownCase{"PcLetters", "\201ber", "\u00fcber"}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    OrganProfile, CommandProblemText,
+    ::testing::Values(ShownCase{"TitleAndClearScreen", "\033]0;pwned\007\033[2J",
+                                "\u2190]0;pwned\u2022\u2190[2J"},
+                      ShownCase{"Delete", "1\177", "1\u2302"},
+                      ShownCase{"EightBitControl", "\2332J", "\u00a22J"},
+                      ShownCase{"PcLetters", "\201ber", "\u00fcber"},
+                      // A value in UTF-8 is shown as written, where the
+                      // PC character set has its characters.
+                      ShownCase{"Utf8Letters", "Fl\xC3\xB6te", "Fl\u00f6te"},
+                      ShownCase{"Utf8BeyondThePcSet", "\xE2\x82\xAC", "\u0393\u00e9\u00bc"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST(OrganProfile, ACommandWritesTwentyProblemsAndCountsTheRest) {
   for (int bad : {20, 21, 45}) {
