@@ -305,6 +305,9 @@ struct ShownCase {
   const char* value;  // of [voice] program
   const char* shown;  // in the line written
 };
+void PrintTo(const ShownCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class CommandProblemText : public ::testing::TestWithParam<ShownCase> {};
 
