@@ -9,6 +9,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -45,6 +46,16 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
   return s;
+}
+
+// Where the line from pos ends, and next where the one after it begins: a
+// line ends in LF, CR LF or a CR alone (as old Mac editors end them); the
+// last line may have no end.
+size_t LineEnd(std::string_view text, size_t pos, size_t& next) {
+  const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+  next = end == text.size() ? end : end + 1;
+  if (end < text.size() && text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
+  return end;
 }
 
 // A whole decimal number within [low, high], nothing else on the value.
@@ -162,9 +173,8 @@ void Problem(Reading& r, std::string text) {
 char* ReadLine(char* str, int num, void* stream) {
   auto& r = *static_cast<Reading*>(stream);
   if (r.pos >= r.text.size() || num < 2) return nullptr;
-  size_t end = r.text.find('\n', r.pos);
-  const size_t lineEnd = end == std::string_view::npos ? r.text.size() : end;
-  size_t take = lineEnd - r.pos;
+  size_t next = 0;
+  size_t take = LineEnd(r.text, r.pos, next) - r.pos;
   ++r.line;
   if (take > static_cast<size_t>(num - 2)) {
     Problem(r, "the line is too long (at most " + std::to_string(num - 2) + " characters)");
@@ -178,8 +188,36 @@ char* ReadLine(char* str, int num, void* stream) {
   }
   str[take] = '\n';
   str[take + 1] = 0;
-  r.pos = end == std::string_view::npos ? r.text.size() : end + 1;
+  r.pos = next;
   return str;
+}
+
+// A control's name, written in UTF-8, as the PC character set holds it
+// (ö as byte 94 hex): every character one that the screens, the templates
+// and the cut files can show, none of the control codes. False with the
+// problem when a character is none of those.
+bool PcNameOf(std::string_view value, std::string& name, std::string& problem) {
+  std::u32string characters;
+  if (!platform::CodePointsOf(value, characters)) {
+    problem = "name is not UTF-8 text";
+    return false;
+  }
+  if (characters.empty() || characters.size() > kControlNameLength) {
+    problem = "name must be 1 to " + std::to_string(kControlNameLength) + " characters";
+    return false;
+  }
+  for (char32_t ch : characters) {
+    const int pc = platform::Cp437Of(ch);
+    if (pc < 32 || pc == 127) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
+      problem = std::string("name holds ") + code +
+                ", which is not a letter or sign of the PC character set,";
+      return false;
+    }
+    name += static_cast<char>(pc);
+  }
+  return true;
 }
 
 // The control number of a "control N" section, 0 when it is not one.
@@ -204,15 +242,11 @@ void ControlKey(Reading& r, ControlProfile& c, int n, const std::string& key,
     else
       Problem(r, "role `" + std::string(value) + "` is not register, drum or silent" + where);
   } else if (key == "name") {
-    bool printable = !value.empty() && value.size() <= kControlNameLength;
-    for (char ch : value)
-      if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126)
-        printable = false;
-    if (printable)
-      c.Name = std::string(value);
+    std::string name, problem;
+    if (PcNameOf(value, name, problem))
+      c.Name = name;
     else
-      Problem(r, "name must be 1 to " + std::to_string(kControlNameLength) +
-                     " printable ASCII characters" + where);
+      Problem(r, problem + where);
   } else if (key == "program") {
     if (!ParseInt(value, 0, 127, c.Program))
       Problem(r, "program `" + std::string(value) + "` is not 0 to 127" + where);
@@ -244,7 +278,7 @@ void VoiceKey(Reading& r, VoiceProfile& v, const std::string& key, std::string_v
       Problem(r, "soundfont `" + std::string(value) +
                      "` holds a control character, which no file name may, in [voice]");
     else
-      v.Soundfont = std::string(value);
+      v.Soundfont = std::string(value), v.SoundfontLine = r.line;
   } else if (key == "program") {
     if (!ParseInt(value, 0, 127, v.Program))
       Problem(r, "program `" + std::string(value) + "` is not 0 to 127 in [voice]");
@@ -349,10 +383,9 @@ void ReadSectionHeads(Reading& r) {
   int line = 0;
   size_t pos = 0;
   while (pos < r.text.size()) {
-    size_t end = r.text.find('\n', pos);
-    if (end == std::string_view::npos) end = r.text.size();
-    std::string_view s = Trim(r.text.substr(pos, end - pos));
-    pos = end + 1;
+    size_t next = 0;
+    std::string_view s = Trim(r.text.substr(pos, LineEnd(r.text, pos, next) - pos));
+    pos = next;
     ++line;
     if (line == 1 && s.substr(0, 3) == "\xEF\xBB\xBF") s = Trim(s.substr(3));
     if (s.empty() || s.front() == ';' || s.front() == '#') continue;
@@ -414,14 +447,13 @@ std::vector<ProfileProblem> ReadOrganProfile(std::string_view text, int usedCont
   // were refused.
   r.skippedLines.push_back(false);  // no line 0
   bool skipping = false;
-  for (size_t pos = 0; pos <= text.size();) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view s = Trim(text.substr(pos, end - pos));
+  for (size_t pos = 0; pos < text.size();) {
+    size_t next = 0;
+    const std::string_view s = Trim(text.substr(pos, LineEnd(text, pos, next) - pos));
     if (!s.empty() && s.front() == '[')
       skipping = r.sectionLinesSkipped.count(static_cast<int>(r.skippedLines.size())) > 0;
     r.skippedLines.push_back(skipping);
-    pos = end + 1;
+    pos = next;
   }
 
   ini_allow_multiline = false;  // one line a value: an indented line is not a continuation
@@ -431,9 +463,11 @@ std::vector<ProfileProblem> ReadOrganProfile(std::string_view text, int usedCont
     if (c.Line && c.Role == ControlRole::Register && c.Program < 0)
       r.problems.push_back({c.Line, "a register without a program sounds on the voice's program"});
 
-  // Problems in the order of their lines, the head problems first on a line.
+  // Problems in the order of their lines, the head problems first on a line;
+  // what they quote of the file's UTF-8 as the screens show it.
   std::vector<ProfileProblem> all = std::move(headProblems);
   all.insert(all.end(), r.problems.begin(), r.problems.end());
+  for (ProfileProblem& problem : all) problem.Text = platform::PcTextOf(problem.Text);
   std::stable_sort(all.begin(), all.end(), [](const ProfileProblem& a, const ProfileProblem& b) {
     return a.Line < b.Line;
   });
@@ -448,23 +482,38 @@ std::vector<ProfileProblem> LoadOrganProfile() {
   if (code == 2) return {};  // no profile: every default holds
   // A file past the limit is not read at all: its lines would be problems
   // by the hundred thousand in every command.
-  if (code == 8) return {{0, OversizeProfileText()}};
-  if (code) return {{0, screen::IoErrorText(code)}};
+  if (code) return {{0, UnreadableProfileText(code, kProfileFileName)}};
   std::string text(file.buffer.begin(), file.buffer.end());
   platform::Close(file);
   platform::TakeIoCode();
   return ReadOrganProfile(text, gDerived.UsedControls, gProfile);
 }
 
-std::string ProblemText(const ProfileProblem& problem) {
-  if (problem.Line == 0) return std::string(kProfileFileName) + ": " + problem.Text;
-  return std::string(kProfileFileName) + " line " + std::to_string(problem.Line) + ": " +
-         problem.Text;
+std::string ProblemText(const ProfileProblem& problem, std::string_view file) {
+  if (problem.Line == 0) return std::string(file) + ": " + problem.Text;
+  return std::string(file) + " line " + std::to_string(problem.Line) + ": " + problem.Text;
 }
 
 std::string OversizeProfileText() {
   return "not an organ profile: it is larger than " +
          std::to_string(platform::ReadLimitFor(kProfileFileName) / platform::kMiB) + " MiB";
+}
+
+std::string UnreadableProfileText(int ioCode, const std::string& name) {
+  if (ioCode == 8) return OversizeProfileText();
+  if (ioCode == 5) {
+    // Refused as no regular file, or a file that may not be read.
+    switch (platform::KindOfEntry(name)) {
+      case platform::EntryKind::Folder:
+        return "not an organ profile: it is a folder";
+      case platform::EntryKind::Other:
+        return "not an organ profile: it is not a regular file";
+      case platform::EntryKind::File:
+      case platform::EntryKind::Missing:
+        break;
+    }
+  }
+  return screen::IoErrorText(ioCode);
 }
 
 std::string MoreProblemsText(size_t more) {

@@ -40,7 +40,7 @@ struct ControlMidi {
 struct ControlProfile {
   int Line = 0;  // line of its [control N] section; 0 when the file has none
   ControlRole Role = ControlRole::Silent;
-  std::string Name;    // empty: none given (see ControlName)
+  std::string Name;    // in the PC character set (the file's UTF-8); empty: none given
   int Program = -1;    // a register's General MIDI program, 0 to 127
   int Note = 36;       // a drum's General MIDI percussion note
   int LengthMs = 100;  // a drum's stroke
@@ -52,6 +52,7 @@ struct ControlProfile {
 
 struct VoiceProfile {
   std::string Soundfont;  // empty: the Debian General MIDI soundfont that is found
+  int SoundfontLine = 0;  // its line; 0 when the file does not give it
   int Program = 19;       // church organ (General MIDI program 20, counted from 0)
   double Gain = -1;       // 0 to 10; below 0: the synthesizer's own
   bool operator==(const VoiceProfile&) const = default;
@@ -135,11 +136,20 @@ std::vector<ProfileProblem> LoadOrganProfile();
 
 // "TUNEWERK.INI line 7: ..." (without "line" for line 0), in the PC
 // character set as the file's bytes are: the screens show it as it is.
-std::string ProblemText(const ProfileProblem& problem);
+// Every message of a profile's problem begins so, with the file's name as
+// given where it is another.
+std::string ProblemText(const ProfileProblem& problem, std::string_view file = kProfileFileName);
 
 // The one problem of a file too large to be a profile (more than its read
 // limit, 1 MiB): "not an organ profile: it is larger than 1 MiB".
 std::string OversizeProfileText();
+
+// The one problem of a profile that is there but cannot be read, by the
+// DOS code of the read and the name it was read by: too large, "not an
+// organ profile: it is a folder", "... it is not a regular file" (a pipe, a
+// device), or the code's own text ("File access denied" for a file that
+// may not be read).
+std::string UnreadableProfileText(int ioCode, const std::string& name);
 
 // "TUNEWERK.INI: 35 more problems; tunewerk --info TUNEWERK.INI lists them
 // all", for a list of problems shown only in part.
@@ -161,7 +171,8 @@ std::vector<std::string> CommandProblemLines(const std::vector<ProfileProblem>& 
 int MidiNoteOfPosition(int keyFramePosition, const MidiProfile& midi);
 int MidiNoteOfPosition(int keyFramePosition);  // with gProfile.Midi
 
-// A control's name for lists and drawings: its profile name, or "Control N".
+// A control's name for lists and drawings, in the PC character set: its
+// profile name, or "Control N".
 std::string ControlName(const OrganProfile& profile, int control);
 
 }  // namespace config

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "organ/column_port.h"
+#include "platform/cp437.h"
 #include "printing/template_lines.h"
 #include "tune/bar_store.h"
 
@@ -73,7 +74,7 @@ std::vector<std::string> TrackNames(const config::OrganConfig& config,
     if (cp < derived.NoteSpan)
       names[t] = MidiNoteName(config::MidiNoteOfPosition(derived.TopUsedNote + cp, profile.Midi));
     else
-      names[t] = config::ControlName(profile, cp - derived.NoteSpan + 1);
+      names[t] = platform::Utf8Of(config::ControlName(profile, cp - derived.NoteSpan + 1));
   }
   return names;
 }

@@ -80,7 +80,7 @@ std::string ControlLine(const config::OrganProfile& profile, int n,
       line += "silent";
       break;
   }
-  if (!c.Name.empty()) line += ", " + c.Name;
+  if (!c.Name.empty()) line += ", " + platform::Utf8Of(c.Name);
   if (c.Role == config::ControlRole::Register)
     line += c.Program >= 0 ? ", program " + std::to_string(c.Program)
                            : ", the voice's program " + std::to_string(profile.Voice.Program);
@@ -99,9 +99,11 @@ std::string MidiNoteText(int note) {
 
 }  // namespace
 
-FileInfo DescribeProfile(std::string_view text, const Organ& organ) {
+FileInfo DescribeProfile(std::string_view text, const Organ& organ, std::string_view file,
+                         const std::function<std::string(const std::string&)>& soundfontRefusal) {
   FileInfo info;
   info.Kind = "organ profile";
+  info.ProblemsNameTheFile = true;
   const int controls = organ.Known ? organ.Derived.UsedControls : config::kProfileControls;
   config::OrganProfile profile;
   const std::vector<config::ProfileProblem> problems =
@@ -157,24 +159,28 @@ FileInfo DescribeProfile(std::string_view text, const Organ& organ) {
       info.Lines.push_back("  " + line);
   }
 
-  // Notes that MIDI out and the export cannot send are the mapping's fault.
+  // Notes that MIDI out and the export cannot send are the mapping's fault,
+  // and a soundfont that the synthesizer would not take is the voice's.
   std::vector<config::ProfileProblem> all = problems;
+  if (!v.Soundfont.empty() && soundfontRefusal)
+    if (const std::string refusal = soundfontRefusal(v.Soundfont); !refusal.empty())
+      all.push_back({v.SoundfontLine, "soundfont `" + platform::PcTextOf(v.Soundfont) + "` " +
+                                          refusal +
+                                          " in [voice]: --render refuses it, and the virtual "
+                                          "organ plays silently"});
   if (organ.Known)
-    if (const int outside = platform::NotesOutsideMidi(organ::PortLayout(organ.Derived, profile))) {
+    if (const int outside = platform::NotesOutsideMidi(organ::PortLayout(organ.Derived, profile)))
       all.push_back({m.MiddleCLine, std::string(m.MiddleCLine ? "" : "the default ") + "middle-c " +
                                         std::to_string(m.MiddleC) + " puts " +
                                         std::to_string(outside) +
                                         " of the organ's notes outside MIDI notes 0 to 127: "
                                         "MIDI out and --export-midi cannot send them"});
-      std::stable_sort(all.begin(), all.end(),
-                       [](const auto& a, const auto& b) { return a.Line < b.Line; });
-    }
+  std::stable_sort(all.begin(), all.end(),
+                   [](const auto& a, const auto& b) { return a.Line < b.Line; });
   // The file's bytes in a problem are shown as the screens show them: a
   // control byte never goes to the terminal as itself.
   for (const config::ProfileProblem& problem : all)
-    info.Problems.push_back(
-        platform::Utf8Of(problem.Line ? "line " + std::to_string(problem.Line) + ": " + problem.Text
-                                      : problem.Text));
+    info.Problems.push_back(platform::Utf8Of(config::ProblemText(problem, file)));
   return info;
 }
 

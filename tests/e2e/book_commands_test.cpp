@@ -137,6 +137,24 @@ TEST(BookCommands, RepairShortensTheEarlierHoleAndChangesNothingElse) {
   EXPECT_EQ(static_cast<unsigned char>(folder.Read("TUNE.exp")[385 + 12]), 0u);
 }
 
+// A control's name written in UTF-8 names its track in the check's lines
+// and in the cut file as written (the DXF's text beyond ASCII as \U+XXXX).
+TEST(BookCommands, ATracksNameInUtf8IsWrittenAsItIs) {
+  TempFolder folder;
+  WithTune(folder, kFaulty);
+  std::string profile = kProfile;
+  profile.replace(profile.find("name = Drum"), 11, "name = Große Trommel");
+  folder.Write("TUNEWERK.INI", profile);
+  auto check = RunProgramRaw(folder, {"--check", "TUNE"});
+  EXPECT_EQ(check.exitCode, 1) << check.err;
+  EXPECT_NE(check.out.find("bar 1 column 21 track 5 (Große Trommel): a hole of 1 mm"),
+            std::string::npos)
+      << check.out;
+  auto cut = RunProgramRaw(folder, {"--cut", "TUNE", "--dxf=TUNE.dxf"});
+  ASSERT_EQ(cut.exitCode, 0) << cut.err;
+  EXPECT_NE(folder.Read("TUNE.dxf").find("5 Gro\\U+00DFe Trommel"), std::string::npos);
+}
+
 TEST(BookCommands, CutWritesTheFilesOfItsKindsBesideTheTune) {
   TempFolder folder;
   WithTune(folder, kFaulty);
