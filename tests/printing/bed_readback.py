@@ -131,9 +131,12 @@ def split_outlines(boxes, width):
 
 def joined(holes):
     """Parts of one track that meet end to end made one hole again."""
-    holes = sorted(holes, key=lambda b: (round(b[1], 2), b[0]))
-    out = []
+    rows = {}  # the holes of each track, a track found by its edge to within the tolerance
     for h in holes:
+        key = next((k for k in rows if abs(k - h[1]) < TOLERANCE), h[1])
+        rows.setdefault(key, []).append(h)
+    out = []
+    for h in [h for key in sorted(rows) for h in sorted(rows[key], key=lambda b: b[0])]:
         last = out[-1] if out else None
         if (last and abs(last[1] - h[1]) < TOLERANCE and abs(last[3] - h[3]) < TOLERANCE
                 and abs(last[2] - h[0]) < TOLERANCE):
@@ -144,9 +147,12 @@ def joined(holes):
 
 
 def track_lengths(holes):
+    """The holes' length by track, a track found by its middle to within the
+    tolerance (an SVG holds its figures less finely than a DXF)."""
     lengths = {}
     for h in holes:
-        key = round((h[1] + h[3]) / 2, 2)
+        middle = (h[1] + h[3]) / 2
+        key = next((k for k in lengths if abs(k - middle) < TOLERANCE), middle)
         lengths[key] = lengths.get(key, 0) + h[2] - h[0]
     return lengths
 
@@ -188,8 +194,9 @@ def check(name, folder, bed, summary, binary):
                 start += p[2] - p[0]
             want, got = track_lengths(whole), track_lengths(back)
             for y, length in want.items():
-                if abs(got.get(y, 0) - length) > TOLERANCE:
-                    sys.exit(f"{name} {path}: the track at {y} mm has {got.get(y, 0)} mm of "
+                have = sum(v for k, v in got.items() if abs(k - y) < TOLERANCE)
+                if abs(have - length) > TOLERANCE:
+                    sys.exit(f"{name} {path}: the track at {y} mm has {have} mm of "
                              f"holes, not {length}")
             same_boxes(joined(back), sorted(whole), f"{name} {path}")
         if not re.search(summary, said):

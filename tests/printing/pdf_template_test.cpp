@@ -49,17 +49,30 @@ config::OrganConfig SmallOrgan() {
   return c;
 }
 
-// Bars of cut lines in which column c sounds key c mod 5 alone.
+// The book of an organ without a [book] section: the configuration's figures.
+printing::BookGeometry Book(const config::OrganConfig& c) {
+  return printing::ResolveBookGeometry({}, c, c.KeyplateHoles, printing::BookUnits{});
+}
+
+// Bars in which column c sounds key c mod 5 alone.
 PdfTemplateInput Staircase(int bars, int firstBar = 1) {
   PdfTemplateInput input;
-  input.firstBar = firstBar;
+  input.music.FirstBar = firstBar;
+  input.music.BarTicks.assign(bars, 7);
   input.title = "Staircase";
   input.organName = "Five keys";
   for (int c = 0; c < bars * 48; ++c) {
-    std::string line = "     .";
+    std::string line = "     ";
     line[c % 5] = '0';
-    input.lines.push_back(line);
+    input.music.Holes.push_back(line);
   }
+  return input;
+}
+
+// Bars of the demo organ's 41 tracks without a hole.
+PdfTemplateInput Blank41(int bars) {
+  PdfTemplateInput input = Staircase(bars);
+  for (auto& line : input.music.Holes) line = std::string(41, ' ');
   return input;
 }
 
@@ -104,7 +117,7 @@ TEST(PdfSettings, PaperAndUnitsFromTheCommandLine) {
 
 TEST(PdfTemplate, HolesAtTheirPrinterPositionsOneLineOfHolesPerColumn) {
   PdfPlan plan;
-  const Document doc = BuildPdfTemplate(Staircase(1), SmallOrgan(), PdfSettings{}, &plan);
+  const Document doc = BuildPdfTemplate(Staircase(1), Book(SmallOrgan()), PdfSettings{}, &plan);
   EXPECT_DOUBLE_EQ(doc.widthMm, 210);
   EXPECT_DOUBLE_EQ(doc.heightMm, 297);
   ASSERT_EQ(doc.pages.size(), 1u);
@@ -139,8 +152,8 @@ TEST(PdfTemplate, HolesAtTheirPrinterPositionsOneLineOfHolesPerColumn) {
 
 TEST(PdfTemplate, AKeyHeldOverColumnsIsOneSlot) {
   PdfTemplateInput input = Staircase(1);
-  for (int c = 0; c < 48; ++c) input.lines[c] = c >= 4 && c < 14 ? "  0  ." : "     .";
-  const Document doc = BuildPdfTemplate(input, SmallOrgan(), PdfSettings{});
+  for (int c = 0; c < 48; ++c) input.music.Holes[c] = c >= 4 && c < 14 ? "  0  " : "     ";
+  const Document doc = BuildPdfTemplate(input, Book(SmallOrgan()), PdfSettings{});
   ASSERT_EQ(doc.pages[0].rects.size(), 1u);
   EXPECT_NEAR(doc.pages[0].rects[0].y, 4 * kColumn, 1e-9);
   EXPECT_NEAR(doc.pages[0].rects[0].h, 10 * kColumn, 1e-9);
@@ -150,7 +163,7 @@ TEST(PdfTemplate, ALongTemplateRunsOnOverSheetsThatOverlapAtMarkedJoins) {
   // 480 columns of 2.35 mm, with the head and tail 1151.9 mm along; sheets of
   // 277 mm that overlap by 10 mm: ceil((1151.9 - 10) / 267) = 5 pieces.
   PdfPlan plan;
-  const Document doc = BuildPdfTemplate(Staircase(10), SmallOrgan(), PdfSettings{}, &plan);
+  const Document doc = BuildPdfTemplate(Staircase(10), Book(SmallOrgan()), PdfSettings{}, &plan);
   EXPECT_FALSE(plan.rotated);
   EXPECT_EQ(plan.strips, 1);
   EXPECT_EQ(plan.pieces, 5);
@@ -189,14 +202,13 @@ TEST(PdfTemplate, ALongTemplateRunsOnOverSheetsThatOverlapAtMarkedJoins) {
 
 TEST(PdfTemplate, AWideTemplateIsTurnedAndTiledInStrips) {
   // The demo organ: 41 holes over 800 units, margins 10 and 10; the
-  // right-hand mark at 820 + 20 units is 355.6 mm from the left-hand one.
+  // right-hand mark 42 / 41 x 800 + 20 units (355.4 mm) from the left-hand one.
   config::OrganConfig c = SmallOrgan();
   c.KeyplateHoles = 41;
   c.HoleWidthFactor = 800;
   c.LeftMarginMark = 10;
   c.RightMarginMark = 10;
-  PdfTemplateInput input = Staircase(2);
-  for (auto& line : input.lines) line = std::string(41, ' ') + ".";
+  const PdfTemplateInput input = Blank41(2);
   struct Case {
     double width, height;
     bool rotated;
@@ -208,7 +220,7 @@ TEST(PdfTemplate, AWideTemplateIsTurnedAndTiledInStrips) {
     settings.paperWidthMm = k.width;
     settings.paperHeightMm = k.height;
     PdfPlan plan;
-    const Document doc = BuildPdfTemplate(input, c, settings, &plan);
+    const Document doc = BuildPdfTemplate(input, Book(c), settings, &plan);
     EXPECT_EQ(plan.rotated, k.rotated) << k.width;
     EXPECT_EQ(plan.strips, k.strips) << k.width;
     EXPECT_EQ(doc.pages.size(), static_cast<size_t>(plan.strips * plan.pieces));
@@ -245,14 +257,13 @@ TEST(PdfTemplate, ForThePunchMakerEverySheetNamesItsTracksAndKeepsItsLabelsPrint
   c.HoleWidthFactor = 800;
   c.LeftMarginMark = 10;
   c.RightMarginMark = 10;
-  PdfTemplateInput input = Staircase(4);
-  for (auto& line : input.lines) line = std::string(41, ' ') + ".";
+  PdfTemplateInput input = Blank41(4);
   input.trackNames.assign(42, "");
   input.trackNames[1] = "C7";
   input.trackNames[41] = "Drum";
   input.shortGaps.push_back({3, 10, 11});
   PdfPlan plan;
-  const Document doc = BuildPdfTemplate(input, c, PdfSettings{}, &plan);
+  const Document doc = BuildPdfTemplate(input, Book(c), PdfSettings{}, &plan);
   ASSERT_TRUE(plan.rotated);
   ASSERT_EQ(plan.strips, 2);
   ASSERT_GE(plan.pieces, 2);
@@ -310,7 +321,7 @@ TEST(PdfTemplate, TheSmallestPaperHoldsTheLabelsAndScales) {
   ASSERT_TRUE(printing::PdfSettingsFromOptions(options, settings, error)) << error;
   PdfTemplateInput input = Staircase(20);
   input.title = "The Last Waltz of the Summer Fair, Bands";  // 40 characters, the most
-  const Document doc = BuildPdfTemplate(input, SmallOrgan(), settings);
+  const Document doc = BuildPdfTemplate(input, Book(SmallOrgan()), settings);
   ASSERT_GE(doc.pages.size(), 10u);
   for (const Page& page : doc.pages) {
     // The longest label: about 0.55 of the letters' height a letter.
