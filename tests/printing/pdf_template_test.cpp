@@ -332,3 +332,65 @@ TEST(PdfTemplate, TheSmallestPaperHoldsTheLabelsAndScales) {
 }
 
 }  // namespace
+
+namespace {
+
+// The book's figures from TUNEWERK.INI: the standard 20-note roll's tracks
+// (3.85 mm apart, the first 9.95 mm from the edge, holes of 3 mm) on a
+// keyplate whose printer figures would put them elsewhere.
+printing::BookGeometry TwentyNoteBook() {
+  config::OrganProfile profile;
+  const char* ini =
+      "[book]\nwidth = 110\nfirst-track = 9.95\ntrack-pitch = 3.85\nhole-width = 3\n"
+      "column-length = 2.5\n";
+  EXPECT_TRUE(config::ReadOrganProfile(ini, 0, profile).empty());
+  return printing::ResolveBookGeometry(profile.Book, SmallOrgan(), 5, printing::BookUnits{});
+}
+
+TEST(PdfTemplate, TheBooksFiguresPlaceTracksHolesAndColumns) {
+  const Document doc = BuildPdfTemplate(Staircase(1), TwentyNoteBook(), PdfSettings{});
+  ASSERT_EQ(doc.pages.size(), 1u);
+  const Page& page = doc.pages[0];
+  const Point origin = OnSheet(page, 0, 0);
+  ASSERT_EQ(page.rects.size(), 48u);
+  for (const auto& r : page.rects) {
+    const Point centre = OnSheet(page, r.x + r.w / 2, r.y);
+    const int column = static_cast<int>(std::lround((centre.y - origin.y) / 2.5));
+    EXPECT_NEAR(centre.x - origin.x, 9.95 + (column % 5) * 3.85, 1e-9) << column;
+    EXPECT_NEAR(r.w, 3, 1e-9);
+    EXPECT_NEAR(r.h, 2.5, 1e-9);
+  }
+  EXPECT_NEAR(OnSheet(page, page.lines[1].x1, 0).x - origin.x, 110, 1e-9);  // the far edge
+  // The head names the book's column, not the printer's spacing factor.
+  EXPECT_TRUE(std::any_of(page.texts.begin(), page.texts.end(), [](const auto& t) {
+    return t.utf8.find("    column 2.5 mm    print at 100 %") != std::string::npos;
+  }));
+}
+
+TEST(PdfTemplate, TheFoldsAcrossAndAFrameBesideEveryHoleOneCrosses) {
+  PdfTemplateInput input = Staircase(1);
+  input.folds = {-40, 20, 500};  // in the lead and past the tail: not on the template
+  input.foldCrossings.push_back({2, 20});
+  const printing::BookGeometry book = TwentyNoteBook();
+  const Document doc = BuildPdfTemplate(input, book, PdfSettings{});
+  const Page& page = doc.pages[0];
+  int folds = 0, frames = 0;
+  for (const auto& l : page.lines) {
+    if (l.y1 == l.y2 && l.width == 0.3) {
+      ++folds;
+      EXPECT_DOUBLE_EQ(l.y1, 20);
+      EXPECT_DOUBLE_EQ(l.x1, 0);
+      EXPECT_DOUBLE_EQ(l.x2, 110);
+    }
+    // Along either side of track 2's hole (13.8 mm, 3 mm wide), 0.4 mm off it.
+    if (l.x1 == l.x2 && l.width == 0.3 && l.y1 == 18 && l.y2 == 22) {
+      ++frames;
+      EXPECT_NEAR(std::abs(l.x1 - 13.8), 1.5 + 0.4, 1e-9);
+    }
+  }
+  EXPECT_EQ(folds, 1);
+  EXPECT_EQ(frames, 2);
+  EXPECT_TRUE(HasText(page.texts, "fold"));
+}
+
+}  // namespace
