@@ -23,7 +23,7 @@ config::BookFigure Given(double value, int line) {
   return {value, true, line};
 }
 
-BookGeometry RoundFigures() {
+config::BookProfile RoundProfile() {
   config::BookProfile p;
   p.FirstTrack = Given(5, 2);
   p.TrackPitch = Given(5, 3);
@@ -32,10 +32,19 @@ BookGeometry RoundFigures() {
   p.MinGap = Given(2, 6);
   p.MaxSlot = Given(20, 7);
   p.Bridge = Given(2, 8);
+  return p;
+}
+
+// The book of a profile for an organ of three keys.
+BookGeometry Resolved(const config::BookProfile& p) {
   config::OrganConfig c;
   config::SetPrinterDefaults(c);
   c.KeyplateHoles = 3;
   return printing::ResolveBookGeometry(p, c, 3, printing::BookUnits{});
+}
+
+BookGeometry RoundFigures() {
+  return Resolved(RoundProfile());
 }
 
 // Two bars; track 2 has a hole in the given columns (0 to 95).
@@ -226,20 +235,12 @@ namespace {
 // their tail take two pages, and the fold lies 70 mm into the music, at the
 // start of bar 2's column 23.
 BookGeometry FoldedFigures(config::HoleShape shape) {
-  config::BookProfile p;
-  p.FirstTrack = Given(5, 2);
-  p.TrackPitch = Given(5, 3);
-  p.ColumnLength = Given(1, 4);
-  p.HoleWidth = Given(3, 5);
-  p.MaxSlot = Given(20, 6);
-  p.Bridge = Given(2, 7);
-  p.PageLength = Given(100, 8);
+  config::BookProfile p = RoundProfile();
+  p.HoleWidth = Given(3, 9);
+  p.PageLength = Given(100, 10);
   p.Shape = shape;
   p.ShapeGiven = true;
-  config::OrganConfig c;
-  config::SetPrinterDefaults(c);
-  c.KeyplateHoles = 3;
-  return printing::ResolveBookGeometry(p, c, 3, printing::BookUnits{});
+  return Resolved(p);
 }
 
 struct FoldCase {
@@ -295,10 +296,7 @@ TEST(Folds, CountedFromTheMusicsStart) {
   p.PageLength = Given(60, 3);
   p.Start = config::MusicStart::Right;
   p.StartGiven = true;
-  config::OrganConfig c;
-  config::SetPrinterDefaults(c);
-  c.KeyplateHoles = 3;
-  const BookGeometry g = printing::ResolveBookGeometry(p, c, 3, printing::BookUnits{});
+  const BookGeometry g = Resolved(p);
   // 30 + 96 + 10 mm on three pages of 60: the folds at 60 and 120 mm of the
   // drawing, 90 and 30 mm into the music that runs from 150 mm leftwards.
   const BookMusic music = Music(Range(25, 34));
