@@ -76,15 +76,17 @@ std::vector<FoldCrossing> FoldsCrossed(const Slot& s, const BookGeometry& g,
                                        const std::vector<double>& starts,
                                        const std::vector<double>& folds) {
   constexpr double kTouch = 1e-9;  // an end on the fold only touches it
+  const double reach = g.Shape == config::HoleShape::Round ? g.HoleWidth.Value / 2 : 0;
   auto crosses = [&](double fold) {
+    // A round mark of a short slot reaches past its ends by up to its radius.
+    if (fold <= s.Start - reach || fold >= s.End + reach) return false;
     for (const Piece& piece : s.Pieces) {
       if (g.Shape != config::HoleShape::Round) {
         if (piece.Start < fold - kTouch && piece.End > fold + kTouch) return true;
         continue;
       }
-      const double r = g.HoleWidth.Value / 2;
       for (double middle : RoundMarks(piece, g.HoleWidth.Value, g.MinGap.Value))
-        if (std::abs(middle - fold) < r - kTouch) return true;
+        if (std::abs(middle - fold) < reach - kTouch) return true;
     }
     return false;
   };
