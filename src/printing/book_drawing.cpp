@@ -20,9 +20,10 @@ using platform::cut::Vertex;
 constexpr double kQuarterBulge = 0.41421356237309503;  // tan(22.5 degrees): a quarter circle
 constexpr double kPieceGapMm = 10;                     // between pieces in the drawing
 constexpr double kMarkMm = 3;                          // registration ticks at a cut
-constexpr double kClearMm = 0.5;                       // card at least between a cut and a hole's end
-constexpr double kGrazeMm = 0.05;                      // and between a cut and a round mark's edge
-constexpr double kLabelClearMm = 1;                    // card between a name and a hole
+constexpr double kClearMm = 0.5;     // card at least between a cut and a hole's end
+constexpr double kGrazeMm = 0.05;    // and between a cut and a round mark's edge
+constexpr double kLabelClearMm = 1;  // card between a name and a hole
+constexpr double kFoldRingMm = 0.5;  // a fold crossing's ring, off the hole
 // The sans-serif the SVG is drawn with, in letter sizes: how far its
 // letters rise above the baseline and hang below it.
 constexpr double kAscent = 0.93, kDescent = 0.24;
@@ -180,6 +181,22 @@ Path CirclePart(const Circle& c, double x0, double x1) {
   return part;
 }
 
+// A ring around the point where a fold crosses a hole, as its two halves on
+// either side of the fold, so that a cut along the fold keeps each on its piece.
+void AddFoldRing(Drawing& d, double x, double y, double r) {
+  auto half = [&](double side) {
+    Path path;
+    path.layer = Layer::Marks;
+    path.closed = false;
+    const double from = y - side * r;
+    path.points = {
+        {x, from, kQuarterBulge}, {x + side * r, y, kQuarterBulge}, {x, y + side * r, 0}};
+    d.paths.push_back(path);
+  };
+  half(1);
+  half(-1);
+}
+
 }  // namespace
 
 BookLayout LayOut(const BookGeometry& g, const BookMusic& music) {
@@ -197,6 +214,17 @@ double DrawingX(const BookGeometry& g, const BookLayout& layout, double along) {
   return kLeadMm + along;
 }
 
+std::vector<double> FoldsAlong(const BookGeometry& g, const BookLayout& layout) {
+  std::vector<double> folds;
+  for (int p = 1; p < layout.pages; ++p) {
+    const double x = p * g.PageLength.Value;
+    folds.push_back(g.Start == config::MusicStart::Right ? layout.length - kLeadMm - x
+                                                         : x - kLeadMm);
+  }
+  if (g.Start == config::MusicStart::Right) std::reverse(folds.begin(), folds.end());
+  return folds;
+}
+
 Drawing BuildCutDrawing(const BookGeometry& g, const BookMusic& music, const CutInput& input) {
   const BookLayout layout = LayOut(g, music);
   const double width = g.Width.Value;
@@ -212,8 +240,11 @@ Drawing BuildCutDrawing(const BookGeometry& g, const BookMusic& music, const Cut
 
   const double half = g.HoleWidth.Value / 2;
   const std::vector<double> starts = ColumnStarts(g, music);
+  const std::vector<double> folds = FoldsAlong(g, layout);
   for (const Slot& s : FindSlots(g, music)) {
     const double y = g.TrackY[s.Track];
+    for (const FoldCrossing& crossing : FoldsCrossed(s, g, starts, folds))
+      AddFoldRing(d, DrawingX(g, layout, crossing.Along), y, half + kFoldRingMm);
     if (g.Shape == config::HoleShape::Round) {
       for (const Piece& piece : s.Pieces)
         for (double middle : RoundMarks(piece, g.HoleWidth.Value, g.MinGap.Value))

@@ -1,7 +1,8 @@
 // The book as a cut drawing: the holes (and their bridges) as closed paths
 // and the outline in CUT, the folds in FOLD, the title, bar numbers and track
-// names in TEXT. The book runs along X from its lead, the tracks across Y
-// from the reference edge at the top; whole pages, fold to fold.
+// names in TEXT, a ring around every place where a fold crosses a hole in MARKS. The book runs
+// along X from its lead, the tracks across Y from the reference edge at the top; whole pages, fold
+// to fold.
 #pragma once
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ BookLayout LayOut(const BookGeometry& geometry, const BookMusic& music);
 
 // The drawing X of a point `along` the music from the first column's start.
 double DrawingX(const BookGeometry& geometry, const BookLayout& layout, double along);
+
+// The folds between the pages, along the music from the first column's start
+// and in its order (one may lie in the lead or after the last column).
+std::vector<double> FoldsAlong(const BookGeometry& geometry, const BookLayout& layout);
 
 // The whole book as one drawing.
 platform::cut::Drawing BuildCutDrawing(const BookGeometry& geometry, const BookMusic& music,

@@ -92,6 +92,30 @@ TEST(BookCommands, CheckNamesEveryPlaceWithItsBarColumnAndTrack) {
       << run.out;
 }
 
+// Pages of 60 mm: 30 mm of lead, two bars of 1 mm columns and the tail on
+// three pages, the folds 30 and 90 mm into the music. Card tears where a
+// fold runs through a hole: each such hole is named where the fold meets it.
+TEST(BookCommands, CheckNamesEveryHoleThatAFoldCrosses) {
+  TempFolder folder;
+  std::vector<std::pair<int, int>> holes;
+  for (int c = 28; c < 34; ++c) holes.push_back({c, 1});  // across the first fold
+  for (int c = 20; c < 30; ++c) holes.push_back({c, 3});  // up to it, not across
+  for (int c = 88; c < 92; ++c) holes.push_back({c, 5});  // across the second
+  WithTune(folder, holes);
+  folder.Write("TUNEWERK.INI",
+               "[book]\ncolumn-length = 1\nfirst-track = 5\ntrack-pitch = 5\npage-length = 60\n"
+               "[control 1]\nname = Drum\n");
+  const auto run = RunProgramRaw(folder, {"--check", "TUNE"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.out,
+            "bar 1 column 31 track 1 (F7): a hole crosses the fold between pages 1 and 2, where "
+            "the card would tear\n"
+            "bar 2 column 43 track 5 (Drum): a hole crosses the fold between pages 2 and 3, "
+            "where the card would tear\n"
+            "TUNE.exp, bars 1 to 2: 2 places need care\n");
+  EXPECT_EQ(run.err, "");
+}
+
 TEST(BookCommands, RepairShortensTheEarlierHoleAndChangesNothingElse) {
   TempFolder folder;
   WithTune(folder, kFaulty);

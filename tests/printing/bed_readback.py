@@ -8,7 +8,6 @@
 import os
 import random
 import re
-import struct
 import subprocess
 import sys
 import tempfile
@@ -16,45 +15,7 @@ import xml.etree.ElementTree as ET
 
 import ezdxf
 
-from cut_boxes import TOLERANCE, box, same_boxes
-
-
-def organ(notes, controls):
-    """A configuration of `notes` notes from position 0 down and `controls`
-    controls, each key on its own hole of the keyplate, in that order."""
-    r = bytearray(360)
-    name = b"Test organ"
-    r[0] = len(name)
-    r[1:1 + len(name)] = name
-    for p in list(range(notes)) + list(range(144, 144 + controls)):
-        r[21 + p // 8] |= 1 << (p % 8)
-    r[45] = ord("0")
-    keys = notes + controls
-    for at, v in ((46, keys), (48, 800), (50, 20), (335, 10), (337, 10)):
-        r[at:at + 2] = struct.pack("<h", v)
-    for at, s in ((52, b"X,"), (73, b"3,")):
-        r[at] = len(s)
-        r[at + 1:at + 1 + len(s)] = s
-    for k in range(1, keys + 1):
-        r[94 + 2 * (k - 1):96 + 2 * (k - 1)] = struct.pack("<h", k)
-    r[334] = ord("A")
-    return bytes(r)
-
-
-def tune(keys, columns_on):
-    """A music file: columns_on[j] is the set of tracks (1 up) sounding in column j."""
-    width = (keys + 7) // 8
-    f = bytearray(385)
-    f[0] = 4
-    f[1:5] = b"Book"
-    for i in range(320):
-        f[62 + i] = 7
-    f[382] = 1
-    bars = bytearray(len(columns_on) * width)
-    for j, tracks in enumerate(columns_on):
-        for t in tracks:
-            bars[j * width + (t - 1) // 8] |= 1 << ((t - 1) % 8)
-    return bytes(f + bars)
+from cut_boxes import TOLERANCE, box, organ, same_boxes, tune
 
 
 # The book of the report: one track held for four bars, page 300 mm.
@@ -131,9 +92,12 @@ def split_outlines(boxes, width):
 
 def joined(holes):
     """Parts of one track that meet end to end made one hole again."""
-    holes = sorted(holes, key=lambda b: (round(b[1], 2), b[0]))
-    out = []
+    rows = {}  # the holes of each track, a track found by its edge to within the tolerance
     for h in holes:
+        key = next((k for k in rows if abs(k - h[1]) < TOLERANCE), h[1])
+        rows.setdefault(key, []).append(h)
+    out = []
+    for h in [h for key in sorted(rows) for h in sorted(rows[key], key=lambda b: b[0])]:
         last = out[-1] if out else None
         if (last and abs(last[1] - h[1]) < TOLERANCE and abs(last[3] - h[3]) < TOLERANCE
                 and abs(last[2] - h[0]) < TOLERANCE):
@@ -144,9 +108,12 @@ def joined(holes):
 
 
 def track_lengths(holes):
+    """The holes' length by track, a track found by its middle to within the
+    tolerance (an SVG holds its figures less finely than a DXF)."""
     lengths = {}
     for h in holes:
-        key = round((h[1] + h[3]) / 2, 2)
+        middle = (h[1] + h[3]) / 2
+        key = next((k for k in lengths if abs(k - middle) < TOLERANCE), middle)
         lengths[key] = lengths.get(key, 0) + h[2] - h[0]
     return lengths
 
@@ -188,8 +155,9 @@ def check(name, folder, bed, summary, binary):
                 start += p[2] - p[0]
             want, got = track_lengths(whole), track_lengths(back)
             for y, length in want.items():
-                if abs(got.get(y, 0) - length) > TOLERANCE:
-                    sys.exit(f"{name} {path}: the track at {y} mm has {got.get(y, 0)} mm of "
+                have = sum(v for k, v in got.items() if abs(k - y) < TOLERANCE)
+                if abs(have - length) > TOLERANCE:
+                    sys.exit(f"{name} {path}: the track at {y} mm has {have} mm of "
                              f"holes, not {length}")
             same_boxes(joined(back), sorted(whole), f"{name} {path}")
         if not re.search(summary, said):

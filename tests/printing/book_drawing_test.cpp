@@ -383,4 +383,65 @@ TEST(CutDrawing, PiecesForTheBedSplitAHoleThatNoPlaceSpares) {
   }
 }
 
+// Where a fold crosses a hole the card tears: the place is ringed in MARKS,
+// neither cut nor engraved, in two halves either side of the fold, so that
+// a bed cut along the fold leaves each half on its piece.
+TEST(CutDrawing, AFoldAcrossAHoleIsRingedInMarks) {
+  BookGeometry g = Figures(50);
+  g.MaxSlot.Value = 1000;
+  BookMusic m;
+  m.BarTicks.assign(4, 7);
+  m.Holes.assign(4 * 48, "   ");
+  // Track 2 held over all four bars (30 to 222 mm): every fold crosses it.
+  for (auto& line : m.Holes) line[1] = '0';
+  // Track 3 ends at the fold of 100 mm and starts at the fold of 150 mm:
+  // touching a fold is no crossing.
+  for (int j = 60; j < 70; ++j) m.Holes[j][2] = '0';
+  for (int j = 120; j < 126; ++j) m.Holes[j][2] = '0';
+  const Drawing whole = printing::BuildCutDrawing(g, m, kInput);
+  std::vector<const Path*> marks;
+  for (const Path& p : whole.paths)
+    if (p.layer == Layer::Marks) marks.push_back(&p);
+  ASSERT_EQ(marks.size(), 2u * 4);  // the folds at 50, 100, 150 and 200 mm
+  for (size_t i = 0; i < marks.size(); ++i) {
+    const Path& p = *marks[i];
+    EXPECT_FALSE(p.closed);
+    const double fold = 50.0 * static_cast<double>(i / 2 + 1);
+    // From the fold, round the hole's side, and back to the fold: 0.5 mm
+    // off the hole's width of 3 mm, around track 2's middle.
+    ASSERT_EQ(p.points.size(), 3u);
+    EXPECT_DOUBLE_EQ(p.points.front().x, fold);
+    EXPECT_DOUBLE_EQ(p.points.back().x, fold);
+    EXPECT_DOUBLE_EQ(std::abs(p.points[1].x - fold), 2);
+    for (size_t k = 0; k < 2; ++k) {
+      const Arc arc = ArcOf(p.points[k], p.points[k + 1]);
+      EXPECT_NEAR(arc.x, fold, 1e-9);
+      EXPECT_NEAR(arc.y, 10, 1e-9);
+      EXPECT_NEAR(arc.r, 2, 1e-9);
+    }
+    // one half on each side
+    EXPECT_EQ(p.points[1].x > fold, i % 2 == 0) << i;
+  }
+
+  // Track 2 alone is cut for the bed at the folds (as a hole that no place
+  // spares is): each piece keeps the halves on its side.
+  for (auto& line : m.Holes) line[2] = ' ';
+  const Drawing held = printing::BuildCutDrawing(g, m, kInput);
+  Drawing pieces;
+  printing::BedPieces bed;
+  std::string error;
+  ASSERT_TRUE(printing::SplitForBed(held, g, printing::LayOut(g, m), {70, 30}, pieces, bed, error))
+      << error;
+  ASSERT_EQ(bed.Count, 5);
+  int kept = 0;
+  for (const Path& p : pieces.paths) {
+    if (p.layer != Layer::Marks) continue;
+    ++kept;
+    const Box b = BoxOf(p);
+    EXPECT_GE(b.x0, -1e-9);
+    EXPECT_LE(b.x1, 50 + 1e-9);  // five pieces of a page each
+  }
+  EXPECT_EQ(kept, 2 * 4);
+}
+
 }  // namespace

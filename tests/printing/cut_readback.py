@@ -2,7 +2,8 @@
 # The cut files of tunewerk --cut read back by readers of their own: the DXF
 # by ezdxf, the SVG by Python's XML parser. Every hole must lie at its track
 # and columns to within 0.01 mm, in the cut layer (red in the SVG); the folds
-# in FOLD (blue), the texts in TEXT. Round punch marks keep the least gap
+# in FOLD (blue), the texts in TEXT, a ring in MARKS where the fold crosses a
+# hole. Round punch marks keep the least gap
 # between them and the bridges; no letter of the SVG lies on a hole, and the
 # track names keep off the title.
 # Usage: cut_readback.py TUNEWERK_BINARY
@@ -133,11 +134,11 @@ def check_dxf(path, want, width):
     if doc.header.get("$INSUNITS") != 4:
         sys.exit("the DXF is not in millimetres")
     layers = {layer.dxf.name for layer in doc.layers}
-    if not {"CUT", "FOLD", "TEXT"} <= layers:
+    if not {"CUT", "FOLD", "TEXT", "MARKS"} <= layers:
         sys.exit(f"the DXF lacks a layer: {layers}")
     msp = doc.modelspace()
     _, _, _, height = None, None, None, doc.header.get("$EXTMAX")[1]
-    holes, folds, texts = [], [], []
+    holes, folds, texts, marks = [], [], [], []
     for e in msp:
         if e.dxftype() == "LWPOLYLINE":
             pts = [(x, height - y) for x, y, *_ in e.get_points()]
@@ -146,6 +147,9 @@ def check_dxf(path, want, width):
                 holes.append(b)
             elif e.dxf.layer == "FOLD":
                 folds.append(b[0])
+            elif e.dxf.layer == "MARKS":
+                # half a ring on one side of a fold, from the fold and back to it
+                marks.append((round(pts[0][0], 6), round((b[1] + b[3]) / 2, 6)))
             elif e.dxf.layer not in ("CUT", "TEXT"):
                 sys.exit(f"a polyline in layer {e.dxf.layer}")
         elif e.dxftype() == "TEXT":
@@ -155,6 +159,10 @@ def check_dxf(path, want, width):
     same_boxes(holes, want, "DXF")
     if sorted(folds) != [PAGE]:  # 30 mm of lead and 144 mm of music on two pages
         sys.exit(f"DXF folds at {folds}")
+    # Where the fold runs through a hole, a ring of two halves around it.
+    crossing = sorted({(PAGE, track_y(t)) for t, x0, x1 in expected_pieces(ON) if x0 < PAGE < x1})
+    if sorted(marks) != sorted(crossing * 2) or not crossing:
+        sys.exit(f"DXF fold marks at {sorted(marks)}, not {crossing}")
     for t in ("Readback", "1 F7", "4 D7", "5 Control 1", "2"):
         if t not in texts:
             sys.exit(f"the DXF has no text {t!r}: {texts}")

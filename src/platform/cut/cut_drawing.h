@@ -9,8 +9,9 @@
 
 namespace platform::cut {
 
-enum class Layer : uint8_t { Cut, Fold, Text };
-constexpr const char* kLayerNames[] = {"CUT", "FOLD", "TEXT"};
+// MARKS holds what guides the maker and is neither cut, scored nor engraved.
+enum class Layer : uint8_t { Cut, Fold, Text, Marks };
+constexpr const char* kLayerNames[] = {"CUT", "FOLD", "TEXT", "MARKS"};
 
 // A corner of a path. A bulge other than 0 makes the way to the next corner
 // an arc: tan of a quarter of its angle, positive turning from X towards Y

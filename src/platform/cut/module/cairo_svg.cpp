@@ -1,6 +1,6 @@
 // The SVG module: draws a cut drawing on cairo's SVG surface at true scale
 // (one user unit a millimetre), each layer in its own colour as laser
-// software expects: CUT red, FOLD blue, TEXT black. Built as tunewerk-svg.so
+// software expects: CUT red, FOLD blue, TEXT black, MARKS green. Built as tunewerk-svg.so
 // and loaded only when an SVG is made.
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -39,6 +39,9 @@ void SetColour(cairo_t* cr, Layer layer) {
       break;
     case Layer::Text:
       cairo_set_source_rgb(cr, 0, 0, 0);
+      break;
+    case Layer::Marks:
+      cairo_set_source_rgb(cr, 0, 0.5, 0);
       break;
   }
 }

@@ -1,6 +1,7 @@
 // The DXF module: writes a cut drawing through dxflib as a DXF of AutoCAD
 // 2000 in millimetres, with the layers CUT (red), FOLD (blue) and TEXT
-// (black/white) that laser and CNC software map to cut, score and engrave.
+// (black/white) that laser and CNC software map to cut, score and engrave,
+// and MARKS (green) for what only guides the maker.
 // Built as tunewerk-dxf.so and loaded only when a DXF is made.
 #include <dl_dxf.h>
 #include <dl_writer_ascii.h>
@@ -113,11 +114,12 @@ extern "C" int TunewerkWriteDxf(const Drawing* drawing, TunewerkCutSink sink, vo
   dxf.writeLinetype(dw, DL_LinetypeData("BYLAYER", "BYLAYER", 0, 0, 0.0));
   dxf.writeLinetype(dw, DL_LinetypeData("CONTINUOUS", "Continuous", 0, 0, 0.0));
   dw.tableEnd();
-  dw.tableLayers(4);
+  dw.tableLayers(5);
   dxf.writeLayer(dw, DL_LayerData("0", 0), DL_Attributes("", 7, 100, "CONTINUOUS", 1.0));
   dxf.writeLayer(dw, DL_LayerData("CUT", 0), DL_Attributes("", 1, 100, "CONTINUOUS", 1.0));
   dxf.writeLayer(dw, DL_LayerData("FOLD", 0), DL_Attributes("", 5, 100, "CONTINUOUS", 1.0));
   dxf.writeLayer(dw, DL_LayerData("TEXT", 0), DL_Attributes("", 7, 100, "CONTINUOUS", 1.0));
+  dxf.writeLayer(dw, DL_LayerData("MARKS", 0), DL_Attributes("", 3, 100, "CONTINUOUS", 1.0));
   dw.tableEnd();
   dw.tableStyle(1);
   dxf.writeStyle(dw, DL_StyleData("standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
