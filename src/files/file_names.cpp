@@ -88,8 +88,12 @@ std::string CheckOutputName(std::string& out, std::string_view extension, std::s
   }
   if (ExtensionOf(out) != extension)
     return out + ": " + std::string(writes) + ", whose name ends in ." + std::string(extension);
-  if (!IsDosName(out))
-    return out + " is not a file name in the working folder (8 characters, dot, 3)";
+  // An extension longer than DOS's (.gcode) follows a base name of the system.
+  const std::string_view base = std::string_view(out).substr(0, out.size() - extension.size() - 1);
+  if (extension.size() > kExtensionMax ? !IsDosName(base) || base.find('.') != base.npos
+                                       : !IsDosName(out))
+    return out + " is not a file name in the working folder (8 characters, dot, " +
+           (extension.size() > kExtensionMax ? std::string(extension) : std::string("3")) + ")";
   return {};
 }
 

@@ -51,6 +51,7 @@ std::string ExtensionOf(std::string_view name);
 // an extension gets the extension. Empty, or the message that it is not a
 // file name of the working folder or does not end in the extension; writes
 // says what the command writes ("--compress writes a compressed tune file").
+// An extension longer than 3 ("gcode") follows a base name of 1 to 8.
 std::string CheckOutputName(std::string& out, std::string_view extension, std::string_view writes);
 
 }  // namespace files

@@ -8,6 +8,7 @@
 
 #include "config/derived.h"
 #include "config/organ_profile.h"
+#include "machine/machine_in_force.h"
 #include "organ/column_port.h"
 #include "platform/cp437.h"
 #include "platform/organ/virtual_organ.h"
@@ -157,6 +158,16 @@ FileInfo DescribeProfile(std::string_view text, const Organ& organ) {
       info.Lines.push_back("  " + line);
   }
 
+  // The machine that makes the book, and what of it no program may be given.
+  const machine::Machine made = machine::ResolveMachine(profile.Machine);
+  const std::vector<std::string> machineLines = machine::MachineLines(made);
+  if (made.Kind == config::MachineKind::None) {
+    info.Lines.push_back("Machine: " + machineLines.front());
+  } else {
+    info.Lines.push_back("Machine: the figures in force, each with where it comes from");
+    for (const std::string& line : machineLines) info.Lines.push_back("  " + line);
+  }
+
   // Notes that MIDI out and the export cannot send are the mapping's fault.
   std::vector<config::ProfileProblem> all = problems;
   if (organ.Known)
@@ -169,6 +180,10 @@ FileInfo DescribeProfile(std::string_view text, const Organ& organ) {
       std::stable_sort(all.begin(), all.end(),
                        [](const auto& a, const auto& b) { return a.Line < b.Line; });
     }
+  for (const std::string& problem : machine::MachineProblems(made))
+    all.push_back({profile.Machine.Line, "the machine: " + problem});
+  std::stable_sort(all.begin(), all.end(),
+                   [](const auto& a, const auto& b) { return a.Line < b.Line; });
   // The file's bytes in a problem are shown as the screens show them: a
   // control byte never goes to the terminal as itself.
   for (const config::ProfileProblem& problem : all)
