@@ -15,12 +15,15 @@ using printing::Millimetres;
 
 std::string CommentText(const std::string& text) {
   std::string out;
+  bool inCharacter = false;  // within a UTF-8 character
   for (size_t i = 0; i < text.size(); ++i) {
     const auto ch = static_cast<unsigned char>(text[i]);
+    const bool continues = inCharacter && (ch & 0xC0) == 0x80;
+    inCharacter = ch >= 0x80;
     if (ch >= 0x80) {
       // One stand-in for a whole UTF-8 character; GRBL takes bytes from 0x80
       // as commands of their own, even inside a comment.
-      if ((ch & 0xC0) != 0x80) out += '_';
+      if (!continues) out += '_';
     } else if (ch < 0x20 || ch == 0x7F || ch == '!' || ch == '~' || ch == '?' || ch == '(' ||
                ch == ')') {
       out += '_';

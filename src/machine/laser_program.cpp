@@ -51,9 +51,11 @@ Outline RoundedRectangle(double x0, double y0, double x1, double y1, double r) {
   return o;
 }
 
+// In quarters, so that its points reach as far as the circle does.
 Outline Circle(double along, double across, double r) {
+  constexpr double q = std::numbers::pi / 2;
   Outline o = {{along + r, across}};
-  AddArc(o, {along, across}, r, 0, 2 * std::numbers::pi);
+  for (int k = 0; k < 4; ++k) AddArc(o, {along, across}, r, k * q, (k + 1) * q);
   o.pop_back();
   return o;
 }
@@ -144,7 +146,7 @@ Program LaserProgram(const Machine& m, const printing::BookGeometry& g,
   w.Comment("end: " + std::to_string(program.Holes) + " holes, " +
                 std::to_string(program.Paths) + " paths",
             0);
-  program.Seconds = program.CutMm / m.Feed.Value * 60;
+  program.Seconds = m.Feed.Value > 0 ? program.CutMm / m.Feed.Value * 60 : 0;
   if (m.TravelFeed.Value > 0) program.Seconds += program.MoveMm / m.TravelFeed.Value * 60;
   return program;
 }
