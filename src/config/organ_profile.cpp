@@ -378,8 +378,8 @@ void MachineKeyValue(Reading& r, MachineProfile& m, const std::string& key,
     else if (v == "laser")
       m.Kind = MachineKind::Laser;
     else
-      return Problem(r, "kind " + given + " is not punch or laser in [machine]");
-    m.KindLine = r.line;
+      Problem(r, "kind " + given + " is not punch or laser in [machine]");
+    m.KindLine = r.line;  // a kind not taken is named once
   } else if (key == "punch-command") {
     if (!IsCommandWord(value))
       return Problem(r, "punch-command " + given +
@@ -450,7 +450,8 @@ void MachineKeyValue(Reading& r, MachineProfile& m, const std::string& key,
 void CheckMachine(MachineProfile& m, std::vector<ProfileProblem>& problems) {
   if (m.Line == 0) return;
   if (m.Kind == MachineKind::None) {
-    problems.push_back({m.Line, "[machine] says no kind: give kind = punch or kind = laser"});
+    if (m.KindLine == 0)
+      problems.push_back({m.Line, "[machine] says no kind: give kind = punch or kind = laser"});
     return;
   }
   const bool punch = m.Kind == MachineKind::Punch;

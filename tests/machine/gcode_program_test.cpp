@@ -103,6 +103,13 @@ struct MachineCase {
   config::MachineProfile profile;
 };
 
+void PrintTo(const TuneCase& k, std::ostream* os) {
+  *os << k.name;
+}
+void PrintTo(const MachineCase& k, std::ostream* os) {
+  *os << k.name;
+}
+
 config::MachineProfile Punch() {
   config::MachineProfile p;
   p.Line = 1;
