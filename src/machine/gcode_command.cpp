@@ -90,12 +90,22 @@ std::string Summary(const Program& p, const Machine& m) {
 
 std::string DurationText(double seconds) {
   const long s = std::lround(std::max(0.0, seconds));
-  if (s < 60) return "about " + std::to_string(s) + " s";
-  if (s < 3600)
-    return "about " + std::to_string(s / 60) + " min" +
-           (s % 60 ? " " + std::to_string(s % 60) + " s" : "");
-  return "about " + std::to_string(s / 3600) + " h" +
-         (s % 3600 / 60 ? " " + std::to_string(s % 3600 / 60) + " min" : "");
+  std::string text = "about ";
+  auto part = [&](long n, const char* unit) {
+    if (text.size() > 6) text += ' ';
+    text += std::to_string(n);
+    text += unit;
+  };
+  if (s < 60) {
+    part(s, " s");
+  } else if (s < 3600) {
+    part(s / 60, " min");
+    if (s % 60) part(s % 60, " s");
+  } else {
+    part(s / 3600, " h");
+    if (s % 3600 / 60) part(s % 3600 / 60, " min");
+  }
+  return text;
 }
 
 int GcodeCommand(const std::vector<std::string>& args) {

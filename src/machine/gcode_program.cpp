@@ -77,7 +77,11 @@ std::string HolePlace(int hole, const printing::Slot& s, const printing::BookMus
 }
 
 std::string Coordinates(const MachinePoint& p) {
-  return "X" + Millimetres(p.X) + " Y" + Millimetres(p.Y);
+  std::string text = "X";
+  text += Millimetres(p.X);
+  text += " Y";
+  text += Millimetres(p.Y);
+  return text;
 }
 
 double ProgramWriter::MoveTo(const MachinePoint& p, int hole) {
@@ -157,8 +161,11 @@ std::vector<std::string> LinesFrom(const Program& p, int from) {
 }
 
 std::string ProgramText(const Program& p) {
+  size_t size = 0;
+  for (const ProgramLine& line : p.Lines) size += line.Text.size() + 1;
   std::string text;
-  for (const ProgramLine& line : p.Lines) text += line.Text + "\n";
+  text.reserve(size);
+  for (const ProgramLine& line : p.Lines) text.append(line.Text).push_back('\n');
   return text;
 }
 
