@@ -173,4 +173,29 @@ TEST(CommandLineNames, OutputNameGetsTheExtensionOrIsRefused) {
             "longername.mid is not a file name in the working folder (8 characters, dot, 3)");
 }
 
+// A kind whose ending is longer than DOS's follows a base name of the system.
+TEST(CommandLineNames, ALongerEndingFollowsABaseNameOfTheSystem) {
+  struct Case {
+    std::string given, name, message;
+  };
+  const Case cases[] = {
+      {"BOOK", "BOOK.gcode", ""},
+      {"Book.GCODE", "Book.GCODE", ""},
+      {"BOOK.nc", "BOOK.nc", "BOOK.nc: it writes a program, whose name ends in .gcode"},
+      {"A.B.gcode", "A.B.gcode",
+       "A.B.gcode is not a file name in the working folder (8 characters, dot, gcode)"},
+      {"LONGNAME9.gcode", "LONGNAME9.gcode",
+       "LONGNAME9.gcode is not a file name in the working folder (8 characters, dot, gcode)"},
+      {"../B.gcode", "../B.gcode",
+       "../B.gcode is not a file name in the working folder (8 characters, dot, gcode)"},
+      {".gcode", ".gcode",
+       ".gcode is not a file name in the working folder (8 characters, dot, gcode)"},
+  };
+  for (const Case& k : cases) {
+    std::string out = k.given;
+    EXPECT_EQ(files::CheckOutputName(out, "gcode", "it writes a program"), k.message) << k.given;
+    EXPECT_EQ(out, k.name);
+  }
+}
+
 }  // namespace
