@@ -1,7 +1,8 @@
 // TUNEWERK.INI, the organ profile: what the 360-byte configuration record
 // cannot say. What each control is (register, drum or silent), the virtual
-// organ's voice, how the organ is reached by MIDI, and the geometry of its
-// book or roll. The file is optional: without it every value is its default.
+// organ's voice, how the organ is reached by MIDI, the geometry of its book
+// or roll, and the machine that punches or cuts the book. The file is
+// optional: without it every value is its default.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -103,12 +104,54 @@ struct BookProfile {
   int StartLine = 0;
 };
 
+constexpr double kDefaultPunchWidthMm = 3;
+constexpr double kDefaultPunchOverlapMm = 0.5;
+constexpr int kDefaultMachineBaud = 115200;
+constexpr double kDefaultMaxPower = 1000;  // GRBL's own $30
+
+enum class MachineKind : uint8_t { None, Punch, Laser };
+enum class LaserMode : uint8_t { Constant, Dynamic };  // M3, M4
+
+// A machine axis as the [machine] section's `axes` names it: X or Y, and
+// whether it runs against the book (from the first column back, towards
+// the reference edge).
+struct MachineAxis {
+  char Name = 'X';
+  bool Reversed = false;
+  bool operator==(const MachineAxis&) const = default;
+};
+
+// The machine that makes the book: a book punch or a laser on GRBL. Its
+// figures are held as the book's are (given on a line, or not given).
+struct MachineProfile {
+  int Line = 0;  // line of the [machine] section; 0 when the file has none
+  int Problems = 0;  // problems of its lines: a command that drives it refuses them
+  MachineKind Kind = MachineKind::None;
+  int KindLine = 0;
+  BookFigure PunchWidth, PunchOverlap, Dwell, Feed;  // punch (feed also laser)
+  BookFigure Power, MaxPower, TravelFeed, Passes, Kerf;  // laser
+  BookFigure MaxX, MaxY, Baud;
+  std::string PunchCommand = "M100";
+  int PunchCommandLine = 0;
+  LaserMode Mode = LaserMode::Dynamic;
+  int ModeLine = 0;
+  MachineAxis Along{'X', false}, Across{'Y', false};
+  int AxesLine = 0;
+  double OriginAlong = 0, OriginAcross = 0;  // mm from the first column and the reference edge
+  int OriginLine = 0;
+  bool Home = false;  // $H first
+  int HomeLine = 0;
+  bool PauseAtFold = false;
+  int PauseAtFoldLine = 0;
+};
+
 struct OrganProfile {
   bool Found = false;  // a TUNEWERK.INI was read
   std::array<ControlProfile, kProfileControls> Controls{};
   VoiceProfile Voice;
   MidiProfile Midi;
   BookProfile Book;
+  MachineProfile Machine;
 };
 
 // Something in the file that was not taken: its line and what is wrong. The

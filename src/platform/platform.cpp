@@ -90,6 +90,9 @@ const char* kUsage =
     "                              holes, gaps, slots and folds across holes that the\n"
     "                              card cannot take (exit 1)\n"
     "  --repair TUNE [OUT.exp]     the gaps mended by shortening the earlier hole\n"
+    "  --gcode TUNE [OUT.gcode] [--bars FIRST:COUNT]\n"
+    "                              the book as a G-code program for the book punch or\n"
+    "                              laser of TUNEWERK.INI's [machine] (GRBL)\n"
     "  --info FILE                 what a music, compressed, configuration, MIDI,\n"
     "                              group or organ profile (TUNEWERK.INI) file holds,\n"
     "                              and whether it is damaged\n"
@@ -294,7 +297,7 @@ Options& MutableOptions() {
 bool IsCommand(const std::string& arg) {
   for (const char* name :
        {"--convert", "--compress", "--play", "--template", "--export-midi", "--info", "--import",
-        "--cut", "--check", "--repair", "--new-folder", "--render"})
+        "--cut", "--check", "--repair", "--gcode", "--new-folder", "--render"})
     if (arg == name) return true;
   return false;
 }

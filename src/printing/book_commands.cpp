@@ -146,7 +146,9 @@ bool BarsOf(const Request& r, int& first, int& last) {
   const int lastBar = tune::LastUsedBar();
   if (lastBar == 0) {
     Fail(2, file + " holds no notes: " +
-                (r.command == "--cut" ? "no book to cut" : "no book to check"));
+                (r.command == "--check" ? "no book to check"
+                 : r.command == "--cut" ? "no book to cut"
+                                        : "no book to make"));
     return false;
   }
   if (!r.hasBars) {
@@ -231,14 +233,7 @@ int CutCommand(const std::vector<std::string>& args) {
     return Fail(1, "the book's figures make no book that can be cut: nothing written");
   }
   const BookMusic music = StoredMusic(first, last);
-  // A book's speed and clock tick can make columns of metres: a cut file of a
-  // few such bars would run to hundreds of megabytes.
-  for (size_t b = 0; b < music.BarTicks.size(); ++b)
-    if (const double mm = ColumnLengthOf(g, music.BarTicks[b]); mm > kMostColumnMm)
-      return Fail(2, "a column of bar " + std::to_string(music.FirstBar + static_cast<int>(b)) +
-                         " is " + Millimetres(mm) + " mm long, more than the " +
-                         Millimetres(kMostColumnMm) +
-                         " mm a book's column may be: nothing written");
+  if (std::string why = ColumnTooLong(g, music); !why.empty()) return Fail(2, why);
   const CutInput input{TitleOf(),
                        TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks)};
   platform::cut::Drawing drawing = BuildCutDrawing(g, music, input);
@@ -323,6 +318,27 @@ int RepairCommand(const std::vector<std::string>& args) {
               summary.Mended, summary.Mended == 1 ? "gap" : "gaps", summary.ColumnsCleared,
               summary.ColumnsCleared == 1 ? "column" : "columns", summary.Unmended.size());
   return summary.Unmended.empty() ? 0 : 1;
+}
+
+int LoadBookOfTune(const std::string& command, const std::string& tune, bool hasBars, long first,
+                   long count, int& firstBar, int& lastBar, BookGeometry& geometry) {
+  Request r;
+  r.command = command;
+  r.tune = tune;
+  r.hasBars = hasBars;
+  r.first = first, r.count = count;
+  return LoadBook(r, firstBar, lastBar, geometry);
+}
+
+std::string ColumnTooLong(const BookGeometry& g, const BookMusic& music) {
+  // A book's speed and clock tick can make columns of metres: a cut file of a
+  // few such bars would run to hundreds of megabytes.
+  for (size_t b = 0; b < music.BarTicks.size(); ++b)
+    if (const double mm = ColumnLengthOf(g, music.BarTicks[b]); mm > kMostColumnMm)
+      return "a column of bar " + std::to_string(music.FirstBar + static_cast<int>(b)) + " is " +
+             Millimetres(mm) + " mm long, more than the " + Millimetres(kMostColumnMm) +
+             " mm a book's column may be: nothing written";
+  return "";
 }
 
 }  // namespace printing

@@ -8,6 +8,7 @@
 
 #include "config/derived.h"
 #include "config/organ_profile.h"
+#include "machine/machine_in_force.h"
 #include "organ/column_port.h"
 #include "platform/cp437.h"
 #include "platform/organ/virtual_organ.h"
@@ -159,6 +160,16 @@ FileInfo DescribeProfile(std::string_view text, const Organ& organ, std::string_
       info.Lines.push_back("  " + line);
   }
 
+  // The machine that makes the book, and what of it no program may be given.
+  const machine::Machine made = machine::ResolveMachine(profile.Machine);
+  const std::vector<std::string> machineLines = machine::MachineLines(made);
+  if (made.Kind == config::MachineKind::None) {
+    info.Lines.push_back("Machine: " + machineLines.front());
+  } else {
+    info.Lines.push_back("Machine: the figures in force, each with where it comes from");
+    for (const std::string& line : machineLines) info.Lines.push_back("  " + line);
+  }
+
   // Notes that MIDI out and the export cannot send are the mapping's fault,
   // and a soundfont that the synthesizer would not take is the voice's.
   std::vector<config::ProfileProblem> all = problems;
@@ -175,6 +186,8 @@ FileInfo DescribeProfile(std::string_view text, const Organ& organ, std::string_
                                         std::to_string(outside) +
                                         " of the organ's notes outside MIDI notes 0 to 127: "
                                         "MIDI out and --export-midi cannot send them"});
+  for (const std::string& problem : machine::MachineProblems(made))
+    all.push_back({profile.Machine.Line, "the machine: " + problem});
   std::stable_sort(all.begin(), all.end(),
                    [](const auto& a, const auto& b) { return a.Line < b.Line; });
   // The file's bytes in a problem are shown as the screens show them: a
