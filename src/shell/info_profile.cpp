@@ -155,6 +155,7 @@ FileInfo DescribeProfile(std::string_view text, const Organ& organ) {
     for (const std::string& line : printing::BookGeometryLines(printing::ResolveBookGeometry(
              profile.Book, organ.Config, keys, printing::BookUnitsInForce())))
       info.Lines.push_back("  " + line);
+    info.Lines.push_back("  " + printing::KerfLine(profile.Book));
   }
 
   // Notes that MIDI out and the export cannot send are the mapping's fault.

@@ -271,29 +271,61 @@ int CutHoles(const Drawing& d) {
   return n;
 }
 
+int CutHoles(const std::vector<Drawing>& pieces) {
+  int n = 0;
+  for (const Drawing& d : pieces) n += CutHoles(d);
+  return n;
+}
+
 TEST(CutDrawing, PiecesForTheBedCutAtFoldsWhereTheyCan) {
   const BookGeometry g = Figures(50);
   const BookMusic m = Music(4);  // 30 + 192 + 10: five pages of 50 mm
   const Drawing whole = printing::BuildCutDrawing(g, m, kInput);
   ASSERT_DOUBLE_EQ(whole.widthMm, 250);
-  Drawing pieces;
+  std::vector<Drawing> pieces;
   printing::BedPieces bedPieces;
   std::string error;
   ASSERT_TRUE(
       printing::SplitForBed(whole, g, printing::LayOut(g, m), {120, 30}, pieces, bedPieces, error))
       << error;
-  EXPECT_EQ(bedPieces.Count, 3);  // at the folds of 100 and 200 mm
-  EXPECT_DOUBLE_EQ(pieces.widthMm, 100);
+  // At the folds of 100 and 150 mm: a hole of track 1 begins at 200.
+  EXPECT_EQ(bedPieces.Count, 3);
+  ASSERT_EQ(pieces.size(), 3u);
+  ASSERT_EQ(bedPieces.Pieces.size(), 3u);
+  const double ends[] = {0, 100, 150, 250};
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_DOUBLE_EQ(bedPieces.Pieces[k].From, ends[k]);
+    EXPECT_DOUBLE_EQ(bedPieces.Pieces[k].To, ends[k + 1]);
+    EXPECT_DOUBLE_EQ(pieces[k].widthMm, ends[k + 1] - ends[k]);
+    EXPECT_DOUBLE_EQ(pieces[k].heightMm, 20);
+    EXPECT_EQ(pieces[k].title, "Galop");
+    // The piece's own outline, the first of its paths.
+    EXPECT_DOUBLE_EQ(BoxOf(pieces[k].paths[0]).x1, ends[k + 1] - ends[k]);
+    const std::string number = "piece " + std::to_string(k + 1) + " of 3";
+    EXPECT_TRUE(std::any_of(pieces[k].texts.begin(), pieces[k].texts.end(), [&](const auto& t) {
+      return t.utf8 == number && t.layer == Layer::Text;
+    })) << number;
+    // Joint marks at both tracks of every cut: at the end of the first
+    // piece, at both ends of the middle one, at the start of the last; they
+    // lie where the neighbour's do.
+    std::vector<Box> marks;
+    for (const auto& p : pieces[k].paths)
+      if (p.layer == Layer::Marks) marks.push_back(BoxOf(p));
+    ASSERT_EQ(marks.size(), k == 1 ? 4u : 2u);
+    for (const Box& b : marks) {
+      EXPECT_TRUE(b.y0 == 5 || b.y0 == 15) << b.y0;
+      EXPECT_TRUE(b.x0 == 0 || b.x1 == pieces[k].widthMm) << b.x0;
+    }
+  }
   EXPECT_EQ(CutHoles(pieces), CutHoles(whole));
-  int ticks = 0;
-  for (const auto& p : pieces.paths) ticks += p.layer == Layer::Text;
-  EXPECT_EQ(ticks, 2 * 2 * 2);  // both tracks at both sides of both cuts
 
   // A bed shorter than a page: cut where no hole crosses.
   ASSERT_TRUE(
       printing::SplitForBed(whole, g, printing::LayOut(g, m), {40, 30}, pieces, bedPieces, error))
       << error;
-  EXPECT_LE(pieces.widthMm, 40 + 1e-9);
+  EXPECT_EQ(pieces.size(), static_cast<size_t>(bedPieces.Count));
+  for (const Drawing& piece : pieces) EXPECT_LE(piece.widthMm, 40 + 1e-9);
   EXPECT_EQ(CutHoles(pieces), CutHoles(whole));
 
   EXPECT_FALSE(
@@ -329,7 +361,7 @@ TEST(CutDrawing, PiecesForTheBedSplitAHoleThatNoPlaceSpares) {
     m.BarTicks.assign(4, 7);
     m.Holes.assign(4 * 48, " 0 ");
     const Drawing whole = printing::BuildCutDrawing(g, m, kInput);
-    Drawing pieces;
+    std::vector<Drawing> pieces;
     printing::BedPieces bed;
     std::string error;
     ASSERT_TRUE(
@@ -340,7 +372,9 @@ TEST(CutDrawing, PiecesForTheBedSplitAHoleThatNoPlaceSpares) {
       // A held round note is a row of marks with card between them: the cuts
       // go between marks, and every mark stays whole.
       EXPECT_TRUE(bed.SplitCuts.empty());
-      EXPECT_EQ(pieces.circles.size(), whole.circles.size());
+      size_t marks = 0;
+      for (const Drawing& piece : pieces) marks += piece.circles.size();
+      EXPECT_EQ(marks, whole.circles.size());
       continue;
     }
     // Cut at the folds of 50, 100, 150 and 200 mm.
@@ -352,34 +386,36 @@ TEST(CutDrawing, PiecesForTheBedSplitAHoleThatNoPlaceSpares) {
     }
     ASSERT_EQ(bed.SplitCuts.size(), 4u);
     EXPECT_EQ(bed.Count, static_cast<int>(cuts.size()));
-    cuts.push_back(1e9);  // the last piece's holes stay where they are along it
+    ASSERT_EQ(pieces.size(), cuts.size());
     // Every part, back at its place along the book: from 30 to 222 mm.
     double length = 0, lastEnd = 30;
     int parts = 0;
-    for (const Path& p : pieces.paths) {
-      const Box b = BoxOf(p);
-      if (p.layer != Layer::Cut || b.y1 - b.y0 > 5) continue;
-      const int k = static_cast<int>(b.y0 / 30);
-      EXPECT_NEAR(b.y0 - 30 * k, 8.5, 1e-9);
-      EXPECT_NEAR(b.x0 + cuts[k], lastEnd, 1e-9) << "part " << parts;
-      lastEnd = b.x1 + cuts[k];
-      length += b.x1 - b.x0;
-      ++parts;
-      for (size_t i = 0; i < p.points.size(); ++i) {
-        if (p.points[i].bulge == 0) continue;
-        // An arc keeps its circle: a rounded end's of 1.5 mm.
-        const Arc arc = ArcOf(p.points[i], p.points[(i + 1) % p.points.size()]);
-        EXPECT_NEAR(arc.r, 1.5, 1e-9);
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      for (const Path& p : pieces[k].paths) {
+        const Box b = BoxOf(p);
+        if (p.layer != Layer::Cut || b.y1 - b.y0 > 5) continue;
+        EXPECT_NEAR(b.y0, 8.5, 1e-9);
+        EXPECT_EQ(p.track, 2);
+        EXPECT_NEAR(b.x0 + cuts[k], lastEnd, 1e-9) << "part " << parts;
+        lastEnd = b.x1 + cuts[k];
+        length += b.x1 - b.x0;
+        ++parts;
+        for (size_t i = 0; i < p.points.size(); ++i) {
+          if (p.points[i].bulge == 0) continue;
+          // An arc keeps its circle: a rounded end's of 1.5 mm.
+          const Arc arc = ArcOf(p.points[i], p.points[(i + 1) % p.points.size()]);
+          EXPECT_NEAR(arc.r, 1.5, 1e-9);
+        }
+      }
+      for (const Path& p : pieces[k].paths) {
+        if (p.layer == Layer::Cut) {
+          EXPECT_LE(BoxOf(p).x1, 70 + 1e-9);
+        }
       }
     }
     EXPECT_EQ(parts, 5);
     EXPECT_NEAR(length, 192, 1e-9);
     EXPECT_NEAR(lastEnd, 222, 1e-9);
-    for (const Path& p : pieces.paths) {
-      if (p.layer == Layer::Cut) {
-        EXPECT_LE(BoxOf(p).x1, 70 + 1e-9);
-      }
-    }
   }
 }
 
