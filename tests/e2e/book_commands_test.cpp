@@ -68,6 +68,7 @@ TEST(BookCommands, CheckNamesEveryPlaceWithItsBarColumnAndTrack) {
   EXPECT_NE(run.out.find("column-length = 1 mm  (TUNEWERK.INI line 2)\n"), std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("min-gap = 2 mm  (default)\n"), std::string::npos);
+  EXPECT_NE(run.out.find("kerf = 0 mm  (default)\n"), std::string::npos);
   EXPECT_NE(run.out.find("TUNE.exp, bars 1 to 1: the book needs nothing\n"), std::string::npos);
 
   // A long slot is a place too, and a profile's fault is named but not fatal.
@@ -82,6 +83,12 @@ TEST(BookCommands, CheckNamesEveryPlaceWithItsBarColumnAndTrack) {
             "TUNE.exp, bars 1 to 1: 1 place needs care\n");
   EXPECT_EQ(run.err,
             "tunewerk: TUNEWERK.INI line 8: [book] is given twice: its keys are ignored\n");
+
+  // A kerf given is shown with its line.
+  folder.Write("TUNEWERK.INI", "[book]\ncolumn-length = 1\nkerf = 0.15\n");
+  run = RunProgramRaw(folder, {"--check", "TUNE", "--geometry"});
+  EXPECT_NE(run.out.find("kerf = 0.15 mm  (TUNEWERK.INI line 3)\n"), std::string::npos)
+      << run.out;
 
   // Figures that make no book are a place of their own.
   folder.Write("TUNEWERK.INI", "[book]\nfirst-track = 5\ntrack-pitch = 5\nwidth = 12\n");
@@ -358,6 +365,9 @@ TEST(BookCommands, CutRefusesABookWhoseHolesTouchOrLeaveTheCard) {
       {"first-track = 5\nwidth = 12\n",
        "the holes of tracks 1 to 5 reach from 3.333 to 26.667 mm, past the book's width of 12 mm"},
       {"first-track = 1\n", "the holes of tracks 1 to 5 reach from -0.667 to 22.667 mm"},
+      {"first-track = 5\nkerf = 5\n",
+       "the kerf of 5 mm is as wide as the holes (3.333 mm) or wider: the beam would leave no "
+       "hole to cut"},
   };
   for (const Case& k : cases) {
     for (const std::vector<std::string>& args :

@@ -264,6 +264,115 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"RoundMarksOnTheRight", config::HoleShape::Round, config::MusicStart::Right, 71}),
     [](const ::testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
 
+// The holes are numbered for cutting in the order of the book: by where
+// they begin along it from its first column, then by track; every hole once.
+TEST(CutDrawing, HolesAreNumberedInTheOrderOfTheBook) {
+  for (config::MusicStart start : {config::MusicStart::Left, config::MusicStart::Right}) {
+    for (config::HoleShape shape : {config::HoleShape::Rectangle, config::HoleShape::Round}) {
+      SCOPED_TRACE(static_cast<int>(start) * 10 + static_cast<int>(shape));
+      const Drawing d = printing::BuildCutDrawing(Figures(100, shape, start), Music(2), kInput);
+      struct Hole {
+        int order;
+        double begins;  // along the book
+        int track;
+      };
+      const bool right = start == config::MusicStart::Right;
+      std::vector<Hole> holes;
+      for (const Path& p : d.paths) {
+        if (p.track == 0) continue;
+        const Box b = BoxOf(p);
+        holes.push_back({p.order, right ? -b.x1 : b.x0, p.track});
+      }
+      for (const auto& c : d.circles)
+        holes.push_back({c.order, right ? -(c.x + c.r) : c.x - c.r, c.track});
+      ASSERT_EQ(holes.size(), 3u * 8);
+      std::sort(holes.begin(), holes.end(),
+                [](const Hole& a, const Hole& b) { return a.order < b.order; });
+      for (size_t i = 0; i < holes.size(); ++i) {
+        EXPECT_EQ(holes[i].order, static_cast<int>(i) + 1);
+        if (i == 0) continue;
+        EXPECT_LE(holes[i - 1].begins, holes[i].begins + 1e-9) << i;
+        if (holes[i - 1].begins == holes[i].begins) {
+          EXPECT_LT(holes[i - 1].track, holes[i].track);
+        }
+      }
+      // The tracks' kinds and names go with the drawing.
+      ASSERT_EQ(d.tracks.size(), 4u);
+      EXPECT_EQ(d.tracks[3].name, "Swell");
+    }
+  }
+}
+
+// The kerf: every hole drawn smaller by half of it all round, so that the
+// beam cuts it at its size; one shorter than the kerf keeps a sliver at its
+// middle; a kerf as wide as the holes leaves none and is refused.
+struct KerfCase {
+  const char* name;
+  config::HoleShape shape;
+  double kerf;
+  int columns;         // track 1's hole from column 2
+  double x0, x1;       // the hole drawn, along
+  double halfAcross;   // and across, from its track
+  double cornerRadius; // of a rounded hole's arcs
+};
+
+class Kerf : public ::testing::TestWithParam<KerfCase> {};
+
+TEST_P(Kerf, ShrinksEveryHoleByHalfOfItAllRound) {
+  const KerfCase& k = GetParam();
+  BookMusic m;
+  m.BarTicks.assign(1, 7);
+  m.Holes.assign(48, "   ");
+  for (int j = 2; j < 2 + k.columns; ++j) m.Holes[j] = "0  ";
+  printing::CutInput input = kInput;
+  input.kerfMm = k.kerf;
+  const Drawing d = printing::BuildCutDrawing(Figures(100, k.shape), m, input);
+  if (k.shape == config::HoleShape::Round) {
+    ASSERT_EQ(d.circles.size(), 1u);
+    EXPECT_NEAR(d.circles[0].x - d.circles[0].r, k.x0, 1e-9);
+    EXPECT_NEAR(d.circles[0].x + d.circles[0].r, k.x1, 1e-9);
+    EXPECT_NEAR(d.circles[0].r, k.halfAcross, 1e-9);
+    return;
+  }
+  std::vector<const Path*> holes;
+  for (const Path& p : d.paths)
+    if (p.track == 1) holes.push_back(&p);
+  ASSERT_EQ(holes.size(), 1u);
+  const Box b = BoxOf(*holes[0]);
+  EXPECT_NEAR(b.x0, k.x0, 1e-9);
+  EXPECT_NEAR(b.x1, k.x1, 1e-9);
+  EXPECT_NEAR(b.y0, 5 - k.halfAcross, 1e-9);
+  EXPECT_NEAR(b.y1, 5 + k.halfAcross, 1e-9);
+  const auto& points = holes[0]->points;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (points[i].bulge == 0) continue;
+    const double chord = std::hypot(points[(i + 1) % points.size()].x - points[i].x,
+                                    points[(i + 1) % points.size()].y - points[i].y);
+    EXPECT_NEAR(chord / std::sqrt(2.0), k.cornerRadius, 1e-9);  // a quarter circle
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holes, Kerf,
+    ::testing::Values(
+        KerfCase{"NoKerf", config::HoleShape::Rectangle, 0, 2, 32, 34, 1.5, 0},
+        KerfCase{"Slot", config::HoleShape::Rectangle, 0.4, 2, 32.2, 33.8, 1.3, 0},
+        KerfCase{"RoundedEnds", config::HoleShape::Rounded, 0.4, 4, 32.2, 35.8, 1.3, 1.3},
+        KerfCase{"RoundedShortHole", config::HoleShape::Rounded, 0.4, 2, 32.2, 33.8, 1.3, 0.8},
+        KerfCase{"RoundMark", config::HoleShape::Round, 0.4, 4, 32.2, 34.8, 1.3, 0},
+        // One column of 1 mm under a kerf of 2.5 mm: a sliver of 0.05 mm.
+        KerfCase{"ShorterThanTheKerf", config::HoleShape::Rectangle, 2.5, 1, 32.475, 32.525,
+                 0.25, 0}),
+    [](const ::testing::TestParamInfo<KerfCase>& info) { return std::string(info.param.name); });
+
+TEST(CutDrawing, AKerfAsWideAsTheHolesIsAProblem) {
+  const BookGeometry g = Figures();  // holes 3 mm wide
+  EXPECT_EQ(printing::KerfProblem(g, 2.9), "");
+  EXPECT_EQ(printing::KerfProblem(g, 3),
+            "the kerf of 3 mm is as wide as the holes (3 mm) or wider: the beam would leave no "
+            "hole to cut");
+}
+
 int CutHoles(const Drawing& d) {
   int n = 0;
   for (const auto& p : d.paths)

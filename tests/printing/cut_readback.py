@@ -161,6 +161,12 @@ def check_dxf(path, want, width):
             if e.dxf.layer != "TEXT":
                 sys.exit(f"a text in layer {e.dxf.layer}")
             texts.append(e.dxf.text)
+    cut = [box([(x, height - y) for x, y, *_ in e.get_points()])
+           for e in msp.query("LWPOLYLINE[layer=='CUT']")]
+    if [b[3] - b[1] >= width - 1 for b in cut] != [False] * (len(cut) - 1) + [True]:
+        sys.exit("the DXF's outline is not the last of its cuts")
+    if [b[0] for b in cut[:-1]] != sorted(b[0] for b in cut[:-1]):
+        sys.exit("the DXF's holes are not in the order of the book")
     same_boxes(holes, want, "DXF")
     if sorted(folds) != [PAGE]:  # 30 mm of lead and 144 mm of music on two pages
         sys.exit(f"DXF folds at {folds}")
@@ -253,6 +259,16 @@ def main():
         check_svg(os.path.join(work, "BOOK.svg"), want, width, title=TITLE,
                   names={**NAMES, 5: 'Snare "<&>"'},
                   kinds={1: "note", 2: "note", 3: "note", 4: "note", 5: "drum"})
+
+        # A kerf of 0.2 mm: every hole 0.1 mm smaller all round.
+        with open(os.path.join(work, "TUNEWERK.INI"), "w") as f:
+            f.write(PROFILE + "kerf = 0.2\n" + DRUM)
+        run = subprocess.run([binary, "--cut", "TUNE", "--dxf", "KERF.dxf"], cwd=work,
+                             capture_output=True, text=True)
+        if run.returncode != 0:
+            sys.exit(f"--cut (kerf) ended with {run.returncode}: {run.stderr}")
+        check_dxf(os.path.join(work, "KERF.dxf"),
+                  [(x0 + 0.1, y0 + 0.1, x1 - 0.1, y1 - 0.1) for x0, y0, x1, y1 in want], width)
 
         # Rounded ends: each hole's ends are arcs (bulges) in the DXF.
         with open(os.path.join(work, "TUNEWERK.INI"), "w") as f:
