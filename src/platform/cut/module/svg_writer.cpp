@@ -87,7 +87,13 @@ std::string PathData(const Path& path) {
   const size_t n = path.points.size();
   std::string d;
   if (n == 0) return d;
-  d = "M" + Number(path.points[0].x) + " " + Number(path.points[0].y);
+  auto point = [&d](const char* command, double x, double y) {
+    d += command;
+    d += Number(x);
+    d += ' ';
+    d += Number(y);
+  };
+  point("M", path.points[0].x, path.points[0].y);
   const size_t segments = path.closed ? n : n - 1;
   for (size_t i = 0; i < segments; ++i) {
     const auto& a = path.points[i];
@@ -95,12 +101,17 @@ std::string PathData(const Path& path) {
     const double chord = std::hypot(b.x - a.x, b.y - a.y);
     if (a.bulge != 0 && chord > 0) {
       const double angle = 4 * std::atan(a.bulge);
-      const double r = chord / 2 / std::sin(std::abs(angle) / 2);
+      const std::string r = Number(chord / 2 / std::sin(std::abs(angle) / 2));
       // SVG's positive direction is clockwise on the sheet, as the bulge's.
-      d += " A" + Number(r) + " " + Number(r) + " 0 " + (std::abs(angle) > M_PI ? "1 " : "0 ") +
-           (angle > 0 ? "1 " : "0 ") + Number(b.x) + " " + Number(b.y);
+      d += " A";
+      d += r;
+      d += ' ';
+      d += r;
+      d += std::abs(angle) > M_PI ? " 0 1 " : " 0 0 ";
+      d += angle > 0 ? "1" : "0";
+      point(" ", b.x, b.y);
     } else if (i + 1 < n || !path.closed) {
-      d += " L" + Number(b.x) + " " + Number(b.y);
+      point(" L", b.x, b.y);
     }
   }
   if (path.closed) d += " Z";
