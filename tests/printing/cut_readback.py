@@ -10,7 +10,9 @@
 # no letter of the SVG (in DejaVu Sans) lies on a hole, and the track names
 # keep off the title.
 # Usage: cut_readback.py TUNEWERK_BINARY
+import math
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -18,8 +20,8 @@ import xml.etree.ElementTree as ET
 
 import ezdxf
 
-from cut_boxes import (COLOURS, SVG, TOLERANCE, box, same_boxes, svg_layers, svg_shape_box,
-                       svg_text_box)
+from cut_boxes import (COLOURS, SVG, TOLERANCE, _arc_points, box, same_boxes, svg_layers,
+                       svg_shape_box, svg_text_box)
 
 LEAD = 30.0
 
@@ -273,7 +275,8 @@ def main():
         # Rounded ends: each hole's ends are arcs (bulges) in the DXF.
         with open(os.path.join(work, "TUNEWERK.INI"), "w") as f:
             f.write(PROFILE + "hole-shape = rounded\n")
-        run = subprocess.run([binary, "--cut", "TUNE", "--dxf", "ROUND.dxf"], cwd=work,
+        run = subprocess.run([binary, "--cut", "TUNE", "--dxf", "ROUND.dxf", "--svg", "ROUND.svg"],
+                             cwd=work,
                              capture_output=True, text=True)
         if run.returncode != 0:
             sys.exit(f"--cut (rounded) ended with {run.returncode}: {run.stderr}")
@@ -285,6 +288,34 @@ def main():
             bulges = [p[4] for p in e.get_points()]
             if sum(1 for v in bulges if abs(v) > 0.4) != 4:
                 sys.exit(f"a rounded hole without its four quarter arcs: {bulges}")
+        # In the SVG every arc turns outwards, round the hole's corner: its
+        # middle farther from the hole's middle than its chord's.
+        cut = svg_layers(ET.parse(os.path.join(work, "ROUND.svg")).getroot())["CUT"]
+        arcs = 0
+        for e in list(cut)[:-1]:
+            b = svg_shape_box(e)
+            middle = ((b[0] + b[2]) / 2, (b[1] + b[3]) / 2)
+            d = e.get("d")
+            tokens = re.findall(r"[MLAZ]|-?\d+(?:\.\d+)?", d)
+            at, i = None, 0
+            while i < len(tokens):
+                if tokens[i] in "MLZ":
+                    if tokens[i] != "Z":
+                        at = (float(tokens[i + 1]), float(tokens[i + 2]))
+                        i += 2
+                    i += 1
+                    continue
+                r, large, sweep = float(tokens[i + 1]), tokens[i + 4] == "1", tokens[i + 5] == "1"
+                end = (float(tokens[i + 6]), float(tokens[i + 7]))
+                along = _arc_points(at, end, r, large, sweep, steps=2)[0]
+                chord = ((at[0] + end[0]) / 2, (at[1] + end[1]) / 2)
+                if math.dist(along, middle) <= math.dist(chord, middle):
+                    sys.exit(f"an arc of the SVG turns into its hole: {d}")
+                arcs += 1
+                at = end
+                i += 8
+        if arcs != 4 * (len(cut) - 1):
+            sys.exit(f"{arcs} arcs in {len(cut) - 1} rounded holes of the SVG")
 
         # Round marks, every track on from the first column and a name of
         # 20 characters: the marks as independently worked out, and the
