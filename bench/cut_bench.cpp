@@ -1,4 +1,4 @@
-// Time and size of the book's cut files (SVG through cairo, DXF through
+// Time and size of the book's cut files (SVG through libxml2, DXF through
 // dxflib) for a full store of 320 bars: on the demo organ (41 keys) with a
 // tune's worth of holes, and on an organ of 120 keys with half its keys on;
 // beside them the G-code programs of --gcode for a punch and a laser.

@@ -149,6 +149,7 @@ const BookKey kBookKeys[] = {
     {"max-slot", &BookProfile::MaxSlot, 1, kMostMm},
     {"bridge", &BookProfile::Bridge, 0.1, 1000},
     {"page-length", &BookProfile::PageLength, 1, kMostMm},
+    {"kerf", &BookProfile::Kerf, 0, 10},
 };
 
 // What the reader keeps while inih hands it the lines.

@@ -96,6 +96,7 @@ struct BookProfile {
   BookFigure MaxSlot;       // longest slot before a bridge
   BookFigure Bridge;        // bridge length
   BookFigure PageLength;    // one page, fold to fold
+  BookFigure Kerf;          // what the cutter's beam takes: the holes are drawn smaller by it
   HoleShape Shape = HoleShape::Rectangle;
   bool ShapeGiven = false;
   int ShapeLine = 0;

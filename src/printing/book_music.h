@@ -41,6 +41,11 @@ BookMusic MusicOfBars(const uint8_t* bars, int barCount, const uint8_t* clockTic
 std::vector<std::string> TrackNames(const config::OrganConfig& config,
                                     const config::DerivedConfig& derived,
                                     const config::OrganProfile& profile, int tracks);
+// What every track is, indexed as TrackNames: "note", or a control's role
+// ("register", "drum", "silent").
+std::vector<std::string> TrackKinds(const config::OrganConfig& config,
+                                    const config::DerivedConfig& derived,
+                                    const config::OrganProfile& profile, int tracks);
 
 // "C4", "F#5": a MIDI note's name, middle C (60) being C4.
 std::string MidiNoteName(int midiNote);

@@ -158,6 +158,7 @@ FileInfo DescribeProfile(std::string_view text, const Organ& organ, std::string_
     for (const std::string& line : printing::BookGeometryLines(printing::ResolveBookGeometry(
              profile.Book, organ.Config, keys, printing::BookUnitsInForce())))
       info.Lines.push_back("  " + line);
+    info.Lines.push_back("  " + printing::KerfLine(profile.Book));
   }
 
   // The machine that makes the book, and what of it no program may be given.

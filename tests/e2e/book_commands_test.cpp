@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,7 @@ TEST(BookCommands, CheckNamesEveryPlaceWithItsBarColumnAndTrack) {
   EXPECT_NE(run.out.find("column-length = 1 mm  (TUNEWERK.INI line 2)\n"), std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("min-gap = 2 mm  (default)\n"), std::string::npos);
+  EXPECT_NE(run.out.find("kerf = 0 mm  (default)\n"), std::string::npos);
   EXPECT_NE(run.out.find("TUNE.exp, bars 1 to 1: the book needs nothing\n"), std::string::npos);
 
   // A long slot is a place too, and a profile's fault is named but not fatal.
@@ -81,6 +83,12 @@ TEST(BookCommands, CheckNamesEveryPlaceWithItsBarColumnAndTrack) {
             "TUNE.exp, bars 1 to 1: 1 place needs care\n");
   EXPECT_EQ(run.err,
             "tunewerk: TUNEWERK.INI line 8: [book] is given twice: its keys are ignored\n");
+
+  // A kerf given is shown with its line.
+  folder.Write("TUNEWERK.INI", "[book]\ncolumn-length = 1\nkerf = 0.15\n");
+  run = RunProgramRaw(folder, {"--check", "TUNE", "--geometry"});
+  EXPECT_NE(run.out.find("kerf = 0.15 mm  (TUNEWERK.INI line 3)\n"), std::string::npos)
+      << run.out;
 
   // Figures that make no book are a place of their own.
   folder.Write("TUNEWERK.INI", "[book]\nfirst-track = 5\ntrack-pitch = 5\nwidth = 12\n");
@@ -190,14 +198,52 @@ TEST(BookCommands, CutWritesTheFilesOfItsKindsBesideTheTune) {
   EXPECT_EQ(folder.Read("TUNE.svg").rfind("<?xml", 0), 0u);
   EXPECT_NE(folder.Read("TUNE.dxf").find("AC1015"), std::string::npos);
 
-  run = RunProgramRaw(folder, {"--cut", "TUNE", "--dxf=ONLY.dxf", "--bed", "100x40"});
+}
+
+// The summary without the files' sizes, which the writers' libraries decide.
+std::string WithoutSizes(const std::string& out) {
+  return std::regex_replace(out, std::regex(", [0-9]+ bytes\n"), ", N bytes\n");
+}
+
+// With --bed every piece is a file of its own, numbered after the name, and
+// the summary lists them with their lengths and where they lie in the book.
+TEST(BookCommands, CutForABedWritesAFileAPiece) {
+  TempFolder folder;
+  WithTune(folder, kFaulty);
+  auto run = RunProgramRaw(folder, {"--cut", "TUNE", "--dxf=ONLY.dxf", "--bed", "100x40"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find(" in 3 pieces for the bed, "), std::string::npos) << run.out;
-  EXPECT_FALSE(folder.Exists("ONLY.svg"));
+  EXPECT_EQ(WithoutSizes(run.out),
+            "ONLY-01.dxf to ONLY-03.dxf: bars 1 to 2, 297 mm long (1 page of 297 mm) in 3 pieces "
+            "for the bed\n"
+            "ONLY-01.dxf: piece 1 of 3, 100 mm long (0 to 100 mm of the book), N bytes\n"
+            "ONLY-02.dxf: piece 2 of 3, 100 mm long (100 to 200 mm of the book), N bytes\n"
+            "ONLY-03.dxf: piece 3 of 3, 97 mm long (200 to 297 mm of the book), N bytes\n");
+  EXPECT_EQ(run.err, "");
+  for (const char* name : {"ONLY-01.dxf", "ONLY-02.dxf", "ONLY-03.dxf"}) {
+    EXPECT_NE(folder.Read(name).find("AC1015"), std::string::npos) << name;
+  }
+  EXPECT_FALSE(folder.Exists("ONLY.dxf") || folder.Exists("ONLY-01.svg"));
+  EXPECT_NE(folder.Read("ONLY-02.dxf").find("\npiece 2 of 3\n"), std::string::npos);
+
+  // A book that fits is one piece; the pieces of the earlier cut are named,
+  // and left as they are.
   run = RunProgramRaw(folder, {"--cut", "TUNE", "--dxf=ONLY.dxf", "--bed", "300x40"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find(" (1 page of 297 mm) in 1 piece for the bed, "), std::string::npos)
-      << run.out;
+  EXPECT_EQ(WithoutSizes(run.out),
+            "ONLY-01.dxf: bars 1 to 2, 297 mm long (1 page of 297 mm) in 1 piece for the bed\n"
+            "ONLY-01.dxf: piece 1 of 1, 297 mm long (0 to 297 mm of the book), N bytes\n");
+  EXPECT_EQ(run.err,
+            "tunewerk: ONLY-02.dxf and ONLY-03.dxf are left from an earlier cut: they are no "
+            "piece of this one\n");
+  EXPECT_TRUE(folder.Exists("ONLY-03.dxf"));
+
+  // Both kinds beside the tune, each its own pieces.
+  run = RunProgramRaw(folder, {"--cut", "TUNE", "--bed=150x40"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const char* name : {"TUNE-01.svg", "TUNE-02.svg", "TUNE-01.dxf", "TUNE-02.dxf"})
+    EXPECT_NE(run.out.find(std::string("\n") + name + ": piece "), std::string::npos) << name;
+  EXPECT_EQ(folder.Read("TUNE-02.svg").rfind("<?xml", 0), 0u);
+  EXPECT_FALSE(folder.Exists("TUNE.svg") || folder.Exists("TUNE-03.svg"));
 }
 
 // --bars reaches no further than the tune's last bar, and says so when it
@@ -362,6 +408,9 @@ TEST(BookCommands, CutRefusesABookWhoseHolesTouchOrLeaveTheCard) {
       {"first-track = 5\nwidth = 12\n",
        "the holes of tracks 1 to 5 reach from 3.333 to 26.667 mm, past the book's width of 12 mm"},
       {"first-track = 1\n", "the holes of tracks 1 to 5 reach from -0.667 to 22.667 mm"},
+      {"first-track = 5\nkerf = 5\n",
+       "the kerf of 5 mm is as wide as the holes (3.333 mm) or wider: the beam would leave no "
+       "hole to cut"},
   };
   for (const Case& k : cases) {
     for (const std::vector<std::string>& args :
@@ -405,6 +454,7 @@ TEST(BookCommands, TheCutModulesAreLoadedOnlyForTheirFiles) {
   TempFolder folder;
   WithTune(folder, kFaulty);
   auto run = RunProgramRaw(folder, {"--check", "TUNE"}, {{"LD_DEBUG", "files"}});
+  EXPECT_EQ(run.err.find("libxml2"), std::string::npos);
   EXPECT_EQ(run.err.find("tunewerk-svg.so"), std::string::npos);
   EXPECT_EQ(run.err.find("tunewerk-dxf.so"), std::string::npos);
   EXPECT_EQ(run.err.find("libcairo"), std::string::npos);
@@ -413,10 +463,13 @@ TEST(BookCommands, TheCutModulesAreLoadedOnlyForTheirFiles) {
   EXPECT_NE(run.err.find("tunewerk-dxf.so"), std::string::npos);
   EXPECT_NE(run.err.find("libdxflib"), std::string::npos);
   EXPECT_EQ(run.err.find("libcairo"), std::string::npos);
+  EXPECT_EQ(run.err.find("libxml2"), std::string::npos);
   run = RunProgramRaw(folder, {"--cut", "TUNE", "--svg", "A.svg"}, {{"LD_DEBUG", "files"}});
   ASSERT_EQ(run.exitCode, 0);
   EXPECT_NE(run.err.find("tunewerk-svg.so"), std::string::npos);
+  EXPECT_NE(run.err.find("libxml2"), std::string::npos);
   EXPECT_EQ(run.err.find("libdxflib"), std::string::npos);
+  EXPECT_EQ(run.err.find("libcairo"), std::string::npos);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 # tunewerk --cut --bed read back by readers of its own (ezdxf for the DXF,
-# Python's XML parser for the SVG): every piece fits the bed, and the holes
-# of all pieces, laid end to end again, are the whole book's holes to within
-# 0.01 mm: none lost, none shortened, a hole split at a cut in two parts that
-# meet exactly. The SVG holds the same holes as the DXF.
+# Python's XML parser for the SVG): every piece is a file of its own that
+# fits the bed, listed with its length and place, engraved with its number,
+# with joint marks that meet its neighbour's; the holes of all pieces, laid
+# end to end again, are the whole book's holes to within 0.01 mm: none lost,
+# none shortened, a hole split at a cut in two parts that meet exactly. The
+# SVG holds the same holes as the DXF.
 # Usage: bed_readback.py TUNEWERK_BINARY SOURCE_DIR
 import os
 import random
@@ -15,7 +17,7 @@ import xml.etree.ElementTree as ET
 
 import ezdxf
 
-from cut_boxes import TOLERANCE, box, organ, same_boxes, tune
+from cut_boxes import TOLERANCE, box, organ, same_boxes, svg_layers, svg_shape_box, tune
 
 
 # The book of the report: one track held for four bars, page 300 mm.
@@ -59,35 +61,35 @@ def demo_folder(source):
     return folder
 
 
-def dxf_paths(path):
+def dxf_shapes(path):
+    """The boxes of the CUT layer's closed paths, of the MARKS layer's
+    lines, and the texts."""
     doc = ezdxf.readfile(path)
+    audit = doc.audit()
+    if audit.fixes or audit.errors:
+        sys.exit(f"{path}: ezdxf's audit: {[f.message for f in audit.fixes + audit.errors]}")
     height = doc.header.get("$EXTMAX")[1]
-    return [box([(x, height - y) for x, y, *_ in e.get_points()])
-            for e in doc.modelspace().query("LWPOLYLINE[layer=='CUT']") if e.closed]
+
+    def boxes(layer):
+        return [box([(x, height - y) for x, y, *_ in e.get_points()])
+                for e in doc.modelspace().query(f"LWPOLYLINE[layer=='{layer}']")
+                if e.closed or layer != "CUT"]
+    return boxes("CUT"), boxes("MARKS"), [e.dxf.text for e in doc.modelspace().query("TEXT")]
 
 
-NUMBER = r"-?\d+(?:\.\d+)?"
+def svg_shapes(path):
+    layers = svg_layers(ET.parse(path).getroot())
+    return ([svg_shape_box(e) for e in layers["CUT"]],
+            [svg_shape_box(e) for e in layers["MARKS"]],
+            [e.text for e in layers["TEXT"]])
 
 
-def svg_paths(path):
-    root = ET.parse(path).getroot()
-    ns = "{http://www.w3.org/2000/svg}"
-    defs = {id(e) for d in root.iter(ns + "defs") for e in d.iter()}
-    boxes = []
-    for e in root.iter(ns + "path"):
-        if id(e) in defs or "stroke:rgb(100%,0%,0%)" not in e.get("style", ""):
-            continue
-        numbers = [float(n) for n in re.findall(NUMBER, e.get("d", ""))]
-        # The arcs of rounded ends are curves whose control points stay
-        # within the hole; its corners bound it.
-        boxes.append(box(list(zip(numbers[0::2], numbers[1::2]))))
-    return boxes
-
-
-def split_outlines(boxes, width):
-    outlines = sorted((b for b in boxes if b[3] - b[1] > width - 0.5), key=lambda b: b[1])
+def split_outline(boxes, width):
+    outlines = [b for b in boxes if b[3] - b[1] > width - 0.5]
     holes = [b for b in boxes if b[3] - b[1] <= width - 0.5]
-    return outlines, holes
+    if len(outlines) != 1:
+        sys.exit(f"a piece with {len(outlines)} outlines")
+    return outlines[0], holes
 
 
 def joined(holes):
@@ -135,32 +137,56 @@ def check(name, folder, bed, summary, binary):
 
         cut("--dxf", "WHOLE.dxf")
         said = cut("--bed", f"{bed_w}x{bed_h}", "--dxf", "BED.dxf", "--svg", "BED.svg")
-        whole = dxf_paths(os.path.join(work, "WHOLE.dxf"))
+        whole, _, _ = dxf_shapes(os.path.join(work, "WHOLE.dxf"))
         outline = max(whole, key=lambda b: b[3] - b[1])
         width = outline[3] - outline[1]
         whole = [b for b in whole if b != outline]
 
-        for reader, path in ((dxf_paths, "BED.dxf"), (svg_paths, "BED.svg")):
-            pieces, parts = split_outlines(reader(os.path.join(work, path)), width)
-            if len(pieces) < 2:
-                sys.exit(f"{name} {path}: {len(pieces)} pieces")
-            back, start = [], 0.0
-            for p in pieces:
-                if p[2] - p[0] > bed_w + TOLERANCE or p[3] - p[1] > bed_h + TOLERANCE:
-                    sys.exit(f"{name} {path}: a piece of {p[2] - p[0]} x {p[3] - p[1]} mm")
+        for reader, ext in ((dxf_shapes, ".dxf"), (svg_shapes, ".svg")):
+            files = sorted(f for f in os.listdir(work) if re.fullmatch(r"BED-\d\d" + ext, f))
+            if len(files) < 2 or "BED" + ext in os.listdir(work):
+                sys.exit(f"{name}: the pieces are {files}")
+            listed = re.findall(r"^(BED-\d\d" + re.escape(ext) + r"): piece (\d+) of (\d+), ([\d.]+) mm long "
+                                r"\(([\d.]+) to ([\d.]+) mm of the book\), \d+ bytes$", said, re.M)
+            if [f for f, *_ in listed] != files:
+                sys.exit(f"{name}: the summary lists {listed}, the folder holds {files}")
+            back, start, ticks = [], 0.0, []
+            for k, file in enumerate(files):
+                cuts, marks, texts = reader(os.path.join(work, file))
+                p, parts = split_outline(cuts, width)
+                length = p[2] - p[0]
+                if length > bed_w + TOLERANCE or p[3] - p[1] > bed_h + TOLERANCE:
+                    sys.exit(f"{name} {file}: a piece of {length} x {p[3] - p[1]} mm")
+                _, number, count, said_length, frm, to = listed[k]
+                if (int(number), int(count)) != (k + 1, len(files)) \
+                        or abs(float(said_length) - length) > 0.001 \
+                        or abs(float(frm) - start) > 0.001 or abs(float(to) - start - length) > 0.001:
+                    sys.exit(f"{name} {file}: {length} mm from {start}, said {listed[k]}")
+                if f"piece {k + 1} of {len(files)}" not in texts:
+                    sys.exit(f"{name} {file}: not engraved with its number: {texts}")
+                # Joint marks: at the start unless first, at the end unless last.
+                ends = {"start": sorted(round(b[1], 3) for b in marks if b[0] < TOLERANCE),
+                        "end": sorted(round(b[1], 3) for b in marks
+                                      if b[2] > length - TOLERANCE)}
+                ticks.append(ends)
                 for h in parts:
-                    if p[1] - TOLERANCE <= h[1] and h[3] <= p[3] + TOLERANCE:
-                        back.append((h[0] - p[0] + start, h[1] - p[1], h[2] - p[0] + start,
-                                     h[3] - p[1]))
-                start += p[2] - p[0]
+                    back.append((h[0] - p[0] + start, h[1] - p[1], h[2] - p[0] + start,
+                                 h[3] - p[1]))
+                start += length
+            for k, ends in enumerate(ticks):
+                if (k == 0) != (not ends["start"]) or (k + 1 == len(ticks)) != (not ends["end"]):
+                    sys.exit(f"{name}: piece {k + 1} has joint marks {ends}")
+                if k > 0 and ends["start"] != ticks[k - 1]["end"]:
+                    sys.exit(f"{name}: the joint marks of pieces {k} and {k + 1} do not meet: "
+                             f"{ticks[k - 1]['end']} and {ends['start']}")
             want, got = track_lengths(whole), track_lengths(back)
             for y, length in want.items():
                 have = sum(v for k, v in got.items() if abs(k - y) < TOLERANCE)
                 if abs(have - length) > TOLERANCE:
-                    sys.exit(f"{name} {path}: the track at {y} mm has {have} mm of "
+                    sys.exit(f"{name} {ext}: the track at {y} mm has {have} mm of "
                              f"holes, not {length}")
-            same_boxes(joined(back), sorted(whole), f"{name} {path}")
-        if not re.search(summary, said):
+            same_boxes(joined(back), sorted(whole), f"{name} {ext}")
+        if not re.search(summary, said, re.M):
             sys.exit(f"{name}: the summary does not say {summary!r}: {said}")
         print(f"{name}: {said.strip()}")
 
@@ -170,10 +196,10 @@ def main():
     source = sys.argv[2]
     cases = [
         # Bridges every 62 mm: the cut falls in one.
-        ("issue_book", issue_folder(), (310, 100), r"in 3 pieces for the bed, \d+ bytes"),
+        ("issue_book", issue_folder(), (310, 100), r"^BED-01.dxf to BED-03.dxf: .* in 3 pieces for the bed$"),
         # One slot of 460.8 mm, no bridge: split at the fold.
         ("issue_book_one_slot", issue_folder("max-slot = 1000\n"), (310, 100),
-         r"in 2 pieces for the bed, cut through 1 hole at 300 mm, \d+ bytes"),
+         r"^BED-01.svg to BED-02.svg: .* in 2 pieces for the bed, cut through 1 hole at 300 mm$"),
         ("issue_book_rounded", issue_folder("max-slot = 1000\nhole-shape = rounded\n"),
          (250, 100), "cut through 1 hole at "),
         ("demo", demo_folder(source), (300, 400), "cut through "),

@@ -51,7 +51,8 @@ TEST(InfoProfile, EveryUsedControlTheVoiceAndTheMapping) {
 
 TEST(InfoProfile, TheBookFiguresSayWhereTheyComeFrom) {
   const shell::FileInfo info =
-      shell::DescribeProfile("[book]\ntrack-pitch = 3.5\nmin-gap = 1.5\n", TwoControlOrgan());
+      shell::DescribeProfile("[book]\ntrack-pitch = 3.5\nmin-gap = 1.5\nkerf = 0.2\n",
+                             TwoControlOrgan());
   const auto has = [&](const std::string& line) {
     return std::find(info.Lines.begin(), info.Lines.end(), line) != info.Lines.end();
   };
@@ -59,6 +60,7 @@ TEST(InfoProfile, TheBookFiguresSayWhereTheyComeFrom) {
       << ::testing::PrintToString(info.Lines);
   EXPECT_TRUE(has("  min-gap = 1.5 mm  (TUNEWERK.INI line 3)"));
   EXPECT_TRUE(has("  max-slot = 60 mm  (default)"));
+  EXPECT_TRUE(has("  kerf = 0.2 mm  (TUNEWERK.INI line 4)"));
 }
 
 TEST(InfoProfile, ControlsNotInTheFileAreSilentAndSendNothing) {
