@@ -28,7 +28,9 @@ bool HasBit(const uint8_t* column, int position) {
 void TrailingRun(const Conversion& c, int position, int64_t most, int64_t& clear, int64_t& hole) {
   const int64_t first = c.MusicStart;
   int64_t i = c.MusicStart + c.ColumnsTotal - 1;
-  auto set = [&](int64_t column) { return HasBit(c.Out->data() + column * c.ColumnBytes, position); };
+  auto set = [&](int64_t column) {
+    return HasBit(c.Out->data() + column * c.ColumnBytes, position);
+  };
   clear = hole = 0;
   for (; i >= first && clear < most && !set(i); --i) ++clear;
   if (clear >= most) return;

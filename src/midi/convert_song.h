@@ -23,7 +23,6 @@ constexpr int kMaxColumnBytes = 15;
 constexpr int64_t kMaxConvertedBars = 32767;
 constexpr size_t kNoOffset = std::numeric_limits<size_t>::max();
 
-
 // What the organ loses of a song, and what the arranging options changed;
 // every count is of note-ons.
 struct ConversionCounts {
@@ -52,11 +51,12 @@ struct Conversion {
   std::vector<uint8_t>* Out = nullptr;
   int64_t MusicStart = 0;  // columns of Out before the music (the leader)
   // Arranging for the organ (all off: the one bit a place as it always was).
-  bool Restrike = false;                             // a repeated note keeps its new stroke
-  int RestrikeGap = 1;                               // columns of card between the two holes
-  const std::array<uint8_t, 128>* Folds = nullptr;   // by MIDI note: its octave's map value
-  int NoteSpan = config::kColumnPositions;                   // positions below it are notes
-  std::array<int64_t, config::kColumnPositions> RepeatTick{};  // 1 + the tick a repeat was last seen
+  bool Restrike = false;                            // a repeated note keeps its new stroke
+  int RestrikeGap = 1;                              // columns of card between the two holes
+  const std::array<uint8_t, 128>* Folds = nullptr;  // by MIDI note: its octave's map value
+  int NoteSpan = config::kColumnPositions;          // positions below it are notes
+  // By position: 1 + the tick at which a repeat was last seen.
+  std::array<int64_t, config::kColumnPositions> RepeatTick{};
   ConversionCounts Counts;
 };
 

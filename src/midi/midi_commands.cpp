@@ -7,9 +7,11 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "config/config_file.h"
 #include "config/derived.h"
@@ -37,8 +39,8 @@ struct CommandLine {
   std::string output;  // empty: each input's base name
   int spreader = kDefaultSpreader;
   int leader = 0;
-  bool fit = false;     // --fit: the note map transposed to the organ's range
-  bool repair = false;  // --repair: the book's gaps mended in the music written
+  bool fit = false;       // --fit: the note map transposed to the organ's range
+  bool repair = false;    // --repair: the book's gaps mended in the music written
   bool fold = false;      // --fold: notes off the organ moved by octaves onto it
   bool restrike = false;  // --restrike: a repeated note keeps its new stroke
   int restrikeGap = 1;    // columns between the two strokes
@@ -78,20 +80,16 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& line
       names.push_back(arg);
       continue;
     }
-    if (arg == "--fit") {
-      line.fit = true;
-      continue;
-    }
-    if (arg == "--repair") {
-      line.repair = true;
-      continue;
-    }
-    if (arg == "--fold") {
-      line.fold = true;
-      continue;
-    }
-    if (arg == "--restrike") {
-      line.restrike = true;
+    const std::pair<const char*, bool*> switches[] = {
+        {"--fit", &line.fit},
+        {"--repair", &line.repair},
+        {"--fold", &line.fold},
+        {"--restrike", &line.restrike},
+    };
+    const auto named = std::find_if(std::begin(switches), std::end(switches),
+                                    [&](const auto& s) { return arg == s.first; });
+    if (named != std::end(switches)) {
+      *named->second = true;
       continue;
     }
     std::string value;

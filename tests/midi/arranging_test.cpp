@@ -8,20 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "midi/conversion_fixture.h"
 #include "midi/convert_song.h"
 #include "support/test_names.h"
 
-namespace {
+using testsupport::Runs;
+using testsupport::RunsOf;
+using testsupport::SmallMap;
 
-// MIDI notes 60, 62 and 64 on column positions 0, 1 and 2, one column byte.
-midi::MidiSettings SmallMap() {
-  midi::MidiSettings s;
-  s.MidiColumnBytes = 1;
-  s.NoteMap[midi::NoteMapEntryOf(60) - 1] = 1;
-  s.NoteMap[midi::NoteMapEntryOf(62) - 1] = 2;
-  s.NoteMap[midi::NoteMapEntryOf(64) - 1] = 3;
-  return s;
-}
+namespace {
 
 // 96 ticks a quarter, 4/4: 8 ticks a column at Spreader 48.
 midi::MidiSong Song(std::vector<midi::MidiNote> notes) {
@@ -37,20 +32,6 @@ midi::MidiNote On(uint64_t tick, int note, int channel = 0) {
 }
 midi::MidiNote Off(uint64_t tick, int note, int channel = 0) {
   return {tick, static_cast<uint8_t>(note), 0, static_cast<uint8_t>(channel)};
-}
-
-// The one-byte columns as runs: (count, column byte), the fill columns dropped.
-using Runs = std::vector<std::pair<int, int>>;
-Runs MusicRuns(const std::vector<uint8_t>& columns, int64_t music) {
-  Runs runs;
-  for (int64_t i = 0; i < music; ++i) {
-    const int c = columns[i];
-    if (!runs.empty() && runs.back().second == c)
-      ++runs.back().first;
-    else
-      runs.emplace_back(1, c);
-  }
-  return runs;
 }
 
 // MIDI 48 (below) folds onto 60, MIDI 76 (above) onto 64; 61 has no octave on
@@ -92,8 +73,10 @@ TEST_P(Arranging, HolesAndCounts) {
   // The leader stays blank whatever a restrike clears.
   EXPECT_EQ(result.Columns[0], 0);
   EXPECT_EQ(result.Columns[1], 0);
-  const std::vector<uint8_t> music(result.Columns.begin() + 2, result.Columns.end());
-  EXPECT_EQ(MusicRuns(music, result.ColumnsTotal), k.music);
+  // The music columns, the fill after them left out.
+  const std::vector<uint8_t> music(result.Columns.begin() + 2,
+                                   result.Columns.begin() + 2 + result.ColumnsTotal);
+  EXPECT_EQ(RunsOf(music), k.music);
   EXPECT_EQ(result.Counts.OutsideMap, k.counts.outside);
   EXPECT_EQ(result.Counts.DrumsOnNotes, k.counts.drums);
   EXPECT_EQ(result.Counts.Merged, k.counts.merged);
@@ -114,54 +97,89 @@ std::vector<midi::MidiNote> FourQuarters() {
 
 // The same melody in two tracks, merged by tick: 60 twice, then 62.
 std::vector<midi::MidiNote> Doubled() {
-  return {On(0, 60),   On(0, 60),   Off(96, 60), On(96, 60),  Off(96, 60),
-          On(96, 60),  Off(192, 60), Off(192, 60), On(192, 62), Off(288, 62)};
+  return {On(0, 60),  On(0, 60),    Off(96, 60),  On(96, 60),  Off(96, 60),
+          On(96, 60), Off(192, 60), Off(192, 60), On(192, 62), Off(288, 62)};
 }
 
 const Case kCases[] = {
-    {"repeats merge into one hole by default", FourQuarters(), false, 1, false, {{48, 1}},
+    {"repeats merge into one hole by default",
+     FourQuarters(),
+     false,
+     1,
+     false,
+     {{48, 1}},
      {0, 0, 3, 0, 0}},
-    {"restrike ends each earlier hole a column early", FourQuarters(), true, 1, false,
+    {"restrike ends each earlier hole a column early",
+     FourQuarters(),
+     true,
+     1,
+     false,
      {{11, 1}, {1, 0}, {11, 1}, {1, 0}, {11, 1}, {1, 0}, {12, 1}},
      {0, 0, 0, 3, 0}},
-    {"restrike by a gap of three columns", FourQuarters(), true, 3, false,
+    {"restrike by a gap of three columns",
+     FourQuarters(),
+     true,
+     3,
+     false,
      {{9, 1}, {3, 0}, {9, 1}, {3, 0}, {9, 1}, {3, 0}, {12, 1}},
      {0, 0, 0, 3, 0}},
-    {"doubled tracks are restruck once", Doubled(), true, 1, false,
+    {"doubled tracks are restruck once",
+     Doubled(),
+     true,
+     1,
+     false,
      {{11, 1}, {1, 0}, {12, 1}, {12, 2}},
      {0, 0, 0, 1, 0}},
-    {"doubled tracks merge once", Doubled(), false, 1, false, {{24, 1}, {12, 2}},
-     {0, 0, 1, 0, 0}},
+    {"doubled tracks merge once", Doubled(), false, 1, false, {{24, 1}, {12, 2}}, {0, 0, 1, 0, 0}},
     // A note of one column keeps its column: the repeat stays merged.
     {"a hole of one column is never cut away",
-     {On(0, 60), Off(8, 60), On(8, 60), Off(96, 60)}, true, 1, false, {{12, 1}},
+     {On(0, 60), Off(8, 60), On(8, 60), Off(96, 60)},
+     true,
+     1,
+     false,
+     {{12, 1}},
      {0, 0, 1, 0, 0}},
     // A gap of one column widened to three, the earlier hole keeping its first.
     {"a gap shorter than needed is widened",
-     {On(0, 60), Off(24, 60), On(32, 60), Off(96, 60)}, true, 3, false,
+     {On(0, 60), Off(24, 60), On(32, 60), Off(96, 60)},
+     true,
+     3,
+     false,
      {{1, 1}, {3, 0}, {8, 1}},
      {0, 0, 0, 0, 0}},
     {"a rest between two notes is no repeat",
-     {On(0, 60), Off(48, 60), On(96, 60), Off(144, 60)}, true, 1, false,
+     {On(0, 60), Off(48, 60), On(96, 60), Off(144, 60)},
+     true,
+     1,
+     false,
      {{6, 1}, {6, 0}, {6, 1}},
      {0, 0, 0, 0, 0}},
     // Notes below and above the map are lost, or folded onto their octave.
     {"notes outside the map are counted",
      {On(0, 48), Off(96, 48), On(96, 61), Off(192, 61), On(192, 76), Off(288, 76), On(288, 62),
       Off(384, 62)},
-     false, 1, false, {{36, 0}, {12, 2}},
+     false,
+     1,
+     false,
+     {{36, 0}, {12, 2}},
      {3, 0, 0, 0, 0}},
     {"fold moves them by octaves",
      {On(0, 48), Off(96, 48), On(96, 61), Off(192, 61), On(192, 76), Off(288, 76), On(288, 62),
       Off(384, 62)},
-     false, 1, true, {{12, 1}, {12, 0}, {12, 4}, {12, 2}},
+     false,
+     1,
+     true,
+     {{12, 1}, {12, 0}, {12, 4}, {12, 2}},
      {1, 0, 0, 0, 2}},
     // Drums: a drum note onto an organ note is counted, one onto a control is
     // what the map asks for, and drums never fold.
     {"drums with a melody",
      {On(0, 62), On(0, 60, 9), On(0, 64, 9), Off(48, 60, 9), Off(48, 64, 9), On(48, 48, 9),
       Off(96, 48, 9), Off(96, 62)},
-     false, 1, true, {{6, 7}, {6, 2}},
+     false,
+     1,
+     true,
+     {{6, 7}, {6, 2}},
      {1, 1, 0, 0, 0}},
 };
 

@@ -144,7 +144,7 @@ TEST(RangeFit, OctaveFoldsOfLackingPlacesAndControls) {
   config::OrganConfig c;
   for (int p = 29; p <= 47; ++p)
     if (p != 35) config::TogglePosition(c, p);  // column position 6 missing
-  config::TogglePosition(c, 144);                // one control, after the notes
+  config::TogglePosition(c, 144);               // one control, after the notes
   config::CountConfiguration(c.UsedKeyMap, f.organ);
   config::DeriveTables(f.organ);
   ASSERT_EQ(f.organ.NoteSpan, 19);
