@@ -2,6 +2,7 @@
 #include "printing/book_in_force.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "config/derived.h"
 #include "config/organ_config.h"
@@ -40,6 +41,15 @@ BookUnits BookUnitsInForce() {
 BookGeometry BookGeometryInForce() {
   return ResolveBookGeometry(config::gProfile.Book, config::gConfig, UsedKeys(),
                              BookUnitsInForce());
+}
+
+int GapColumnsInForce(int clockTicks) {
+  const BookGeometry g = BookGeometryInForce();
+  const double column = ColumnLengthOf(g, clockTicks);
+  if (!(column > 0)) return 1;
+  // A gap of exactly the figure holds, as the check takes it.
+  const double columns = std::ceil(g.MinGap.Value / column - 1e-9);
+  return static_cast<int>(std::clamp(columns, 1.0, double{kBookBarColumns}));
 }
 
 std::vector<std::string> BookGeometryInForceLines() {

@@ -18,6 +18,9 @@ BookUnits BookUnitsInForce();
 // The geometry in force for the organ of gConfig and gDerived with the
 // book of config::gProfile, at the units of the command line's options.
 BookGeometry BookGeometryInForce();
+// The columns, at least 1, that the book's least gap between two holes of
+// one track takes in a bar of these clock ticks.
+int GapColumnsInForce(int clockTicks);
 // BookGeometryInForce as text lines, every figure with where it came from.
 std::vector<std::string> BookGeometryInForceLines();
 

@@ -44,7 +44,8 @@ int RunCommand() {
   if (o.command == "--compress") return organ::CompressCommand(args);
   if (o.command == "--play") return organ::PlayCommand(args);
   if (o.command == "--render") return organ::RenderCommand(args);
-  if (o.command == "--convert") return midi::ConvertCommand(args, MendBook);
+  if (o.command == "--convert")
+    return midi::ConvertCommand(args, MendBook, printing::GapColumnsInForce);
   if (o.command == "--template") return printing::TemplateCommand(args);
   if (o.command == "--import") return transfer::ImportCommand(args);
   if (o.command == "--export-midi") return midi::ExportMidiCommand(args);
