@@ -1,18 +1,20 @@
-# The two set-up commands: `make run` and `make test` (see README.md).
+# The two set-up commands: `make run` and `make test` (see README.md); plain
+# `make` builds the release build.
+.DEFAULT_GOAL := build
 BUILD ?= build
 TEST_BUILD ?= build-test
 JOBS ?= $(shell nproc)
 ARGS ?=
-SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 # What building the program needs (make build, make install), what the virtual
 # organ of make run plays with, and what only the tests and benchmarks need
 # (make test installs the build's packages and these).
 BUILD_DEPS := build-essential cmake pkg-config libsdl2-dev libx11-dev console-setup-linux \
               libcairo2-dev libfluidsynth-dev libsndfile1-dev libasound2-dev libinih-dev \
-              libdxflib-dev
+              libdxflib-dev zlib1g-dev libxml2-dev
 RUN_DEPS := timgm6mb-soundfont
 TEST_DEPS := libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick python3 \
-             poppler-utils man-db groff-base desktop-file-utils timgm6mb-soundfont python3-ezdxf
+             poppler-utils man-db groff-base desktop-file-utils timgm6mb-soundfont python3-ezdxf \
+             appstream mandoc
 # midicsv: the benchmark of --convert runs it beside the program.
 BENCH_DEPS := midicsv
 
@@ -26,12 +28,27 @@ RUNS ?=
 .PHONY: deps run-deps test-deps bench-deps fuzz-deps build run test bench fuzz
 
 # Installs those of the Debian packages $(1) that are missing (nothing when
-# all are there).
+# all are there). A package counts as there only when dpkg has it installed
+# ("ii"): one removed but not purged is missing. Root installs them itself,
+# another user through sudo; without sudo the message names the command for
+# root to run.
 define install_missing
-	@missing=$$(for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
+	@missing=$$(for p in $(1); do \
+	  [ "$$(dpkg-query -W -f='$${db:Status-Abbrev}' $$p 2>/dev/null)" = "ii " ] || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
-	  echo "Installing:" $$missing; \
-	  $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y $$missing; \
+	  missing=$$(echo $$missing); \
+	  if [ "$$(id -u)" -eq 0 ]; then sudo=; \
+	  elif command -v sudo >/dev/null 2>&1; then sudo=sudo; \
+	  else \
+	    echo "make $@: these Debian packages are missing: $$missing" >&2; \
+	    echo "make $@: sudo is not installed, so install them as root with:" >&2; \
+	    echo "  apt-get update && apt-get install -y $$missing" >&2; \
+	    echo "make $@: (for example: su -c 'apt-get update && apt-get install -y $$missing')," >&2; \
+	    echo "make $@: then run $(strip make $(MAKECMDGOALS)) again" >&2; \
+	    exit 1; \
+	  fi; \
+	  echo "Installing: $$missing"; \
+	  $$sudo apt-get update && DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y $$missing; \
 	fi
 endef
 
@@ -47,12 +64,30 @@ fuzz-deps:
 	$(call install_missing,$(BUILD_DEPS) $(FUZZ_DEPS))
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTUNEWERK_TESTS=OFF
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Starts TUNEWERK in a copy of the demo working folder (made once, then kept,
-# so that the tunes you write there stay).
+# so that the tunes you write there stay). The window needs a display; a run
+# without one says how to start headless, unless ARGS already runs without
+# a window (--headless, a script, a batch command, --help, --version).
+WINDOWLESS := --headless --script --help --version --compress --play --render --convert \
+  --template --import --export-midi --cut --check --repair --info --new-folder
+run: export TUNEWERK_ARGS := $(value ARGS)
 run: run-deps build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  windowless=; \
+	  for a in $$TUNEWERK_ARGS; do \
+	    for w in $(WINDOWLESS); do case "$$a" in "$$w" | "$$w"=*) windowless=1;; esac; done; \
+	  done; \
+	  if [ -z "$$windowless" ]; then \
+	    echo "make run: there is no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2; \
+	    echo "make run: start it in a desktop session, or headless, for example:" >&2; \
+	    echo "  make run ARGS='--headless --script FILE --dump dump.txt'" >&2; \
+	    echo "make run: (tunewerk --help lists the commands that never open a window)" >&2; \
+	    exit 1; \
+	  fi; \
+	fi
 	@[ -d demo-run ] || cp -r examples/demo demo-run
 	cd demo-run && ../$(BUILD)/tunewerk $(ARGS)
 
@@ -70,18 +105,15 @@ bench: bench-deps
 # --- Installation -------------------------------------------------------------
 # make install [PREFIX=/usr/local] [DESTDIR=]: builds the release build as
 # `make build` does, then installs it with `cmake --install` (the layout is
-# CMake's, in cmake/install.cmake): the program, the modules it loads at run
-# time, its documents, the demo working folder and the organ scale folders,
-# the manual pages, the desktop entry with its icon and the launcher that
-# entry runs. `make uninstall` takes
+# CMake's, in cmake/install.cmake, in the GNUInstallDirs folders the build
+# was configured with): the program, the modules it loads at run time, the
+# notes on scripted runs, the demo working folder (with the manuals) and the
+# organ scale folders, the manual pages, the desktop entry with its icon and
+# the launcher that entry runs, and the AppStream file. `make uninstall` takes
 # away exactly those files. NO_BUILD=1 installs what BUILD already holds.
 PREFIX ?= /usr/local
 DESTDIR ?=
 NO_BUILD ?=
-INSTALL_DOCS := TUNEWERK.doc MIDICONV.DOC headless.md
-INSTALL_FILES := bin/tunewerk bin/tunewerk-desktop share/man/man1/tunewerk.1 \
-  share/man/man1/tunewerk-desktop.1 share/applications/tunewerk.desktop \
-  share/icons/hicolor/scalable/apps/tunewerk.svg $(addprefix share/tunewerk/,$(INSTALL_DOCS))
 
 .PHONY: install uninstall
 
@@ -99,22 +131,33 @@ install: $(if $(NO_BUILD),,build)
 	  { echo "make install: $$TUNEWERK_BUILD/tunewerk is not built" >&2; exit 1; }
 	DESTDIR="$$TUNEWERK_DESTDIR" cmake --install "$$TUNEWERK_BUILD" --prefix "$$TUNEWERK_PREFIX"
 
+# The folders are those of the build's configuration (CMakeCache.txt), below
+# the prefix unless they were given as absolute paths.
 uninstall:
 	@$(check_prefix)
 	@root=$$TUNEWERK_DESTDIR$$TUNEWERK_PREFIX; root=$${root%/}; \
+	folder() { \
+	  d=$$(sed -n "s|^CMAKE_INSTALL_$$1:PATH=||p" "$$TUNEWERK_BUILD/CMakeCache.txt" 2>/dev/null); \
+	  case $${d:-$$2} in /*) echo "$$TUNEWERK_DESTDIR$${d:-$$2}";; *) echo "$$root/$${d:-$$2}";; esac; }; \
+	bin=$$(folder BINDIR bin); lib=$$(folder LIBDIR lib); share=$$(folder DATADIR share); \
+	man=$$(folder MANDIR share/man); data=$$share/tunewerk; \
 	echo "removing the installed files from $$root"; \
-	for f in $(INSTALL_FILES); do rm -f -- "$$root/$$f" || exit 1; done; \
-	rm -f -- "$$root"/lib/tunewerk/tunewerk-*.so; \
-	rmdir -- "$$root/lib/tunewerk" 2>/dev/null; \
+	for f in "$$bin/tunewerk" "$$bin/tunewerk-desktop" "$$man/man1/tunewerk.1" \
+	  "$$man/man1/tunewerk-desktop.1" "$$share/applications/tunewerk.desktop" \
+	  "$$share/icons/hicolor/scalable/apps/tunewerk.svg" \
+	  "$$share/metainfo/org.tunewerk.tunewerk.metainfo.xml" "$$data/headless.md"; do \
+	  rm -f -- "$$f" || exit 1; done; \
+	rm -f -- "$$lib"/tunewerk/tunewerk-*.so; \
+	rmdir -- "$$lib/tunewerk" 2>/dev/null; \
 	(cd examples/demo && find . -type f) | while IFS= read -r f; do \
-	  rm -f -- "$$root/share/tunewerk/demo/$$f" || exit 1; done || exit 1; \
+	  rm -f -- "$$data/demo/$$f" || exit 1; done || exit 1; \
 	(cd examples/demo && find . -mindepth 1 -type d) | LC_ALL=C sort -r | while IFS= read -r d; do \
-	  rmdir -- "$$root/share/tunewerk/demo/$$d" 2>/dev/null; done; \
+	  rmdir -- "$$data/demo/$$d" 2>/dev/null; done; \
 	(cd examples && find organs -type f) | while IFS= read -r f; do \
-	  rm -f -- "$$root/share/tunewerk/$$f" || exit 1; done || exit 1; \
+	  rm -f -- "$$data/$$f" || exit 1; done || exit 1; \
 	(cd examples && find organs -type d) | LC_ALL=C sort -r | while IFS= read -r d; do \
-	  rmdir -- "$$root/share/tunewerk/$$d" 2>/dev/null; done; \
-	rmdir -- "$$root/share/tunewerk/demo" "$$root/share/tunewerk" 2>/dev/null; true
+	  rmdir -- "$$data/$$d" 2>/dev/null; done; \
+	rmdir -- "$$data/demo" "$$data" 2>/dev/null; true
 
 # Builds every harness and runs each one after another: over its seeds in
 # fuzz/corpus/NAME only, or with SECONDS=N fuzzing for N seconds (or until

@@ -1,13 +1,15 @@
 // MIDI conversion: a large format-1 file of 16 tracks (51,200 notes) read and
 // converted in-process, per MIDI event, and `--convert` as a whole process
 // beside midicsv (a C MIDI-to-text converter) on the same file; then one
-// process per file on small files, as a folder of tunes is converted, where
-// the start of a process is most of the time.
+// process per file on small files, as a folder of tunes is converted or
+// described (--convert, --info), where the start of a process is most of the
+// time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "midi/convert_song.h"
 #include "midi/midi_reader.h"
 #include "midi/midi_settings.h"
+#include "platform/safe_save.h"
 
 namespace {
 
@@ -131,6 +134,28 @@ void BM_MidiReadAndConvertLargeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_MidiReadAndConvertLargeFile)->Unit(benchmark::kMillisecond);
 
+// The same with --restrike: each note-on looks back over the columns of its
+// gap, so the cost per event should stay that of the plain conversion.
+void BM_MidiReadAndConvertLargeFileRestruck(benchmark::State& state) {
+  const midi::MidiSettings settings = DemoMap();
+  midi::ConversionSetup setup{&settings, 48, 0};
+  setup.Restrike = true;
+  setup.RestrikeGap = 2;
+  midi::MidiSong song;
+  midi::MidiReadError error;
+  midi::ConversionResult result;
+  for (auto _ : state) {
+    if (!midi::ReadMidi(SongBytes(), Song().size(), song, error) ||
+        !midi::ConvertSong(song, setup, result))
+      state.SkipWithError("not converted");
+    benchmark::DoNotOptimize(result.Columns.data());
+  }
+  SetPerEvent(state, song.Notes.size());
+  state.counters["restruck"] = static_cast<double>(result.Counts.Restruck);
+  state.counters["merged"] = static_cast<double>(result.Counts.Merged);
+}
+BENCHMARK(BM_MidiReadAndConvertLargeFileRestruck)->Unit(benchmark::kMillisecond);
+
 // A working folder with the demo organ, its note map and the large file,
 // made in the benchmark's process and removed when it is done.
 struct ProcessFolder {
@@ -229,30 +254,89 @@ void SetPerProcess(benchmark::State& state, size_t files) {
                                                          benchmark::Counter::kInvert);
 }
 
-// Each file converted by a process of its own, its music file saved (and
-// synced) and put at the head of the list, as `for f in *.mid` would.
-void BM_ConvertSmallFilesOneProcessEach(benchmark::State& state) {
+// Each small file handed to a process of its own running command + file;
+// per_process is the time of one such process.
+void SmallFilesOneProcessEach(benchmark::State& state, const std::vector<std::string>& command,
+                              const char* failure) {
   const ProcessFolder folder;
   const std::vector<std::string> files = SmallFiles(folder);
   for (auto _ : state)
-    if (!RunEach(folder, files, {TUNEWERK_BINARY, "--convert"})) {
-      state.SkipWithError("failed");
+    if (!RunEach(folder, files, command)) {
+      state.SkipWithError(failure);
       break;
     }
   SetPerProcess(state, files.size());
+}
+
+// Each file converted, its music file saved (and synced) and put at the head
+// of the list, as `for f in *.mid` would.
+void BM_ConvertSmallFilesOneProcessEach(benchmark::State& state) {
+  SmallFilesOneProcessEach(state, {TUNEWERK_BINARY, "--convert"}, "failed");
 }
 BENCHMARK(BM_ConvertSmallFilesOneProcessEach)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Each file described by --info: the start of a batch command and the read
+// of a file, nothing written.
+void BM_InfoSmallFilesOneProcessEach(benchmark::State& state) {
+  SmallFilesOneProcessEach(state, {TUNEWERK_BINARY, "--info"}, "failed");
+}
+BENCHMARK(BM_InfoSmallFilesOneProcessEach)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_MidicsvSmallFilesOneProcessEach(benchmark::State& state) {
-  const ProcessFolder folder;
-  const std::vector<std::string> files = SmallFiles(folder);
-  for (auto _ : state)
-    if (!RunEach(folder, files, {"midicsv"})) {
-      state.SkipWithError("midicsv is not installed");
-      break;
-    }
-  SetPerProcess(state, files.size());
+  SmallFilesOneProcessEach(state, {"midicsv"}, "midicsv is not installed");
 }
 BENCHMARK(BM_MidicsvSmallFilesOneProcessEach)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One process converting a folder of MIDI files whose names are too long for
+// music files (song_number_0001.mid ...), so that each gets a made name and
+// most a ~N: the time a file (per_file) should stay the same from 250 files
+// to 4,000, as naming them scans the folder once and registers them in one
+// rewrite of the music file list.
+void BM_ConvertManyFilesOneProcess(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const ProcessFolder folder;
+  const int files = static_cast<int>(state.range(0));
+  std::vector<std::string> args = {TUNEWERK_BINARY, "--convert"};
+  for (int k = 0; k < files; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "song_number_%04d.mid", k);
+    std::ofstream(folder.path / name, std::ios::binary) << SmallSong(16, k % 7 + 1);
+    args.push_back(name);
+  }
+  for (auto _ : state) {
+    if (!RunInFolder(folder, args)) {
+      state.SkipWithError("failed");
+      break;
+    }
+    state.PauseTiming();
+    for (const auto& entry : fs::directory_iterator(folder.path))
+      if (entry.path().extension() == ".exp") fs::remove(entry.path());
+    state.ResumeTiming();
+  }
+  state.counters["files"] = files;
+  state.counters["per_file"] = benchmark::Counter(
+      files, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ConvertManyFilesOneProcess)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// What one conversion's save costs on this disc: a music file's few kilobytes
+// through the safe save (written, synced, renamed into place), in the same
+// folder. --convert's figure less midicsv's is held against this.
+void BM_OneFileSync(benchmark::State& state) {
+  const ProcessFolder folder;
+  const std::string path = (folder.path / "SAVED.exp").string();
+  const std::string bytes(4096, 'x');
+  for (auto _ : state)
+    if (platform::SaveFile(path, bytes.data(), bytes.size()) != 0) {
+      state.SkipWithError("the save failed");
+      break;
+    }
+}
+BENCHMARK(BM_OneFileSync)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

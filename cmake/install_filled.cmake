@@ -7,8 +7,19 @@ cmake_policy(VERSION 3.20)
 set(source "${CMAKE_CURRENT_LIST_DIR}/..")
 set(prefix "${CMAKE_INSTALL_PREFIX}")
 set(root "${tunewerk_root}")
-set(bindir "${root}/bin")
-set(pkgdatadir "${root}/share/tunewerk")
+# A folder of GNUInstallDirs: below the prefix, or as given when absolute.
+function(installed_folder dir out)
+  if(IS_ABSOLUTE "${dir}")
+    set(${out} "${dir}" PARENT_SCOPE)
+  else()
+    set(${out} "${root}/${dir}" PARENT_SCOPE)
+  endif()
+endfunction()
+installed_folder("${TUNEWERK_BINDIR}" bindir)
+installed_folder("${TUNEWERK_LIBDIR}/tunewerk" moduledir)
+installed_folder("${TUNEWERK_DATADIR}/tunewerk" pkgdatadir)
+installed_folder("${TUNEWERK_DATADIR}/applications" applicationsdir)
+installed_folder("${TUNEWERK_MANDIR}/man1" man1dir)
 
 # sh: inside single quotes every character stands for itself but the quote.
 function(sh_quoted text out)
@@ -67,21 +78,40 @@ replace_line("${text}" "bindir='@bindir@'\n" "bindir='${value}'\n" text tunewerk
 sh_quoted("${pkgdatadir}/demo" value)
 replace_line("${text}" "demo='@pkgdatadir@/demo'\n" "demo='${value}'\n" text tunewerk-desktop)
 file(WRITE "${TUNEWERK_FILLED_DIR}/tunewerk-desktop" "${text}")
-file(INSTALL "${TUNEWERK_FILLED_DIR}/tunewerk-desktop" DESTINATION "${root}/bin"
+file(INSTALL "${TUNEWERK_FILLED_DIR}/tunewerk-desktop" DESTINATION "${bindir}"
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)
 
-# The manual pages name the installed files through the string Pf.
-roff_text("${root}" value)
+# The manual pages name the installed folders through the strings Pf (the
+# prefix), Bd (the program's), Md (the modules') and Dd (the data's), and
+# give the version in their title line.
 foreach(page tunewerk.1 tunewerk-desktop.1)
   file(READ "${source}/docs/${page}" text)
-  string(REGEX MATCH "\n\\.ds Pf [^\n]*\n" line "${text}")
+  foreach(string Pf Bd Md Dd)
+    if(string STREQUAL "Pf")
+      roff_text("${root}" value)
+    elseif(string STREQUAL "Bd")
+      roff_text("${bindir}" value)
+    elseif(string STREQUAL "Md")
+      roff_text("${moduledir}" value)
+    else()
+      roff_text("${pkgdatadir}" value)
+    endif()
+    string(REGEX MATCH "\n\\.ds ${string} [^\n]*\n" line "${text}")
+    if(NOT line)
+      message(FATAL_ERROR "${page}: no line .ds ${string}")
+    endif()
+    replace_line("${text}" "${line}" "\n.ds ${string} ${value}\n" text ${page})
+  endforeach()
+  string(REGEX MATCH "\n\\.TH [^\n]* TUNEWERK \"User Commands\"\n" line "${text}")
   if(NOT line)
-    message(FATAL_ERROR "${page}: no line .ds Pf")
+    message(FATAL_ERROR "${page}: no line .TH ... TUNEWERK \"User Commands\"")
   endif()
-  replace_line("${text}" "${line}" "\n.ds Pf ${value}\n" text ${page})
+  string(REPLACE " TUNEWERK \"User Commands\"" " \"TUNEWERK ${TUNEWERK_VERSION}\" \"User Commands\""
+    filled "${line}")
+  replace_line("${text}" "${line}" "${filled}" text ${page})
   file(WRITE "${TUNEWERK_FILLED_DIR}/${page}" "${text}")
-  file(INSTALL "${TUNEWERK_FILLED_DIR}/${page}" DESTINATION "${root}/share/man/man1"
+  file(INSTALL "${TUNEWERK_FILLED_DIR}/${page}" DESTINATION "${man1dir}"
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endforeach()
 
@@ -92,5 +122,5 @@ replace_line("${text}" "\nTryExec=tunewerk-desktop\n" "\nTryExec=${value}\n" tex
 desktop_exec_argument("${bindir}/tunewerk-desktop" value)
 replace_line("${text}" "\nExec=tunewerk-desktop\n" "\nExec=${value}\n" text tunewerk.desktop)
 file(WRITE "${TUNEWERK_FILLED_DIR}/tunewerk.desktop" "${text}")
-file(INSTALL "${TUNEWERK_FILLED_DIR}/tunewerk.desktop" DESTINATION "${root}/share/applications"
+file(INSTALL "${TUNEWERK_FILLED_DIR}/tunewerk.desktop" DESTINATION "${applicationsdir}"
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

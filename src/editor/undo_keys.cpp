@@ -26,18 +26,20 @@ void Applied(bool undone) {
 }  // namespace
 
 std::string UndoLine(const tune::EditStep& step, bool undone, size_t left) {
+  // Built by appending: GCC's -Wrestrict misreads "literal" + std::string here.
   std::string line = undone ? "Undone: " : "Redone: ";
-  line += step.What;
-  if (step.Transposed != 0) line += " " + std::to_string(step.Transposed);
-  if (step.FirstBar >= 1) {
-    if (step.LastBar > step.FirstBar)
-      line += ", bars " + std::to_string(step.FirstBar) + " to " + std::to_string(step.LastBar);
-    else
-      line += ", bar " + std::to_string(step.FirstBar);
-  }
-  const char* what = undone ? " to undo" : " to redo";
-  line += left == 0 ? std::string("; nothing more") + what
-                    : "; " + std::to_string(left) + " more" + what;
+  line.append(step.What);
+  if (step.Transposed != 0) line.append(" ").append(std::to_string(step.Transposed));
+  if (step.FirstBar >= 1 && step.LastBar > step.FirstBar)
+    line.append(", bars ")
+        .append(std::to_string(step.FirstBar))
+        .append(" to ")
+        .append(std::to_string(step.LastBar));
+  else if (step.FirstBar >= 1)
+    line.append(", bar ").append(std::to_string(step.FirstBar));
+  line.append("; ");
+  line.append(left == 0 ? std::string("nothing") : std::to_string(left));
+  line.append(" more ").append(undone ? "to undo" : "to redo");
   return line;
 }
 

@@ -13,6 +13,11 @@ std::string_view DropTrailingBlanks(std::string_view text) {
   return text;
 }
 
+// What follows the last '/' of a path: the file's own name.
+std::string_view LastPart(std::string_view path) {
+  return path.substr(path.rfind('/') + 1);
+}
+
 bool AllNameChars(std::string_view text) {
   for (char ch : text)
     if (!IsNameChar(ch)) return false;
@@ -81,16 +86,31 @@ std::string ExtensionOf(std::string_view name) {
 }
 
 std::string CheckOutputName(std::string& out, std::string_view extension, std::string_view writes) {
-  // One kind of file and nothing else: OUT without an extension gets it.
-  if (out.find('.') == std::string::npos) {
-    out += '.';
-    out += extension;
-  }
-  if (ExtensionOf(out) != extension)
-    return out + ": " + std::string(writes) + ", whose name ends in ." + std::string(extension);
+  if (std::string why = CheckOutputPath(out, {extension}, writes); !why.empty()) return why;
   if (!IsDosName(out))
     return out + " is not a file name in the working folder (8 characters, dot, 3)";
   return {};
+}
+
+std::string CheckOutputPath(std::string& out, std::initializer_list<std::string_view> extensions,
+                            std::string_view writes) {
+  // One kind of file and nothing else: OUT without an extension gets it.
+  if (const std::string_view last = LastPart(out); !last.empty() && last.find('.') == last.npos) {
+    out += '.';
+    out += *extensions.begin();
+  }
+  const std::string_view last = LastPart(out);
+  const std::string extension = ExtensionOf(last);
+  bool known = false;
+  for (std::string_view allowed : extensions) known = known || extension == allowed;
+  if (known && last.size() > extension.size() + 1) return {};
+  std::string endings;
+  for (std::string_view allowed : extensions) {
+    if (!endings.empty()) endings += allowed == *(extensions.end() - 1) ? " or " : ", ";
+    endings += '.';
+    endings += allowed;
+  }
+  return out + ": " + std::string(writes) + ", whose name ends in " + endings;
 }
 
 }  // namespace files

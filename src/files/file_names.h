@@ -1,8 +1,9 @@
 // File names as the system can hold them: DOS names of a base name of up to 8
 // characters and an extension of up to 3, in the working folder. Every dialog
 // that takes a file name from the user checks it here, and every list item
-// becomes a file name here.
+// becomes a file name here; so does every output named on a command line.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -47,10 +48,19 @@ bool EndsWithNoCase(std::string_view name, std::string_view ending);
 // name has no dot ("Tune.ASC" gives "asc").
 std::string ExtensionOf(std::string_view name);
 
-// OUT of a command that writes one kind of file, as given: a name without
-// an extension gets the extension. Empty, or the message that it is not a
-// file name of the working folder or does not end in the extension; writes
-// says what the command writes ("--compress writes a compressed tune file").
+// OUT of a command that writes one kind of file that the program reads back
+// (a music or compressed tune file), as given: a name without an extension
+// gets the extension. Empty, or the message that it is not a file name of
+// the working folder or does not end in the extension; writes says what the
+// command writes ("--compress writes a compressed tune file").
 std::string CheckOutputName(std::string& out, std::string_view extension, std::string_view writes);
+
+// OUT of a command whose file the program never reads back (an audio render,
+// a cut file, an exported MIDI file, a PDF template): any path, whose last
+// part is a name that ends in one of the extensions (lower case, no dot); a
+// last part without a dot gets the first. Empty, or the message that it does
+// not, as CheckOutputName words it.
+std::string CheckOutputPath(std::string& out, std::initializer_list<std::string_view> extensions,
+                            std::string_view writes);
 
 }  // namespace files

@@ -1,4 +1,4 @@
-// A whole file of the working folder written from bytes.
+// A whole file written from bytes.
 #include "files/save_bytes.h"
 
 #include "platform/dos_files.h"
@@ -8,7 +8,7 @@ namespace files {
 
 bool SaveBytes(const std::string& name, const std::vector<uint8_t>& bytes, std::string& error) {
   platform::DosFile file;
-  platform::Create(file, name);
+  platform::CreateOutput(file, name);
   platform::WriteBytes(file, bytes.data(), bytes.size());
   platform::Close(file);
   if (int code = platform::TakeIoCode()) {

@@ -2,6 +2,7 @@
 // new music file's place at the head of the music file list.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace midi {
 
@@ -17,5 +18,9 @@ void EditImportName(int column, int row);
 // once, replacing the list in one step; a list that cannot be read is left
 // as it was.
 void RegisterMusicFile();
+// The same for the music files of several conversions in the order they were
+// written, in one rewrite of the list: the list each RegisterMusicFile in
+// turn would leave (the last name at the head), in the time of one.
+void RegisterMusicFiles(const std::vector<std::string>& baseNames);
 
 }  // namespace midi

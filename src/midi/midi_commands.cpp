@@ -7,7 +7,11 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "config/config_file.h"
 #include "config/derived.h"
@@ -35,8 +39,11 @@ struct CommandLine {
   std::string output;  // empty: each input's base name
   int spreader = kDefaultSpreader;
   int leader = 0;
-  bool fit = false;     // --fit: the note map transposed to the organ's range
-  bool repair = false;  // --repair: the book's gaps mended in the music written
+  bool fit = false;       // --fit: the note map transposed to the organ's range
+  bool repair = false;    // --repair: the book's gaps mended in the music written
+  bool fold = false;      // --fold: notes off the organ moved by octaves onto it
+  bool restrike = false;  // --restrike: a repeated note keeps its new stroke
+  int restrikeGap = 1;    // columns between the two strokes
 };
 
 // The extension of a MIDI file, as it is written (".mid", ".midi", ".kar"
@@ -59,7 +66,7 @@ bool ParseNumber(const std::string& text, int least, int greatest, int& value) {
 int Usage(const std::string& why) {
   std::fprintf(stderr,
                "tunewerk: %s\nUsage: tunewerk --convert IN.mid... [OUT] [--spreader N] "
-               "[--leader N] [--fit] [--repair]\n",
+               "[--leader N] [--fit] [--fold] [--restrike] [--repair]\n",
                why.c_str());
   return 2;
 }
@@ -73,12 +80,16 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& line
       names.push_back(arg);
       continue;
     }
-    if (arg == "--fit") {
-      line.fit = true;
-      continue;
-    }
-    if (arg == "--repair") {
-      line.repair = true;
+    const std::pair<const char*, bool*> switches[] = {
+        {"--fit", &line.fit},
+        {"--repair", &line.repair},
+        {"--fold", &line.fold},
+        {"--restrike", &line.restrike},
+    };
+    const auto named = std::find_if(std::begin(switches), std::end(switches),
+                                    [&](const auto& s) { return arg == s.first; });
+    if (named != std::end(switches)) {
+      *named->second = true;
       continue;
     }
     std::string value;
@@ -110,13 +121,17 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& line
   if (line.inputs.empty()) return Usage("no MIDI file given");
   if (!line.output.empty()) {
     if (line.inputs.size() > 1) return Usage("OUT can be given for one MIDI file only");
+    if (std::string why =
+            files::CheckOutputName(line.output, "exp", "--convert writes a music file");
+        !why.empty())
+      return Usage(why);
   }
   return std::nullopt;
 }
 
-// OUT as given, without an extension ".exp" if it has one.
+// A music file's name without its extension ".exp".
 std::string OutputBase(std::string name) {
-  if (name.size() > 4 && files::EndsWithNoCase(name, ".exp")) name.resize(name.size() - 4);
+  name.resize(name.size() - 4);
   return name;
 }
 
@@ -159,29 +174,30 @@ std::string WithNumber(const std::string& name, int n) {
 // that name, as converting the same file again always has); any other gets a
 // name made from its own. A name that another input of this run has, or
 // (for a made name) that a music file of the working folder has, takes ~2,
-// ~3 and so on, so that no input's music file writes over another's.
+// ~3 and so on, so that no input's music file writes over another's. One
+// scan of the folder and sets of names, so that a folder of thousands of
+// MIDI files is named in time that grows with their number.
 std::vector<std::string> OutputNames(const std::vector<std::string>& inputs) {
   std::vector<std::string> names(inputs.size());
-  std::vector<std::string> taken;  // upper case
-  auto isTaken = [&](const std::string& name) {
-    return std::find(taken.begin(), taken.end(), Upper(name)) != taken.end();
-  };
+  std::unordered_set<std::string> taken;  // upper case, of this run
   for (size_t i = 0; i < inputs.size(); ++i) {
     const std::string own = InputBase(inputs[i]);
-    if (files::IsTypedBaseName(own) && !isTaken(own)) {
-      names[i] = own;
-      taken.push_back(Upper(own));
-    }
+    if (files::IsTypedBaseName(own) && taken.insert(Upper(own)).second) names[i] = own;
   }
+  std::unordered_set<std::string> inFolder;  // upper case, without .exp
+  for (const std::string& file : platform::FindFiles("*.exp"))
+    inFolder.insert(Upper(OutputBase(file)));
+  std::unordered_map<std::string, int> nextNumber;  // by stem: the numbers below it are taken
   for (size_t i = 0; i < inputs.size(); ++i) {
     if (!names[i].empty()) continue;
     const std::string own = InputBase(inputs[i]);
     const std::string stem = files::IsTypedBaseName(own) ? own : MadeName(own);
+    int& n = nextNumber.try_emplace(Upper(stem), 2).first->second;
     std::string name = stem;
-    for (int n = 2; isTaken(name) || !platform::FindFiles(name + ".exp").empty(); ++n)
-      name = WithNumber(stem, n);
+    while (taken.count(Upper(name)) > 0 || inFolder.count(Upper(name)) > 0)
+      name = WithNumber(stem, n++);
     names[i] = name;
-    taken.push_back(Upper(name));
+    taken.insert(Upper(name));
   }
   return names;
 }
@@ -207,8 +223,6 @@ bool Fails(const std::string& input, const std::string& why) {
 
 bool ConvertOne(const std::string& input, const std::string& base, const CommandLine& line,
                 MusicMender mender) {
-  if (!files::IsTypedBaseName(base))
-    return Fails(input, base + " is no name for a music file (1 to 8 letters or digits)");
   std::vector<uint8_t> bytes;
   std::string why;
   if (!ReadInput(input, bytes, why)) return Fails(input, why);
@@ -224,39 +238,59 @@ bool ConvertOne(const std::string& input, const std::string& base, const Command
   if (line.fit) {
     const RangeFit fit = FitRange(song, settings.NoteMap, config::gDerived);
     settings.NoteMap = ShiftedNoteMap(settings.NoteMap, fit.Shift);
-    std::printf("Transposed %+d semitones to fit the organ: %lld of %lld notes on its notes\n",
-                fit.Shift, fit.NotesOn, fit.Notes);
+    const std::string drums =
+        fit.Drums == 0 ? "" : " (" + std::to_string(fit.Drums) + " drum notes not counted)";
+    std::printf("Transposed %+d semitones to fit the organ: %lld of %lld notes on its notes%s\n",
+                fit.Shift, fit.NotesOn, fit.Notes, drums.c_str());
   }
-  const ConversionSetup setup{&settings, line.spreader, line.leader, kMaxConvertedBars};
+  ConversionSetup setup{&settings, line.spreader, line.leader, kMaxConvertedBars};
+  setup.Restrike = line.restrike;
+  setup.RestrikeGap = line.restrikeGap;
+  setup.NoteSpan = config::gDerived.NoteSpan;
+  std::array<uint8_t, 128> folds{};
+  if (line.fold) {
+    folds = OctaveFolds(settings.NoteMap, config::gDerived);
+    setup.Folds = &folds;
+  }
   if (!ConvertSong(song, setup, result)) {
+    if (result.Cause.empty() && result.Counts.Notes == 0)
+      return Fails(input, "failed to convert: the file has no notes");
     if (result.Cause.empty())
       return Fails(input, "failed to convert: no note reaches an organ note");
     return Fails(input, "failed to convert: " + FailureText(result.Cause, result.Offset));
   }
-  const std::string musicFile = base + ".exp";
+  const size_t barBytes = tune::kBarColumns * result.ColumnBytes;
+  if (line.repair && (result.ColumnBytes != config::gDerived.ColumnBytes || barBytes == 0))
+    return Fails(input, "not converted: --repair needs columns of the organ's " +
+                            std::to_string(config::gDerived.ColumnBytes) +
+                            " bytes (Midiconv.set gives " + std::to_string(result.ColumnBytes) +
+                            ")");
+  platform::DosFile music;
+  platform::Create(music, base + ".exp");
+  // The name as the folder spells it when the file is there (Tune.mid
+  // replaces a TUNE.EXP), so that the summary names the file written.
+  const std::string musicFile =
+      music.path.empty() ? base + ".exp" : music.path.substr(music.path.rfind('/') + 1);
   if (line.repair) {
-    const size_t barBytes = 48 * result.ColumnBytes;
-    if (result.ColumnBytes != config::gDerived.ColumnBytes || barBytes == 0)
-      return Fails(input, "not converted: --repair needs columns of the organ's " +
-                              std::to_string(config::gDerived.ColumnBytes) +
-                              " bytes (Midiconv.set gives " + std::to_string(result.ColumnBytes) +
-                              ")");
-    const MendReport report =
-        mender(result.Columns.data(), static_cast<int>(result.Columns.size() / barBytes),
-               header.ClockTicks.data());
+    // The bars a --repair of the music file would mend: those the bar store
+    // holds, each with its entry of the header's clock ticks; the bars of a
+    // longer tune after them stay as converted, as --repair leaves them.
+    const int bars = static_cast<int>(result.Columns.size() / barBytes);
+    const int mended = std::min<int>(bars, tune::gBarStore.BarCapacity);
+    const MendReport report = mender(result.Columns.data(), mended, header.ClockTicks.data());
     for (const std::string& text : report.NotDone)
       std::fprintf(stderr, "tunewerk: %s: %s\n", musicFile.c_str(), text.c_str());
     for (const std::string& text : report.Done) std::printf("%s\n", text.c_str());
+    if (mended < bars)
+      std::printf(
+          "Bars %d to %d, past the bar store, are left as converted, as --repair leaves them\n",
+          mended + 1, bars);
   }
-  platform::DosFile music;
-  platform::Create(music, musicFile);
   const auto headerBytes = tune::EncodeTuneHeader(header);
   platform::WriteBytes(music, headerBytes.data(), headerBytes.size());
   platform::WriteBytes(music, result.Columns.data(), result.Columns.size());
   platform::Close(music);
   if (const int code = platform::TakeIoCode()) return Fails(musicFile, screen::IoErrorText(code));
-  gImportName = base;
-  RegisterMusicFile();
 
   uint8_t numerator = 0;
   uint32_t denominator = 0;
@@ -270,6 +304,8 @@ bool ConvertOne(const std::string& input, const std::string& base, const Command
   std::printf("MidiTicksTotal %lld\n", static_cast<long long>(result.TicksTotal));
   std::printf("Tunewerk ColsTotal %lld\n", static_cast<long long>(result.ColumnsTotal));
   std::printf("Tunewerk Bars  %lld\n", static_cast<long long>(SummaryBars(result.ColumnsTotal)));
+  for (const std::string& text : CountLines(result.Counts, line.restrike, line.fold))
+    std::printf("%s\n", text.c_str());
   const std::string warning = ColumnBytesWarning(result.ColumnBytes, config::gDerived.ColumnBytes);
   if (!warning.empty()) std::printf("%s\n", warning.c_str());
   // Every reader of the file takes only what the bar store holds.
@@ -285,19 +321,29 @@ bool ConvertOne(const std::string& input, const std::string& base, const Command
 
 }  // namespace
 
-int ConvertCommand(const std::vector<std::string>& args, MusicMender mender) {
+int ConvertCommand(const std::vector<std::string>& args, MusicMender mender, GapColumns gap) {
   CommandLine line;
   if (const auto code = Parse(args, line)) return *code;
   if (line.repair && !mender) return Usage("--repair is not known here");
   if (!LoadOrgan()) return 1;
   tune::AllocateBars();  // its capacity, for the summary of a long tune
   LoadMidiSettings();
+  // A converted tune holds every bar for the same clock ticks.
+  if (line.restrike && gap) line.restrikeGap = gap(tune::kDefaultClockTicks);
   const std::vector<std::string> names = line.output.empty()
                                              ? OutputNames(line.inputs)
                                              : std::vector<std::string>{OutputBase(line.output)};
   bool allConverted = true;
-  for (size_t i = 0; i < line.inputs.size(); ++i)
-    if (!ConvertOne(line.inputs[i], names[i], line, mender)) allConverted = false;
+  std::vector<std::string> written;
+  for (size_t i = 0; i < line.inputs.size(); ++i) {
+    if (ConvertOne(line.inputs[i], names[i], line, mender))
+      written.push_back(names[i]);
+    else
+      allConverted = false;
+  }
+  // Each music file at the head of the list in the order they were written,
+  // in one rewrite of the list however many there are.
+  if (!written.empty()) RegisterMusicFiles(written);
   std::fflush(stdout);
   return allConverted ? 0 : 1;
 }

@@ -39,12 +39,12 @@ int ExportMidiCommand(const std::vector<std::string>& given) {
   std::string base;
   if (std::string why = organ::TuneName(args[0], base); !why.empty()) return Fail(2, why);
   std::string out = args.size() == 2 ? args[1] : files::TypedBaseName(base) + ".mid";
-  if (std::string why = files::CheckOutputName(out, "mid", "--export-midi writes a MIDI file");
+  if (std::string why = files::CheckOutputPath(out, {"mid"}, "--export-midi writes a MIDI file");
       !why.empty())
     return Fail(2, why);
   // A MIDI file that is there is often one the user's tunes come from (the
   // tune's own TUNE.mid, or any other): it is written over only on request.
-  if (!replace && !platform::FindFiles(out).empty())
+  if (!replace && platform::OutputExists(out))
     return Fail(2, out +
                        " is there already (a MIDI file a tune may come from): name another "
                        "file, or give --replace to write over it, as in tunewerk --export-midi " +

@@ -26,10 +26,6 @@ namespace organ {
 
 namespace {
 
-std::string BaseOf(const std::string& name) {
-  return name.substr(0, name.rfind('.'));
-}
-
 long long TickUs() {
   return static_cast<long long>(platform::GetOptions().organTickMs) * 1000;
 }
@@ -80,14 +76,6 @@ struct ProgressLine {
     std::fflush(stderr);
   }
 };
-
-// An audio file name of the working folder: a base name of the system and
-// .wav, .flac or .ogg.
-bool AudioFileName(const std::string& name) {
-  platform::AudioKind kind;
-  return platform::AudioKindOf(name, kind) && files::IsTypedBaseName(BaseOf(name)) &&
-         BaseOf(name).find(' ') == std::string::npos;
-}
 
 }  // namespace
 
@@ -177,11 +165,11 @@ int RenderCommand(const std::vector<std::string>& args) {
         "usage: tunewerk --render FILE [OUT.wav] (a music file .exp or compressed file .asc)");
   std::string base, extension;
   if (std::string why = PlayFileName(args[0], base, extension); !why.empty()) return Fail(why);
-  const std::string out = args.size() == 2 ? args[1] : files::TypedBaseName(base) + ".wav";
-  if (!AudioFileName(out))
-    return Fail(out +
-                " is not an audio file name in the working folder (1 to 8 letters and "
-                "digits, then .wav, .flac or .ogg)");
+  std::string out = args.size() == 2 ? args[1] : files::TypedBaseName(base) + ".wav";
+  if (std::string why =
+          files::CheckOutputPath(out, {"wav", "flac", "ogg"}, "--render writes an audio file");
+      !why.empty())
+    return Fail(why);
   if (std::string why = LoadOrgan(); !why.empty()) return Fail(why);  // the profile too
   // A bare name renders the compressed file when there is one, as --play plays it.
   if (extension.empty()) extension = platform::FindFiles(base + ".asc").empty() ? "exp" : "asc";

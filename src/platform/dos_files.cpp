@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/options.h"
 
@@ -70,17 +71,27 @@ int NormalName(std::string_view name, std::string& normal) {
 }
 
 // The names in a folder as one scan found them. While a batch command runs
-// (KeepFolderScans), a folder is scanned once and its names kept until the
-// program itself adds, removes or renames a file (ForgetFolderScans); the
-// screens, which run for hours while other programs may change the folder,
-// scan it at every lookup.
+// (KeepFolderScans), a folder is scanned once and its names kept: the
+// program's own saves, deletes and renames there change the kept names as
+// they change the folder (NoteNameAdded), so that a command that writes a
+// thousand files scans its folder once. The screens, which run for hours
+// while other programs may change the folder, scan it at every lookup.
 struct FolderScan {
   std::string folder;
   std::vector<std::string> names;
+  // The places in names of each lower-case spelling, in folder order: a
+  // lookup takes the same time in a folder of ten files or ten thousand.
+  std::unordered_map<std::string, std::vector<size_t>> byLowerName;
 };
 bool gKeepScans = false;
 std::vector<FolderScan> gScans;
 std::vector<std::string> gScratchNames;  // a scan not kept
+
+std::string LowerName(std::string_view name) {
+  std::string lower(name);
+  for (char& ch : lower) ch = Lower(ch);
+  return lower;
+}
 
 std::vector<std::string> ScanFolder(const std::string& folder) {
   std::vector<std::string> names;
@@ -91,13 +102,77 @@ std::vector<std::string> ScanFolder(const std::string& folder) {
   return names;
 }
 
-// The folder's names, in the order the folder gives them.
+void IndexScan(FolderScan& scan) {
+  scan.byLowerName.clear();
+  for (size_t i = 0; i < scan.names.size(); ++i)
+    scan.byLowerName[LowerName(scan.names[i])].push_back(i);
+}
+
+FolderScan& KeepScan(const std::string& folder, std::vector<std::string> names) {
+  gScans.push_back(FolderScan{folder, std::move(names), {}});
+  IndexScan(gScans.back());
+  return gScans.back();
+}
+
+FolderScan* KeptScan(const std::string& folder) {
+  for (FolderScan& scan : gScans)
+    if (scan.folder == folder) return &scan;
+  return nullptr;
+}
+
+// The folder's names, in the order the folder gives them (kept ones with the
+// program's own new names after them).
 const std::vector<std::string>& FolderNames(const std::string& folder) {
   if (!gKeepScans) return gScratchNames = ScanFolder(folder);
-  for (const FolderScan& scan : gScans)
-    if (scan.folder == folder) return scan.names;
-  gScans.push_back(FolderScan{folder, ScanFolder(folder)});
-  return gScans.back().names;
+  if (const FolderScan* scan = KeptScan(folder)) return scan->names;
+  return KeepScan(folder, ScanFolder(folder)).names;
+}
+
+// The name as the folder spells it, or empty when no file has it; of several
+// spellings the exact one, else the last.
+std::string SpellingInFolder(const std::string& folder, const std::string& normal) {
+  if (!gKeepScans) {
+    std::string found;
+    for (const std::string& entry : FolderNames(folder)) {
+      if (!EqualNoCase(entry, normal)) continue;
+      found = entry;
+      if (found == normal) break;
+    }
+    return found;
+  }
+  FolderNames(folder);
+  const FolderScan& scan = *KeptScan(folder);
+  const auto at = scan.byLowerName.find(LowerName(normal));
+  if (at == scan.byLowerName.end()) return {};
+  for (size_t i : at->second)
+    if (scan.names[i] == normal) return normal;
+  return scan.names[at->second.back()];
+}
+
+// The folder and the name of a path (no '/': the current folder).
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+  const size_t slash = path.rfind('/');
+  folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The kept scan that a change at path touches; null (and every kept scan
+// dropped) when the path's folder is no kept folder as it is spelt, since
+// it may still be one by another spelling ("sub/.." for ".").
+FolderScan* ScanOfChange(const std::string& path, std::string& name) {
+  std::string folder;
+  SplitPath(path, folder, name);
+  FolderScan* scan = KeptScan(folder);
+  if (!scan) ForgetFolderScans();
+  return scan;
+}
+
+void NoteNameRemoved(const std::string& path) {
+  std::string name;
+  FolderScan* scan = ScanOfChange(path, name);
+  if (!scan) return;
+  std::erase(scan->names, name);
+  IndexScan(*scan);
 }
 
 // Where a DOS name lies: the folder (working folder or drive A) and the name
@@ -115,15 +190,9 @@ int Resolve(std::string_view name, std::string& folder, std::string& path, bool&
   struct stat folderStat {};
   if (stat(folder.c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode))
     return folder == GetOptions().driveA ? 152 : 3;
-  exists = false;
-  std::string found = normal;
-  for (const std::string& entry : FolderNames(folder)) {
-    if (EqualNoCase(entry, normal)) {
-      found = entry;
-      exists = true;
-      if (found == normal) break;  // the exact spelling wins
-    }
-  }
+  std::string found = SpellingInFolder(folder, normal);
+  exists = !found.empty();
+  if (!exists) found = normal;
   path = folder + "/" + found;
   return 0;
 }
@@ -388,6 +457,19 @@ int ReadCommandLineFile(const std::string& input, std::vector<uint8_t>& bytes, s
   return code;
 }
 
+EntryKind KindOfEntry(const std::string& input) {
+  std::string path = input;
+  if (input.find('/') == std::string::npos) {
+    std::string folder;
+    bool exists = false;
+    if (Resolve(input, folder, path, exists) != 0 || !exists) return EntryKind::Missing;
+  }
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return EntryKind::Missing;
+  if (S_ISREG(st.st_mode)) return EntryKind::File;
+  return S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::Other;
+}
+
 namespace {
 
 void OpenReadUpTo(DosFile& file, std::string_view name, long long maxBytes, bool frontOnly) {
@@ -416,17 +498,43 @@ long long WholeSize(DosFile& file) {
   return file.wholeSize;
 }
 
+namespace {
+
+void StartWriting(DosFile& file, const std::string& path) {
+  if (int code = BeginSave(file.save, path)) return Fail(code);
+  file.writing = true;
+  file.failed = false;
+  file.path = path;
+  file.buffer.clear();
+}
+
+}  // namespace
+
 void Create(DosFile& file, std::string_view name) {
   Abandon(file);
   if (Pending()) return;
   std::string folder, path;
   bool exists = false;
   if (int code = Resolve(name, folder, path, exists)) return Fail(code);
-  if (int code = BeginSave(file.save, path)) return Fail(code);
-  file.writing = true;
-  file.failed = false;
-  file.path = path;
-  file.buffer.clear();
+  StartWriting(file, path);
+}
+
+void CreateOutput(DosFile& file, const std::string& output) {
+  if (output.find('/') == std::string::npos) return Create(file, output);
+  Abandon(file);
+  if (Pending()) return;
+  StartWriting(file, output);
+}
+
+bool OutputExists(const std::string& output) {
+  std::string path = output;
+  if (output.find('/') == std::string::npos) {
+    std::string folder;
+    bool exists = false;
+    if (Resolve(output, folder, path, exists) != 0 || !exists) return false;
+  }
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 size_t ReadBytes(DosFile& file, uint8_t* bytes, size_t count) {
@@ -530,8 +638,8 @@ void DeleteFile(std::string_view name) {
   bool exists = false;
   if (int code = Resolve(name, folder, path, exists)) return Fail(code);
   if (!exists) return Fail(2);
-  ForgetFolderScans();
-  if (unlink(path.c_str()) != 0) Fail(DosCodeFor(errno, true));
+  if (unlink(path.c_str()) != 0) return Fail(DosCodeFor(errno, true));
+  NoteNameRemoved(path);
 }
 
 void RenameFile(std::string_view from, std::string_view to) {
@@ -543,8 +651,9 @@ void RenameFile(std::string_view from, std::string_view to) {
   if (int code = Resolve(to, toFolder, toPath, toExists)) return Fail(code);
   if (toFolder != folder) return Fail(17);
   if (toExists && !EqualNoCase(path, toPath)) return Fail(5);
-  ForgetFolderScans();
-  if (rename(path.c_str(), toPath.c_str()) != 0) Fail(DosCodeFor(errno, true));
+  if (rename(path.c_str(), toPath.c_str()) != 0) return Fail(DosCodeFor(errno, true));
+  NoteNameRemoved(path);
+  NoteNameAdded(toPath);
 }
 
 bool MatchesPattern(std::string_view pattern, std::string_view name) {
@@ -582,7 +691,7 @@ void RemoveLeftoverTempFiles() {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0;
   });
-  if (gKeepScans) gScans.push_back(FolderScan{gWorkingFolder, std::move(names)});
+  if (gKeepScans) KeepScan(gWorkingFolder, std::move(names));
 }
 
 void KeepFolderScans(bool keep) {
@@ -593,6 +702,18 @@ void KeepFolderScans(bool keep) {
 void ForgetFolderScans() {
   gScans.clear();
 }
+
+void NoteNameAdded(const std::string& path) {
+  std::string name;
+  FolderScan* scan = ScanOfChange(path, name);
+  if (!scan) return;
+  std::vector<size_t>& places = scan->byLowerName[LowerName(name)];
+  for (size_t i : places)
+    if (scan->names[i] == name) return;
+  places.push_back(scan->names.size());
+  scan->names.push_back(name);
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
   struct stat first {

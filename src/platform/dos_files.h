@@ -53,6 +53,12 @@ bool IsMusicFileName(std::string_view name);  // a name ending in .exp
 // contents, and nothing outside the working folder changes); a read-only
 // file, a folder or anything but a regular file is code 5.
 void Create(DosFile& file, std::string_view name);
+// A file a command writes and the program never reads back, named on its
+// command line: a name of the working folder (as Create takes it), or, with a
+// '/' in it, a path as given; through the same safe save.
+void CreateOutput(DosFile& file, const std::string& output);
+// Whether CreateOutput would replace a regular file that is there.
+bool OutputExists(const std::string& output);
 size_t ReadBytes(DosFile& file, uint8_t* bytes, size_t count);  // short: code 100
 bool ReadLine(DosFile& file, std::string& line);                // false, no code, at the end
 void WriteBytes(DosFile& file, const uint8_t* bytes, size_t count);
@@ -118,6 +124,12 @@ int ReadRegularFile(const std::string& path, long long maxBytes, std::vector<uin
 int ReadCommandLineFile(const std::string& input, std::vector<uint8_t>& bytes, std::string& path,
                         long long* wholeSize = nullptr);
 
+// What a name of the working folder (as ReadCommandLineFile takes it: a DOS
+// name, "A:" and a name, or a path) is on disk, links followed: so that a
+// file that cannot be read because it is no file says what it is.
+enum class EntryKind : uint8_t { Missing, File, Folder, Other };
+EntryKind KindOfEntry(const std::string& input);
+
 // The temporary files of earlier runs that ended before they could put their
 // file in place (".tunewerk-" and six letters or digits): removed from the
 // working folder, unless a running program is still writing one. A
@@ -125,14 +137,19 @@ int ReadCommandLineFile(const std::string& input, std::vector<uint8_t>& bytes, s
 void RemoveLeftoverTempFiles();
 
 // While kept (a batch command, which runs for moments), each folder is
-// scanned once for its names, and the scan serves every lookup until the
-// program itself writes, removes or renames a file there; the clean-up's scan
-// is the first. Not kept (the default: the screens, while other programs may
-// change the folder), every lookup scans.
+// scanned once for its names, and the scan serves every lookup for the whole
+// command: the files the program itself writes, removes or renames there
+// change the kept names as they change the folder; the clean-up's scan is the
+// first. Not kept (the default: the screens, while other programs may change
+// the folder), every lookup scans.
 void KeepFolderScans(bool keep);
-// Drops the kept scans: the next lookup scans again. Every write of the safe
-// save, and every delete and rename, calls it.
+// Drops the kept scans: the next lookup scans again.
 void ForgetFolderScans();
+// A name that the program itself has just put in place at path (the safe
+// save's rename): a kept scan of the path's folder takes it, so that the
+// scan still holds. A path whose folder is not spelt as a kept folder drops
+// every kept scan, as it may be one of them by another spelling.
+void NoteNameAdded(const std::string& path);
 
 // The pending result code, taken and cleared.
 int TakeIoCode();

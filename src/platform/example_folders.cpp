@@ -15,6 +15,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/build_info.h"
 #include "platform/dos_files.h"
 #include "platform/module_loader.h"
 #include "platform/safe_save.h"
@@ -140,11 +141,10 @@ void RemoveLeftoverCopies(const std::string& folder) {
 }
 
 std::string FindExampleFolder(const std::string& relative) {
-  std::string base = ExecutableFolder();
+  const std::string base = ExecutableFolder();
   if (base.empty()) return {};
-  if (base == "/") base.clear();
-  for (const std::string& candidate :
-       {base + "/../examples/" + relative, base + "/../share/tunewerk/" + relative})
+  for (const std::string& candidate : {FolderFromProgram(base, "../examples") + "/" + relative,
+                                       FolderFromProgram(base, kDataFromProgram) + "/" + relative})
     if (IsFolder(candidate)) return candidate;
   return {};
 }

@@ -7,8 +7,9 @@
 namespace platform {
 
 // The folder of an example ("demo", "organs/20-note"): examples/ beside the
-// build folder of the program in the source tree, or share/tunewerk/ of an
-// installed program (PREFIX/bin/tunewerk). Empty when neither is a folder.
+// build folder of the program in the source tree, or the data folder of an
+// installed program (PREFIX/share/tunewerk/, as the build was configured).
+// Empty when neither is a folder.
 std::string FindExampleFolder(const std::string& relative);
 
 // A folder to copy from: the named regular files, or all when none are named.

@@ -9,6 +9,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/build_info.h"
+
 namespace platform {
 
 namespace {
@@ -31,16 +33,25 @@ std::string ExecutableFolder() {
   return folder.substr(0, slash == 0 ? 1 : slash);
 }
 
+// The folder is the resolved one of /proc/self/exe, so the parent of a
+// folder is the text before its last slash.
+std::string FolderFromProgram(const std::string& programFolder, const std::string& relative) {
+  std::string base = programFolder == "/" ? "" : programFolder;
+  std::string rest = relative;
+  while (rest == ".." || rest.rfind("../", 0) == 0) {
+    const size_t slash = base.rfind('/');
+    base = slash == std::string::npos ? "" : base.substr(0, slash);
+    rest.erase(0, rest.size() > 2 ? 3 : 2);
+  }
+  return rest.empty() ? (base.empty() ? "/" : base) : base + "/" + rest;
+}
+
 // Where a module may lie: beside the program (a build folder), or in the
-// program's lib/tunewerk folder when it is installed (PREFIX/bin/tunewerk and
-// PREFIX/lib/tunewerk/tunewerk-*.so).
-// The folder is the resolved one of /proc/self/exe, so its parent is the
-// text before its last slash.
+// folder of the modules when it is installed (PREFIX/bin/tunewerk and, as
+// the build was configured, PREFIX/lib/tunewerk/tunewerk-*.so or the like).
 std::vector<std::string> ModuleCandidates(const std::string& folder, const std::string& fileName) {
   const std::string base = folder == "/" ? "" : folder;
-  const size_t slash = base.rfind('/');
-  const std::string parent = slash == std::string::npos ? "" : base.substr(0, slash);
-  return {base + "/" + fileName, parent + "/lib/tunewerk/" + fileName};
+  return {base + "/" + fileName, FolderFromProgram(folder, kModulesFromProgram) + "/" + fileName};
 }
 
 void* OpenModuleEntry(const std::string& fileName, const char* entrySymbol, std::string& error) {

@@ -10,6 +10,11 @@ namespace platform {
 // trailing slash; empty when it cannot be told.
 std::string ExecutableFolder();
 
+// The folder that lies at `relative` (such as "../lib/tunewerk", as the build
+// was configured) from the program's folder `programFolder`, with the leading
+// ".." steps taken off the path, so that messages name a plain path.
+std::string FolderFromProgram(const std::string& programFolder, const std::string& relative);
+
 // Opens the module fileName from the executable's folder (once; later calls
 // reuse it) and returns the address of its entry symbol. nullptr, and a
 // message that names the file and the reason in error, when the module is

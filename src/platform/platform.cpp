@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/backends.h"
+#include "platform/build_info.h"
 #include "platform/dos_files.h"
 #include "platform/dump.h"
 #include "platform/example_folders.h"
@@ -38,6 +39,7 @@ const char* kUsage =
     "\n"
     "Options:\n"
     "  --help               this list\n"
+    "  --version            the version and the licence\n"
     "  --headless           no window: virtual time, input from --script\n"
     "  --script FILE        headless input events, one a line\n"
     "  --dump FILE          headless: where the screen dump is written\n"
@@ -72,9 +74,12 @@ const char* kUsage =
     "  --render FILE [OUT.wav]     a music file or compressed file through the virtual\n"
     "                              organ into an audio file (.wav, .flac or .ogg; at\n"
     "                              most 6 hours)\n"
-    "  --convert IN.mid... [OUT] [--spreader N] [--leader N] [--fit] [--repair]\n"
+    "  --convert IN.mid... [OUT] [--spreader N] [--leader N] [--fit] [--fold]\n"
+    "            [--restrike] [--repair]\n"
     "                              MIDI files into music files (--fit: transposed to\n"
-    "                              the organ's range; --repair: the book's gaps mended)\n"
+    "                              the organ's range; --fold: notes it lacks moved\n"
+    "                              by octaves onto it; --restrike: repeated notes\n"
+    "                              kept apart; --repair: the book's gaps mended)\n"
     "  --template TUNE [--bars FIRST:COUNT] [--pdf OUT.pdf] [--no-pdf] [--spacing N]\n"
     "                              the punching template of a music file\n"
     "  --import OTHER.CON MUSIC.exp [OUT] [--auto-fill]\n"
@@ -85,15 +90,24 @@ const char* kUsage =
     "  --cut TUNE [--bars FIRST:COUNT] [--svg OUT.svg] [--dxf OUT.dxf] [--bed WxH]\n"
     "                              the book as laser and CNC cut files, true to scale\n"
     "  --check TUNE [--bars FIRST:COUNT] [--geometry]\n"
-    "                              holes, gaps and slots the card cannot take (exit 1)\n"
+    "                              holes, gaps, slots and folds across holes that the\n"
+    "                              card cannot take (exit 1)\n"
     "  --repair TUNE [OUT.exp]     the gaps mended by shortening the earlier hole\n"
+    "  --gcode TUNE [OUT.gcode] [--bars FIRST:COUNT]\n"
+    "                              the book as a G-code program for the book punch or\n"
+    "                              laser of TUNEWERK.INI's [machine] (GRBL)\n"
     "  --info FILE                 what a music, compressed, configuration, MIDI,\n"
     "                              group or organ profile (TUNEWERK.INI) file holds,\n"
     "                              and whether it is damaged\n"
     "  --new-folder DIR [--scale NAME]\n"
     "                              a new working folder: a copy of the demo, or an\n"
     "                              organ of one of the scales 20-note (Carl Frei),\n"
-    "                              26-note (Alderman / Wright), 31-note (Raffin)\n";
+    "                              20-note-c (Carl Frei in C), 26-note (Alderman /\n"
+    "                              Wright), 31-note (Raffin)\n"
+    "\n"
+    "OUT of --render, --cut (--svg, --dxf), --export-midi and --pdf may be any path;\n"
+    "the files the program reads back (music .exp, compressed .asc) are names of the\n"
+    "working folder, 8 characters, dot, 3. Each ends in the extension of its kind.\n";
 
 // A whole number of decimal digits that fits its type; anything else,
 // a number too large included, is a value that cannot be read.
@@ -137,7 +151,8 @@ const char* ValueWanted(const std::string& option) {
   return "value";
 }
 
-// 0 when the line was read, -1 after the help, else the exit code after a message.
+// 0 when the line was read, -1 after the help or the version, else the exit code
+// after a message.
 int ParseCommandLine(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -157,7 +172,17 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     }
     bool ok = true;
     if (arg == "--help") {
+      std::printf("TUNEWERK %s: music for fairground and band organs\n\n", kVersion);
       std::fputs(kUsage, stdout);
+      return -1;
+    } else if (arg == "--version") {
+      std::printf(
+          "tunewerk %s\n"
+          "License GPL-2.0-or-later: GNU GPL version 2 or later "
+          "<https://www.gnu.org/licenses/>.\n"
+          "This is free software: you are free to change and redistribute it.\n"
+          "There is NO WARRANTY, to the extent permitted by law.\n",
+          kVersion);
       return -1;
     } else if (arg == "--headless") {
       o.headless = true;
@@ -275,7 +300,7 @@ Options& MutableOptions() {
 bool IsCommand(const std::string& arg) {
   for (const char* name :
        {"--convert", "--compress", "--play", "--template", "--export-midi", "--info", "--import",
-        "--cut", "--check", "--repair", "--new-folder", "--render"})
+        "--cut", "--check", "--repair", "--gcode", "--new-folder", "--render"})
     if (arg == name) return true;
   return false;
 }

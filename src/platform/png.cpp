@@ -1,5 +1,8 @@
-// PNG pictures of the screen: 8-bit RGB, rows unfiltered, the zlib stream in
-// stored (uncompressed) blocks, so that no compression library is needed.
+// PNG pictures of the screen: 8-bit RGB, rows unfiltered, the rows deflated
+// by the system's zlib (a 640 x 480 screen of few colours takes some 9 KB).
+#include <dlfcn.h>
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -72,6 +75,32 @@ std::vector<uint8_t> ZlibStored(const std::vector<uint8_t>& raw) {
   return out;
 }
 
+// zlib is opened when the first picture is written, so that a run that writes
+// none never loads it (the window's libraries have it loaded already). Null
+// when the library is not there.
+decltype(&::compress2) Compressor() {
+  static const auto compress = [] {
+    void* zlib = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
+    return zlib ? reinterpret_cast<decltype(&::compress2)>(dlsym(zlib, "compress2")) : nullptr;
+  }();
+  return compress;
+}
+
+// The zlib stream of the raw bytes, deflated; in stored blocks when zlib is
+// missing or fails, so that a picture is always written.
+std::vector<uint8_t> ZlibStream(const std::vector<uint8_t>& raw) {
+  if (const auto compress = Compressor()) {
+    // deflate's own bound for its worst case: stored blocks and the wrapper.
+    uLongf size = raw.size() + raw.size() / 1000 + (raw.size() >> 12) + 64;
+    std::vector<uint8_t> out(size);
+    if (compress(out.data(), &size, raw.data(), raw.size(), Z_DEFAULT_COMPRESSION) == Z_OK) {
+      out.resize(size);
+      return out;
+    }
+  }
+  return ZlibStored(raw);
+}
+
 }  // namespace
 
 bool WritePng(const std::string& path, const Picture& picture) {
@@ -96,7 +125,7 @@ bool WritePng(const std::string& path, const Picture& picture) {
 
   std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   PutChunk(file, "IHDR", header);
-  PutChunk(file, "IDAT", ZlibStored(raw));
+  PutChunk(file, "IDAT", ZlibStream(raw));
   PutChunk(file, "IEND", {});
 
   return SaveFile(path, file.data(), file.size()) == 0;

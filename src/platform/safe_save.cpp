@@ -222,13 +222,12 @@ int FinishSave(SafeSave& save) {
   // Renamed while still locked, so that no clean-up sees it unlocked by its
   // temporary name.
   if (code == 0) {
-    // A name appears (or changes its spelling) in the folder: a kept scan of
-    // it no longer holds.
-    ForgetFolderScans();
-    if (rename(save.tempPath.c_str(), save.path.c_str()) != 0)
+    if (rename(save.tempPath.c_str(), save.path.c_str()) != 0) {
       code = FailWithErrno(save, errno);
-    else
+    } else {
       save.tempPath.clear();
+      NoteNameAdded(save.path);  // a name may appear in the folder
+    }
   }
   AbandonSave(save);
   return code;

@@ -76,11 +76,9 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
       r.hasBars = true;
     } else if (arg == "--pdf") {
       if (!value(r.pdfPath) || r.pdfPath.empty()) return "--pdf needs the name of the PDF file";
-      // A PDF and nothing else: a name without an extension gets .pdf.
-      const std::string last = r.pdfPath.substr(r.pdfPath.rfind('/') + 1);
-      if (last.find('.') == std::string::npos) r.pdfPath += ".pdf";
-      if (last.empty() || files::ExtensionOf(r.pdfPath) != "pdf")
-        return "--pdf " + r.pdfPath + ": the template's PDF is a file whose name ends in .pdf";
+      if (std::string why = files::CheckOutputPath(r.pdfPath, {"pdf"}, "--pdf writes a PDF");
+          !why.empty())
+        return why;
     } else if (arg == "--no-pdf") {
       r.noPdf = true;
     } else if (arg == "--spacing") {

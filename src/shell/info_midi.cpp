@@ -146,6 +146,10 @@ FileInfo DescribeMidiFile(const std::vector<uint8_t>& bytes) {
   length += ", " + midi::PlayTimeText(MicrosTo(song, song.EndTick)) + " at its tempo";
   info.Lines.push_back(length);
   info.Lines.push_back(TempoLine(song));
+  if (song.Tracks < song.DeclaredTracks)
+    info.Lines.push_back("Missing: the header declares " +
+                         Plural(song.DeclaredTracks, "track", "tracks") + ", the file ends after " +
+                         std::to_string(song.Tracks));
   if (song.ChunksAfter > 0 || song.BytesAfter > 0) info.Lines.push_back(IgnoredLine(song));
   // Said as --convert and main menu C would refuse it.
   std::string cause;

@@ -34,6 +34,18 @@ struct CommandLine {
   bool autoFill = false;
 };
 
+// OUT without an extension ".exp", or the music file's name without its
+// folders, drive and extension.
+std::string OutputBase(const CommandLine& line) {
+  std::string name = line.output;
+  if (name.empty()) {
+    name = line.music.substr(line.music.find_last_of('/') + 1);
+    if (name.size() > 2 && name[1] == ':') name.erase(0, 2);
+  }
+  if (files::EndsWithNoCase(name, ".exp")) name.resize(name.size() - 4);
+  return name;
+}
+
 int Usage(const std::string& why) {
   std::fprintf(stderr,
                "tunewerk: %s\nUsage: tunewerk --import OTHER.CON MUSIC.exp [OUT] [--auto-fill]\n",
@@ -58,19 +70,18 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& line
   if (names.size() == 3) line.output = names[2];
   if (!files::EndsWithNoCase(line.music, ".exp"))
     return Usage(line.music + " is not a .exp music file");
-  return std::nullopt;
-}
-
-// OUT without an extension ".exp", or the music file's name without its
-// folders, drive and extension.
-std::string OutputBase(const CommandLine& line) {
-  std::string name = line.output;
-  if (name.empty()) {
-    name = line.music.substr(line.music.find_last_of('/') + 1);
-    if (name.size() > 2 && name[1] == ':') name.erase(0, 2);
+  // A name the music file cannot have is a command line that cannot be used,
+  // as for every command.
+  if (!line.output.empty()) {
+    if (std::string why =
+            files::CheckOutputName(line.output, "exp", "--import writes a music file");
+        !why.empty())
+      return Usage(why);
+  } else if (const std::string base = OutputBase(line); !files::IsTypedBaseName(base)) {
+    return Usage(line.music + ": " + base +
+                 " is no name for a music file (1 to 8 letters or digits): give OUT");
   }
-  if (files::EndsWithNoCase(name, ".exp")) name.resize(name.size() - 4);
-  return name;
+  return std::nullopt;
 }
 
 bool Fails(const std::string& name, const std::string& why) {
@@ -104,9 +115,6 @@ int RoutedPositions(const KeyMap& otherMap, const RoutingTable& table) {
 
 bool Import(const CommandLine& line) {
   const std::string base = OutputBase(line);
-  if (!files::IsTypedBaseName(base))
-    return Fails(line.music, base + " is no name for a music file (1 to 8 letters or digits)" +
-                                 (line.output.empty() ? ": give OUT" : ""));
   const std::string outputName = base + ".exp";
   if (!LoadOrgan()) return false;
 

@@ -11,6 +11,7 @@
 
 #include "config/note_tables.h"
 #include "config/organ_config.h"
+#include "support/test_names.h"
 #include "tune/work_bar.h"
 
 namespace {
@@ -265,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(Organs, NotationTest,
                              // Top F#: the F below is in the next octave.
                              NotationCase{11, 1, 0, 2, 1, 2}, NotationCase{11, 12, 7, 1, 7, 3},
                              // Top F: an octave down is 7 steps.
-                             NotationCase{0, 12, 7, 2, 7, 2}));
+                             NotationCase{0, 12, 7, 2, 7, 2}),
+                         testsupport::CaseName());
 
 TEST_F(DerivedTest, TopNoteOfCStartsTheStaffOnC) {
   for (int top : {5, 29}) {
@@ -313,7 +315,8 @@ INSTANTIATE_TEST_SUITE_P(Organs, StepHeightTest,
                                            HeightCase{59, 7, 10}, HeightCase{59, 8, 8},
                                            HeightCase{71, 13, 8}, HeightCase{71, 14, 6},
                                            HeightCase{107, 11, 6}, HeightCase{107, 12, 5},
-                                           HeightCase{119, 0, 6}, HeightCase{71, 48, 5}));
+                                           HeightCase{119, 0, 6}, HeightCase{71, 48, 5}),
+                         testsupport::CaseName());
 
 TEST_F(DerivedTest, StepHeightStaysWhenTheRowsExceedTheScreen) {
   DerivedConfig d;

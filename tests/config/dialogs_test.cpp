@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "screen/text.h"
+#include "support/test_names.h"
 #include "support/test_platform.h"
 
 using testsupport::ScreenAttr;
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{40, screen::kDown, 41}, MoveCase{191, screen::kDown, 191},
                       MoveCase{12, screen::kLeft, 0}, MoveCase{11, screen::kLeft, 11},
                       MoveCase{179, screen::kRight, 191}, MoveCase{180, screen::kRight, 180},
-                      MoveCase{40, screen::kPageUp, 40}, MoveCase{40, screen::kF1, 40}));
+                      MoveCase{40, screen::kPageUp, 40}, MoveCase{40, screen::kF1, 40}),
+    testsupport::CaseName());
 
 TEST(KeyFrameGrid, DrawsPositionsByUseAndTheMarker) {
   FreshRun({});

@@ -13,6 +13,7 @@
 
 #include "e2e_helpers.h"
 #include "folder_snapshot.h"
+#include "support/test_names.h"
 
 using namespace testsupport;
 
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                               [](const TempFolder& f, const TempFolder&) {
                                 ASSERT_EQ(mkfifo((f.work / "ODETOJOY.pdf").c_str(), 0644), 0);
                               },
-                              1, "not a regular file"}));
+                              1, "not a regular file"}),
+    testsupport::CaseName());
 
 TEST(PdfSave, TheReplacedPdfKeepsItsMode) {
   TempFolder folder;
@@ -132,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "which this run reads"},
         RefusedLine{{"--play", "ODETOJOY", "--organ-port", "x.bin", "--printer", "x.bin"},
                     "the same file"},
-        RefusedLine{{"--headless", "--script", "play.script", "--dump", "ODETOJOY.asc"},
-                    kOwnFile}));
+        RefusedLine{{"--headless", "--script", "play.script", "--dump", "ODETOJOY.asc"}, kOwnFile}),
+    testsupport::CaseName());
 
 // A music file of the demo organ (B = 6): a header, then bars whose notes
 // tell them apart.
@@ -185,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
         LongCase{"template",
                  {"--template", "LONG", "--bars", "310:20", "--no-pdf", "--printer", "print.prn"},
                  "print.prn"},
-        LongCase{"export", {"--export-midi", "LONG"}, "LONG.mid"}));
+        LongCase{"export", {"--export-midi", "LONG"}, "LONG.mid"}),
+    testsupport::CaseName());
 
 TEST(LongTune, InfoTellsItsBarsAndWhatOpens) {
   TempFolder folder;
@@ -298,11 +301,13 @@ TEST_P(DamagedConfigTest, EveryCommandRefusesItWithInfosMessage) {
 INSTANTIATE_TEST_SUITE_P(Configurations, DamagedConfigTest,
                          ::testing::Values(DamagedCase{"120 bytes",
                                                        [] { return DemoConfig().substr(0, 120); }},
-                                           DamagedCase{"more than 120 positions", [] {
+                                           DamagedCase{"more than 120 positions",
+                                                       [] {
                                                          std::string c = DemoConfig();
                                                          c.replace(21, 24, std::string(24, '\xFF'));
                                                          return c;
-                                                       }}));
+                                                       }}),
+                         testsupport::CaseName());
 
 TEST(DamagedConfig, TheScreensStillStartOnAShortConfiguration) {
   TempFolder folder;
@@ -454,6 +459,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, DumpToFifoTest,
                                            FifoCase{"dump line", false, "dump",
                                                     "script line 3: cannot write the dump"},
                                            FifoCase{"png line", false, "png",
-                                                    "script line 3: cannot write the picture"}));
+                                                    "script line 3: cannot write the picture"}),
+                         testsupport::CaseName());
 
 }  // namespace

@@ -2,6 +2,8 @@
 // organ's editing screen, the glyph a screenshot shows in a cell, and music
 // files of the demo organ built field by field.
 #pragma once
+#include <zlib.h>
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -92,8 +94,8 @@ struct Screenshot {
   }
 };
 
-// Reads a PNG as the program writes it: 8-bit RGB, rows unfiltered, the zlib
-// stream in stored blocks. An empty screenshot for anything else.
+// Reads a PNG as the program writes it: 8-bit RGB, rows unfiltered, one zlib
+// stream. An empty screenshot for anything else.
 inline Screenshot ReadScreenshot(const std::filesystem::path& path) {
   static constexpr std::array<uint32_t, 16> kColours = {
       0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -116,16 +118,15 @@ inline Screenshot ReadScreenshot(const std::filesystem::path& path) {
     }
     at += 12 + length;
   }
-  std::string rows;
-  for (size_t at = 2; at + 5 <= raw.size();) {
-    const bool last = raw[at] & 1;
-    const size_t size = static_cast<uint8_t>(raw[at + 1]) | static_cast<uint8_t>(raw[at + 2]) << 8;
-    rows += raw.substr(at + 5, size);
-    at += 5 + size;
-    if (last) break;
-  }
   const size_t stride = 1 + 3 * static_cast<size_t>(shot.width);
-  if (shot.width <= 0 || rows.size() != stride * shot.height) return {};
+  if (shot.width <= 0 || shot.height <= 0 || shot.width > 4096 || shot.height > 4096) return {};
+  std::string rows(stride * shot.height + 1, '\0');
+  uLongf size = rows.size();
+  if (uncompress(reinterpret_cast<Bytef*>(rows.data()), &size,
+                 reinterpret_cast<const Bytef*>(raw.data()), raw.size()) != Z_OK)
+    return {};
+  rows.resize(size);
+  if (rows.size() != stride * shot.height) return {};
   shot.colours.resize(static_cast<size_t>(shot.width) * shot.height, -1);
   for (int y = 0; y < shot.height; ++y) {
     for (int x = 0; x < shot.width; ++x) {

@@ -255,8 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// Bytes after the tracks the header declares: --info says what it passed
-// over, and --convert makes of the file what it makes of the file without them.
+// Bytes after the tracks the header declares, or tracks it declares that
+// the file lacks: --info says what it passed over or missed, and --convert
+// makes of the file what it makes of the tracks that are there.
 TEST(InfoFiles, WhatFollowsTheDeclaredTracksIsSaidAndLeftOut) {
   TempFolder folder;
   WithDemoOrgan(folder);
@@ -264,6 +265,9 @@ TEST(InfoFiles, WhatFollowsTheDeclaredTracksIsSaidAndLeftOut) {
   padded.resize((Song().size() / 128 + 1) * 128, '\x1A');
   const std::string twice = Song() + Song();
   const size_t pad = padded.size() - Song().size();
+  std::string five = Song();
+  five[11] = 5;  // the header's count of tracks
+  const std::string missing = "  Missing: the header declares 5 tracks, the file ends after 2\n";
   struct Case {
     const char* file;
     std::string bytes;
@@ -279,6 +283,9 @@ TEST(InfoFiles, WhatFollowsTheDeclaredTracksIsSaidAndLeftOut) {
       {"BOTH.mid", twice + "\x1A\x1A",
        "  Ignored after the 2 tracks the header declares: 3 chunks (" +
            std::to_string(Song().size()) + " bytes) and 2 bytes that are no chunk\n"},
+      {"FIVE.mid", five, missing},
+      {"ZEROS.mid", five + std::string(5, '\0'), missing},
+      {"OTHER.mid", five + "XFIL" + std::string("\0\0\0\x02", 4) + "ab", missing},
   };
   folder.Write("SONG.mid", Song());
   std::string settings(249, '\0');
@@ -300,6 +307,8 @@ TEST(InfoFiles, WhatFollowsTheDeclaredTracksIsSaidAndLeftOut) {
         std::string(c.file).substr(0, std::string(c.file).size() - 4) + ".exp";
     EXPECT_TRUE(folder.Read(music) == folder.Read("SONG.exp")) << c.file;
   }
+  // A file that holds what it declares says nothing of it.
+  EXPECT_EQ(RunProgramRaw(folder, {"--info", "SONG.mid"}).out.find("Missing"), std::string::npos);
 }
 
 }  // namespace

@@ -27,6 +27,15 @@ std::string SmallSettings() {
   return s;
 }
 
+// The demo organ with SmallSettings as leaving the note map files them: one
+// column byte.
+void WithFiledSettings(const TempFolder& folder) {
+  WithDemoOrgan(folder);
+  std::string settings = SmallSettings();
+  settings[0] = 1;
+  folder.Write("Midiconv.set", settings);
+}
+
 // Format 1 at 480 ticks a quarter, 3/4 and three flats in the first track;
 // two note tracks sound together, one ended by a note-off, one by a note-on
 // of velocity 0 in running status, with other events between.
@@ -195,10 +204,7 @@ TEST(MidiConvert, AMusicFileThatCannotBeWrittenIsReported) {
 
 TEST(MidiConvert, ConvertCommandGivesTheSameBytes) {
   TempFolder folder;
-  WithDemoOrgan(folder);
-  std::string settings = SmallSettings();
-  settings[0] = 1;
-  folder.Write("Midiconv.set", settings);
+  WithFiledSettings(folder);
   folder.Write("waltz.mid", TwoTrackSong());
   folder.Write("TEMPDIRE", "OLDTUNE .EXP\r\nTUNE    .EXP\r\n");
   auto run = RunProgramRaw(folder, {"--convert", "waltz.mid", "tune", "--leader", "5"});
@@ -213,6 +219,9 @@ TEST(MidiConvert, ConvertCommandGivesTheSameBytes) {
             "MidiTicksTotal 960\n"
             "Tunewerk ColsTotal 32\n"
             "Tunewerk Bars  1\n"
+            "Notes outside the note map 0\n"
+            "Drum notes onto organ notes 0\n"
+            "Repeated notes merged 0\n"
             "Column bytes 1 but organ has 6\n");
   EXPECT_EQ(run.err, "");
 
@@ -251,10 +260,7 @@ TEST(MidiConvert, ConvertCommandTakesSeveralFiles) {
 // so that a folder of MIDI files (.mid, .midi, .kar) converts in one call.
 TEST(MidiConvert, ConvertCommandNamesTheMusicFilesOfSeveralInputs) {
   TempFolder folder;
-  WithDemoOrgan(folder);
-  std::string settings = SmallSettings();
-  settings[0] = 1;
-  folder.Write("Midiconv.set", settings);
+  WithFiledSettings(folder);
   folder.Write("TEMPDIRE", "");
   folder.Write("WALTZOFT.exp", "the old tune");
   std::filesystem::create_directories(folder.root / "songs");
@@ -303,10 +309,7 @@ TEST(MidiConvert, ConvertCommandTakesEachExtensionOfAMidiFile) {
   };
   for (const Case& c : cases) {
     TempFolder folder;
-    WithDemoOrgan(folder);
-    std::string settings = SmallSettings();
-    settings[0] = 1;
-    folder.Write("Midiconv.set", settings);
+    WithFiledSettings(folder);
     folder.Write(c.args[1], TwoTrackSong());
     auto run = RunProgramRaw(folder, c.args);
     EXPECT_EQ(run.exitCode, 0) << c.args[1] << ": " << run.err;
@@ -321,10 +324,7 @@ TEST(MidiConvert, ConvertCommandTakesEachExtensionOfAMidiFile) {
 // the music file; --convert starts every file from a fresh header.
 TEST(MidiConvert, MainMenuCKeepsWhatTheTuneInMemoryHasAndConvertDoesNot) {
   TempFolder folder;
-  WithDemoOrgan(folder);
-  std::string settings = SmallSettings();
-  settings[0] = 1;
-  folder.Write("Midiconv.set", settings);
+  WithFiledSettings(folder);
   std::string old(385, '\0');
   for (int i = 62; i < 382; ++i) old[i] = 7;
   old[382] = 2;  // two beats
@@ -354,6 +354,37 @@ TEST(MidiConvert, MainMenuCKeepsWhatTheTuneInMemoryHasAndConvertDoesNot) {
   EXPECT_EQ(fromCommand.substr(384), fromMenu.substr(384));
 }
 
+// A music file that is there under another spelling is the one replaced,
+// and the summary names it as the folder spells it.
+TEST(MidiConvert, ConvertCommandNamesTheFileItWrites) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* there;  // a music file in the folder before, or empty
+    const char* written;
+  };
+  const std::vector<Case> cases = {
+      {{"--convert", "Tune.mid"}, "TUNE.EXP", "TUNE.EXP"},
+      {{"--convert", "Tune.mid", "tune"}, "TUNE.EXP", "TUNE.EXP"},
+      {{"--convert", "Tune.mid", "OTHER.exp"}, "other.EXP", "other.EXP"},
+      {{"--convert", "Tune.mid"}, "", "Tune.exp"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    WithFiledSettings(folder);
+    folder.Write("Tune.mid", TwoTrackSong());
+    if (*c.there) folder.Write(c.there, "the old tune");
+    auto run = RunProgramRaw(folder, c.args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1),
+              "Converted Tune.mid into " + std::string(c.written) + "\n");
+    EXPECT_TRUE(folder.Read(c.written) == ExpectedMusicFileWithLeader(0)) << c.written;
+    int musicFiles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.work))
+      if (entry.path().extension() == ".exp" || entry.path().extension() == ".EXP") ++musicFiles;
+    EXPECT_EQ(musicFiles, 1) << c.written;
+  }
+}
+
 TEST(MidiConvert, ConvertCommandLinesThatCannotBeUsed) {
   struct Case {
     std::vector<std::string> args;
@@ -374,8 +405,14 @@ TEST(MidiConvert, ConvertCommandLinesThatCannotBeUsed) {
       {{"--convert", "a.mid", "--tempo", "3"}, 2, "tunewerk: unknown option --tempo\n"},
       {{"--convert", "missing.mid"}, 1, "tunewerk: missing.mid: File not found.\n"},
       {{"--convert", "a.mid", "../a"},
-       1,
-       "tunewerk: a.mid: ../a is no name for a music file (1 to 8 letters or digits)\n"},
+       2,
+       "tunewerk: ../a.exp is not a file name in the working folder (8 characters, dot, 3)\n"},
+      {{"--convert", "a.mid", "keep_on_rolling"},
+       2,
+       "tunewerk: keep_on_rolling.exp is not a file name in the working folder"},
+      {{"--convert", "a.mid", "a.asc"},
+       2,
+       "tunewerk: a.asc: --convert writes a music file, whose name ends in .exp\n"},
       {{"--convert", "a.mid", "b.txt", "c.mid"}, 2, "tunewerk: b.txt is not a MIDI file"},
   };
   for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "support/raw_terminal.h"
+#include "support/test_names.h"
 #include "voices_e2e_helpers.h"
 
 using namespace testsupport;
@@ -340,7 +341,8 @@ INSTANTIATE_TEST_SUITE_P(
     Refused, MidiOutTargets,
     ::testing::Values(BadTarget{"ROOT/none/organ.mid", "its folder does not exist"},
                       BadTarget{"ROOT", "not a MIDI device, a regular file or seq:CLIENT:PORT"},
-                      BadTarget{"seq:", "give the sequencer port as seq:CLIENT:PORT"}));
+                      BadTarget{"seq:", "give the sequencer port as seq:CLIENT:PORT"}),
+    testsupport::CaseName());
 
 // A file that collects the MIDI bytes is started afresh by the first of
 // them: one of the program's own files that is there (a MIDI file too), a
@@ -367,7 +369,8 @@ TEST_P(MidiOutOwnFiles, IsRefusedAndLeftAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Refused, MidiOutOwnFiles,
                          ::testing::Values("TUNEWERK.CON", "TUNE.exp", "TUNEWERK.INI", "OTHER.asc",
-                                           "SONG.mid", "PLAYED.bin"));
+                                           "SONG.mid", "PLAYED.bin"),
+                         testsupport::CaseName());
 
 TEST(MidiOut, NotWithTheOrganPort) {
   TempFolder folder;

@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "render_e2e_helpers.h"
+#include "support/test_names.h"
 
 using namespace testsupport;
 using namespace voicese2e;
@@ -124,9 +125,7 @@ TEST_P(RenderRefuses, BadNamesAndNeverOverAFileOfAnotherKind) {
   EXPECT_EQ(folder.Read("TUNE.exp"), HalfSilentTune());
 }
 
-const char* kNotAudio =
-    " is not an audio file name in the working folder (1 to 8 letters and digits, then .wav, "
-    ".flac or .ogg)";
+const char* kNotAudio = ": --render writes an audio file, whose name ends in .wav, .flac or .ogg";
 
 INSTANTIATE_TEST_SUITE_P(
     Names, RenderRefuses,
@@ -134,14 +133,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadName{{"TUNE", "TUNEWERK.CON"}, std::string("TUNEWERK.CON") + kNotAudio},
         BadName{{"TUNE", "TUNE.exp"}, std::string("TUNE.exp") + kNotAudio},
         BadName{{"TUNE", "TUNE.mp3"}, std::string("TUNE.mp3") + kNotAudio},
-        BadName{{"TUNE", "../TUNE.wav"}, std::string("../TUNE.wav") + kNotAudio},
+        BadName{{"TUNE", "../TUNE.exp"}, std::string("../TUNE.exp") + kNotAudio},
+        BadName{{"TUNE", "songs/"}, std::string("songs/") + kNotAudio},
         BadName{{"TUNE.mid"},
                 "TUNE.mid is not a music file (.exp) or compressed file (.asc) in the working "
                 "folder"},
         BadName{{},
                 "usage: tunewerk --render FILE [OUT.wav] (a music file .exp or compressed "
                 "file .asc)"},
-        BadName{{"NONE"}, "NONE.exp: File not found."}));
+        BadName{{"NONE"}, "NONE.exp: File not found."}),
+    testsupport::CaseName());
 
 // Alt+W in the editor renders the whole tune to TUNE.wav.
 TEST(Render, AltWInTheEditor) {

@@ -190,7 +190,8 @@ TEST(TemplateCommand, OptionValuesAfterAnEqualsSign) {
 }
 
 TEST(TemplateCommand, FullScalePdfHolesAtTheirKeysPositions) {
-  ASSERT_TRUE(HaveTool("pdftoppm") && HaveTool("pdfinfo")) << "poppler-utils is needed (make deps)";
+  ASSERT_TRUE(HaveTool("pdftoppm") && HaveTool("pdfinfo"))
+      << "poppler-utils is needed (make test-deps installs it)";
   TempFolder folder;
   WithSmallOrgan(folder, 1);
   auto run = RunProgramRaw(folder, {"--template", "TUNE", "--no-pdf", "--bars", "1:1"});
@@ -238,7 +239,7 @@ TEST(TemplateCommand, FullScalePdfHolesAtTheirKeysPositions) {
 
 TEST(TemplateCommand, ALongTemplateRunsOnOverSheetsWithJoins) {
   ASSERT_TRUE(HaveTool("pdfinfo") && HaveTool("pdftotext"))
-      << "poppler-utils is needed (make deps)";
+      << "poppler-utils is needed (make test-deps installs it)";
   TempFolder folder;
   WithSmallOrgan(folder, 10);
   auto run = RunProgramRaw(folder, {"--template", "TUNE", "--paper", "letter"});

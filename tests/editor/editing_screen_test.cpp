@@ -9,6 +9,7 @@
 
 #include "editor/editor_fixture.h"
 #include "platform/mouse.h"
+#include "support/test_names.h"
 
 using testsupport::ScreenAttr;
 using testsupport::ScreenText;
@@ -100,7 +101,8 @@ TEST_P(BeatLinesTest, BeatLinesOverTheColumnLines) {
 INSTANTIATE_TEST_SUITE_P(BarDivisions, BeatLinesTest,
                          ::testing::Values(BeatCase{1, {36, 228, 420, 612}},
                                            BeatCase{2, {36, 324, 612}},
-                                           BeatCase{3, {36, 180, 324, 468, 612}}));
+                                           BeatCase{3, {36, 180, 324, 468, 612}}),
+                         testsupport::CaseName());
 
 TEST_F(EditingScreenTest, ThirtyStepsAndTenControls) {
   UseOrgan(Ends(0, 49, 10));
@@ -249,8 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
                    26,
                    266},
         // Blue 18 to 27, grey 28 to 32, blue 33, grey 34.
-        ShadowCase{
-            '3', {{291, 1}, {301, 7}, {341, 7}, {351, 1}, {361, 7}, {371, 0}}, 15, 16, 351}));
+        ShadowCase{'3', {{291, 1}, {301, 7}, {341, 7}, {351, 1}, {361, 7}, {371, 0}}, 15, 16, 351}),
+    testsupport::CaseName());
 
 TEST_F(EditingScreenTest, StepNamesAlternateAndFollowTheKey) {
   UseOrgan(Ends(0, 13, 0));  // F down to E: 9 steps, S = 1 (E = 0)
@@ -297,8 +299,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, GlyphKindTest,
                                            KindCase{7, 2, 1, 2}, KindCase{8, 2, 1, 2},
                                            KindCase{0, 2, 3, 1}, KindCase{4, 2, 3, 1},
                                            KindCase{9, 2, 3, 1}, KindCase{0, 0, 2, 0},
-                                           KindCase{6, 0, 2, 0},
-                                           KindCase{0, 37, 2, 23}));  // control 1
+                                           KindCase{6, 0, 2, 0}, KindCase{0, 37, 2, 23}),
+                         testsupport::CaseName());  // control 1
 
 TEST_F(EditingScreenTest, LegendColumnShowsTheOrgan) {
   StartScreen();

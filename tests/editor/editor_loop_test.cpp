@@ -15,6 +15,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "support/temp_folder.h"
+#include "support/test_names.h"
 
 using testsupport::ScreenAttr;
 using testsupport::ScreenText;
@@ -165,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StripCase{440, 3, editor::kModeSharp},
                       StripCase{456, 3, editor::kModeNatural}, StripCase{475, 3, editor::kModeFlat},
                       StripCase{476, 3, editor::kModeNatural},
-                      StripCase{500, 3, editor::kModeNatural}));
+                      StripCase{500, 3, editor::kModeNatural}),
+    testsupport::CaseName());
 
 struct ModeKeyCase {
   const char* key;
@@ -185,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, ModeKeyTest,
                          ::testing::Values(ModeKeyCase{"k", editor::kModeKey, 2},
                                            ModeKeyCase{"S", editor::kModeSharp, 5},
                                            ModeKeyCase{"n", editor::kModeNatural, 7},
-                                           ModeKeyCase{"f", editor::kModeFlat, 3}));
+                                           ModeKeyCase{"f", editor::kModeFlat, 3}),
+                         testsupport::CaseName());
 
 TEST_F(EditorLoopTest, TheBorderShowsTheModeKeptFromTheTuneBefore) {
   editor::gEditor.EntryMode = editor::kModeFlat;
@@ -278,7 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                "key x"},
                       std::vector<std::string>{"key m", "key Enter", "key x"},
                       std::vector<std::string>{"key r", "key Enter", "key Enter", "key x"},
-                      std::vector<std::string>{"key 0", "key Enter", "key Enter", "key x"}));
+                      std::vector<std::string>{"key 0", "key Enter", "key Enter", "key x"}),
+    testsupport::CaseName());
 
 // The print of a template (printing/) redraws the editing screen with the
 // redraw the editor hands it: the dialog is gone, the next bar is drawn, and

@@ -10,6 +10,7 @@
 #include "files/file_names.h"
 #include "platform/dos_files.h"
 #include "support/temp_folder.h"
+#include "support/test_names.h"
 #include "support/test_platform.h"
 
 namespace {
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Names, ListItemTest,
                                            ItemCase{"TUNE.EXP", "TUNE    .EXP"},
                                            ItemCase{"ABCDEFGH.ASC", "ABCDEFGH.ASC"},
                                            ItemCase{"AB.C", "AB      .C  "},
-                                           ItemCase{"NODOT", "NODOT       "}));
+                                           ItemCase{"NODOT", "NODOT       "}),
+                         testsupport::CaseName());
 
 struct NameCase {
   std::string text;
@@ -120,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"a?", false, false}, NameCase{"x<y>", false, false},
                       NameCase{"$#!&'()-", true, true}, NameCase{"@^_`{}~", true, true},
                       NameCase{std::string("a\0b", 3), false, false},
-                      NameCase{"caf\xC3\xA9", false, false}));
+                      NameCase{"caf\xC3\xA9", false, false}),
+    testsupport::CaseName());
 
 TEST(ListItemNames, PaddingBlanksDropped) {
   EXPECT_EQ(files::BaseNameOf("TUNE    .ASC"), "TUNE");
@@ -171,6 +174,28 @@ TEST(CommandLineNames, OutputNameGetsTheExtensionOrIsRefused) {
   out = "longername.mid";
   EXPECT_EQ(files::CheckOutputName(out, "mid", "it writes a MIDI file"),
             "longername.mid is not a file name in the working folder (8 characters, dot, 3)");
+}
+
+// A G-code program is never read back: any path, ending in .gcode or .nc.
+TEST(CommandLineNames, AGcodeProgramGoesToAnyPath) {
+  struct Case {
+    std::string given, name, message;
+  };
+  const Case cases[] = {
+      {"BOOK", "BOOK.gcode", ""},
+      {"Book.GCODE", "Book.GCODE", ""},
+      {"book.nc", "book.nc", ""},
+      {"a_long_name.gcode", "a_long_name.gcode", ""},
+      {"../cuts/B", "../cuts/B.gcode", ""},
+      {"BOOK.txt", "BOOK.txt", "BOOK.txt: it writes a program, whose name ends in .gcode or .nc"},
+      {".gcode", ".gcode", ".gcode: it writes a program, whose name ends in .gcode or .nc"},
+  };
+  for (const Case& k : cases) {
+    std::string out = k.given;
+    EXPECT_EQ(files::CheckOutputPath(out, {"gcode", "nc"}, "it writes a program"), k.message)
+        << k.given;
+    EXPECT_EQ(out, k.name);
+  }
 }
 
 }  // namespace

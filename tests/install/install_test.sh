@@ -5,7 +5,13 @@
 # same; prefixes and DESTDIRs with blanks, quotes, backticks, $ and % taken as
 # data everywhere (nothing runs, every installed file names them right); then
 # the desktop launcher on a fake home: the working folder made from the demo
-# once, and left alone after, and the copies of killed starts cleaned away.
+# once, and left alone after, and the copies of killed starts cleaned away;
+# a build configured with Debian's multiarch library folder installing its
+# modules there and the installed program finding them; the version of
+# --version, the manual pages and the AppStream file being CMake's (and the
+# AppStream file valid, mandoc silent on both pages); plain make for a user
+# without root and sudo naming the command for root; test names that ctest -R
+# can name.
 #
 #   install_test.sh SOURCE_DIR BUILD_DIR    (BUILD_DIR holds the built tunewerk)
 set -u
@@ -22,7 +28,7 @@ fail() {
 }
 note() { echo "install_test: $*"; }
 
-for tool in make cmake man lexgrog groff desktop-file-validate python3; do
+for tool in make cmake man lexgrog groff mandoc desktop-file-validate appstreamcli python3; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (make test-deps installs it)"
 done
 
@@ -45,6 +51,69 @@ done
 run_make -n test | grep -qw -- libgtest-dev || fail "make test does not install libgtest-dev"
 note "packages: make build asks only for the build's, make test for the tests' too"
 
+# --- A newcomer's make: a user who is not root, on a machine without sudo ----
+# The tools on a PATH of their own: the system's, less sudo, and stand-ins for
+# id (a user), dpkg-query (libsdl2-dev removed but not purged), apt-get and
+# cmake (which note that they ran).
+NB=$TMP/newcomer-bin
+mkdir -p "$NB"
+for d in /usr/local/bin /usr/bin /bin; do
+  for t in "$d"/*; do
+    n=${t##*/}
+    [ "$n" = sudo ] || [ -e "$NB/$n" ] || ln -s "$t" "$NB/$n"
+  done
+done
+rm -f "$NB/id" "$NB/dpkg-query" "$NB/apt-get" "$NB/cmake"
+cat >"$NB/id" <<'EOF2'
+#!/bin/sh
+[ "$1" = -u ] && echo 1000 || echo "uid=1000(user) gid=1000(user)"
+EOF2
+cat >"$NB/dpkg-query" <<EOF2
+#!/bin/sh
+for p; do :; done
+if [ "\$p" = libsdl2-dev ] && [ ! -e "$TMP/all-there" ]; then printf 'rc '; else printf 'ii '; fi
+EOF2
+for t in apt-get cmake; do
+  printf '#!/bin/sh\necho "%s $*" >>"%s/ran"\n' "$t" "$TMP" >"$NB/$t"
+done
+chmod 755 "$NB/id" "$NB/dpkg-query" "$NB/apt-get" "$NB/cmake"
+newcomer_make() {
+  env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u DISPLAY -u WAYLAND_DISPLAY PATH="$NB" \
+    make -C "$SOURCE_DIR" --no-print-directory BUILD="$TMP/newcomer-build" "$@"
+}
+newcomer_make >"$TMP/newcomer.out" 2>&1 && fail "make with a package missing and no sudo succeeded"
+grep -q 'sudo: not found\|Error 127' "$TMP/newcomer.out" && fail "make ran sudo that is not there: $(cat "$TMP/newcomer.out")"
+grep -q 'libsdl2-dev' "$TMP/newcomer.out" || fail "make does not name the missing package: $(cat "$TMP/newcomer.out")"
+grep -qF 'install them as root with:' "$TMP/newcomer.out" &&
+  grep -qxF '  apt-get update && apt-get install -y libsdl2-dev' "$TMP/newcomer.out" ||
+  fail "make does not name the command for root: $(cat "$TMP/newcomer.out")"
+[ -e "$TMP/ran" ] && fail "make ran [$(cat "$TMP/ran")] with a package missing"
+# With every package there, plain make is the release build; make run without
+# a display says how to start headless (and runs nothing).
+touch "$TMP/all-there"
+newcomer_make >"$TMP/newcomer.out" 2>&1 || fail "plain make failed: $(cat "$TMP/newcomer.out")"
+grep -q "^cmake -S \. -B $TMP/newcomer-build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF" "$TMP/ran" ||
+  fail "plain make does not configure the release build: $(cat "$TMP/ran")"
+grep -q "^cmake --build $TMP/newcomer-build" "$TMP/ran" || fail "plain make does not build: $(cat "$TMP/ran")"
+grep -q '^apt-get' "$TMP/ran" && fail "make installed packages that are there"
+newcomer_make run >"$TMP/newcomer.out" 2>&1 && fail "make run without a display succeeded"
+grep -q 'no display' "$TMP/newcomer.out" && grep -q -- "--headless" "$TMP/newcomer.out" ||
+  fail "make run without a display does not say how to start headless: $(cat "$TMP/newcomer.out")"
+rm -f "$TMP/ran" "$TMP/all-there"
+note "newcomer: make names the root command without sudo, a removed package is missing, plain make builds, make run without a display says how to go headless"
+
+# --- Test names a contributor can give ctest -R -----------------------------
+# Letters, digits and underscores between the suite's slashes and dots: never
+# a print of a parameter's bytes, which would hold a heap address.
+(cd "$BUILD_DIR" && ctest -N) >"$TMP/ctest-names.txt" 2>&1 || fail "ctest -N failed: $(tail -n 5 "$TMP/ctest-names.txt")"
+sed -n 's/^ *Test *#[0-9]*: //p' "$TMP/ctest-names.txt" >"$TMP/names.txt"
+[ -s "$TMP/names.txt" ] || fail "ctest -N listed no tests"
+bad=$(grep -v '^[A-Za-z0-9_/.]*$' "$TMP/names.txt" | head -n 5)
+[ -z "$bad" ] || fail "test names that are not letters, digits and underscores: $bad"
+dup=$(LC_ALL=C sort "$TMP/names.txt" | uniq -d | head -n 5)
+[ -z "$dup" ] || fail "test names given twice: $dup"
+note "test names: $(wc -l <"$TMP/names.txt") of them, all readable"
+
 # --- make install DESTDIR=... PREFIX=/usr ---------------------------------
 STAGE=$TMP/stage
 run_make install DESTDIR="$STAGE" PREFIX=/usr >"$TMP/install.log" 2>&1 ||
@@ -60,8 +129,6 @@ expected_layout() {
     for m in "$BUILD_DIR"/tunewerk-*.so; do
       [ -e "$m" ] && echo "${r}lib/tunewerk/$(basename "$m")"
     done
-    echo "${r}share/tunewerk/TUNEWERK.doc"
-    echo "${r}share/tunewerk/MIDICONV.DOC"
     echo "${r}share/tunewerk/headless.md"
     (cd "$SOURCE_DIR/examples/demo" && find . -type f) | while IFS= read -r f; do
       echo "${r}share/tunewerk/demo/${f#./}"
@@ -73,6 +140,7 @@ expected_layout() {
     echo "${r}share/man/man1/tunewerk-desktop.1"
     echo "${r}share/applications/tunewerk.desktop"
     echo "${r}share/icons/hicolor/scalable/apps/tunewerk.svg"
+    echo "${r}share/metainfo/org.tunewerk.tunewerk.metainfo.xml"
   } | LC_ALL=C sort
 }
 # check_layout TOP ROOT: the files below the folder TOP are those of the prefix
@@ -98,7 +166,10 @@ for m in "$BUILD_DIR"/tunewerk-*.so; do
   same "$m" "usr/lib/tunewerk/$(basename "$m")"
   mode "usr/lib/tunewerk/$(basename "$m")" 644
 done
-for d in TUNEWERK.doc MIDICONV.DOC headless.md; do same "$SOURCE_DIR/docs/$d" "usr/share/tunewerk/$d"; done
+same "$SOURCE_DIR/docs/headless.md" usr/share/tunewerk/headless.md
+# The manuals lie once, in the demo folder that every working folder copies.
+for d in TUNEWERK.doc MIDICONV.DOC; do same "$SOURCE_DIR/docs/$d" "usr/share/tunewerk/demo/$d"; done
+[ "$(find "$STAGE" -name TUNEWERK.doc | wc -l)" -eq 1 ] || fail "TUNEWERK.doc is installed more than once"
 while IFS= read -r f; do
   same "$SOURCE_DIR/examples/demo/$f" "usr/share/tunewerk/demo/$f"
   mode "usr/share/tunewerk/demo/$f" 644
@@ -164,6 +235,36 @@ grep -A1 -E -- '^ +--paper SIZE$' "$TMP/man-wide.txt" | grep -q 'WIDTHxHEIGHT' |
   fail "the manual page does not give --paper's WIDTHxHEIGHT form"
 grep -A1 -E '^ +TUNE\.pdf$' "$TMP/man-wide.txt" | grep -q 'with or without --printer' ||
   fail "FILES does not say that the PDF is written with --printer too"
+for page in tunewerk.1 tunewerk-desktop.1; do
+  mandoc -T lint -W style "$STAGE/usr/share/man/man1/$page" >"$TMP/mandoc.out" 2>&1
+  [ -s "$TMP/mandoc.out" ] && fail "mandoc -T lint on the installed $page: $(head -n 5 "$TMP/mandoc.out")"
+  mandoc -T lint -W style "$SOURCE_DIR/docs/$page" >"$TMP/mandoc.out" 2>&1
+  [ -s "$TMP/mandoc.out" ] && fail "mandoc -T lint on docs/$page: $(head -n 5 "$TMP/mandoc.out")"
+done
+note "manual pages: mandoc -T lint is silent on both"
+
+# --- One version: CMake's project(), everywhere -----------------------------
+VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_DIR/CMakeCache.txt")
+grep -qE '^project\(tunewerk VERSION [0-9]+\.[0-9]+\.[0-9]+ ' "$SOURCE_DIR/CMakeLists.txt" ||
+  fail "CMakeLists.txt does not set the version in project()"
+[ "$VERSION" = "$(sed -nE 's/^project\(tunewerk VERSION ([0-9.]+) .*/\1/p' "$SOURCE_DIR/CMakeLists.txt")" ] ||
+  fail "the build's version [$VERSION] is not that of CMakeLists.txt"
+version_out=$(ASAN_OPTIONS=detect_leaks=0 "$STAGE/usr/bin/tunewerk" --version) || fail "tunewerk --version failed"
+[ "$(head -n 1 <<<"$version_out")" = "tunewerk $VERSION" ] ||
+  fail "tunewerk --version says [$(head -n 1 <<<"$version_out")], not [tunewerk $VERSION]"
+grep -q 'GPL-2.0-or-later' <<<"$version_out" || fail "tunewerk --version does not give the licence"
+ASAN_OPTIONS=detect_leaks=0 "$STAGE/usr/bin/tunewerk" --help | head -n 1 | grep -qF "TUNEWERK $VERSION:" ||
+  fail "tunewerk --help does not begin with the version"
+for page in tunewerk.1 tunewerk-desktop.1; do
+  grep -qE "^\.TH [^ ]+ 1 [^ ]+ \"TUNEWERK $VERSION\" \"User Commands\"\$" "$STAGE/usr/share/man/man1/$page" ||
+    fail "the installed $page does not give the version in its title: $(grep '^\.TH' "$STAGE/usr/share/man/man1/$page")"
+done
+grep -q "<release version=\"$VERSION\"" "$STAGE/usr/share/metainfo/org.tunewerk.tunewerk.metainfo.xml" ||
+  fail "the AppStream file does not give the release $VERSION"
+grep -q '<project_license>GPL-2.0-or-later</project_license>' \
+  "$STAGE/usr/share/metainfo/org.tunewerk.tunewerk.metainfo.xml" || fail "the AppStream file gives no licence"
+note "version: $VERSION in --version, --help, the manual pages and the AppStream file"
+
 note "manual pages: render without warnings, tunewerk.1 describes $(echo "$options" | wc -w) options of --help and the commands' own"
 
 # --- The desktop entry ----------------------------------------------------
@@ -174,6 +275,13 @@ grep -qx 'Exec=/usr/bin/tunewerk-desktop' "$ENTRY" || fail "the entry does not r
 grep -qx 'Terminal=false' "$ENTRY" || fail "the entry does not say Terminal=false"
 grep -qx 'Icon=tunewerk' "$ENTRY" || fail "the entry does not name the icon tunewerk"
 note "desktop entry: valid"
+
+METAINFO=$STAGE/usr/share/metainfo/org.tunewerk.tunewerk.metainfo.xml
+appstreamcli validate --no-net --pedantic "$METAINFO" >"$TMP/appstream.out" 2>&1 ||
+  fail "appstreamcli validate: $(cat "$TMP/appstream.out")"
+grep -q '<launchable type="desktop-id">tunewerk.desktop</launchable>' "$METAINFO" ||
+  fail "the AppStream file does not launch tunewerk.desktop"
+note "AppStream file: valid"
 
 # --- make uninstall -------------------------------------------------------
 run_make uninstall DESTDIR="$STAGE" PREFIX=/usr >"$TMP/uninstall.log" 2>&1 ||
@@ -525,4 +633,50 @@ note "launcher: no folder, a clear message"
 run_make uninstall PREFIX="$PREFIX_DIR" >"$TMP/uninstall2.log" 2>&1 || fail "make uninstall PREFIX=... failed"
 left=$(cd "$PREFIX_DIR" && find . ! -type d)
 [ -z "$left" ] || fail "make uninstall PREFIX=... left: $left"
+
+# --- The folders of GNUInstallDirs, as a Debian package sets them -------------
+# A release build of its own, configured as dh configures a package: the
+# modules in the multiarch folder, and here also the data and the manual
+# pages in folders of their own, to show that each is honoured.
+MA=$TMP/multiarch
+cmake -S "$SOURCE_DIR" -B "$MA" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_INSTALL_LIBDIR=lib/x86_64-linux-gnu -DCMAKE_INSTALL_DATADIR=share/organ-data \
+  -DCMAKE_INSTALL_MANDIR=share/organ-man >"$TMP/ma-configure.log" 2>&1 ||
+  fail "configuring with CMAKE_INSTALL_LIBDIR failed: $(tail -n 20 "$TMP/ma-configure.log")"
+[ -e "$MA/CTestTestfile.cmake" ] && fail "BUILD_TESTING=OFF still made the tests"
+env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build "$MA" -j 4 >"$TMP/ma-build.log" 2>&1 ||
+  fail "the build with CMAKE_INSTALL_LIBDIR failed: $(tail -n 20 "$TMP/ma-build.log")"
+MS=$TMP/ma-stage
+DESTDIR="$MS" cmake --install "$MA" >"$TMP/ma-install.log" 2>&1 ||
+  fail "cmake --install of the multiarch build failed: $(tail -n 20 "$TMP/ma-install.log")"
+for m in "$MA"/tunewerk-*.so; do
+  [ -f "$MS/usr/lib/x86_64-linux-gnu/tunewerk/$(basename "$m")" ] ||
+    fail "$(basename "$m") is not in usr/lib/x86_64-linux-gnu/tunewerk"
+done
+[ -e "$MS/usr/lib/tunewerk" ] && fail "the multiarch build still installed usr/lib/tunewerk"
+[ -f "$MS/usr/share/organ-data/tunewerk/demo/TUNEWERK.CON" ] || fail "the demo is not in the DATADIR"
+[ -f "$MS/usr/share/organ-data/metainfo/org.tunewerk.tunewerk.metainfo.xml" ] ||
+  fail "the AppStream file is not in the DATADIR"
+[ -f "$MS/usr/share/organ-man/man1/tunewerk.1" ] || fail "the manual page is not in the MANDIR"
+LC_ALL=C MANWIDTH=200 man -l "$MS/usr/share/organ-man/man1/tunewerk.1" 2>/dev/null |
+  grep -q '^ */usr/lib/x86_64-linux-gnu/tunewerk/$' ||
+  fail "the manual page does not name the modules' folder"
+grep -qx "demo='/usr/share/organ-data/tunewerk/demo'" "$MS/usr/bin/tunewerk-desktop" ||
+  fail "the launcher does not name the demo in the DATADIR"
+# The staged tree as installed: the program finds its modules and its data.
+INSTALLED=$MS/usr/bin/tunewerk
+"$INSTALLED" --new-folder "$TMP/ma-work" >"$TMP/ma.out" 2>&1 ||
+  fail "the multiarch program's --new-folder failed: $(cat "$TMP/ma.out")"
+cmp -s "$MS/usr/share/organ-data/tunewerk/demo/TUNEWERK.CON" "$TMP/ma-work/TUNEWERK.CON" ||
+  fail "the multiarch program did not copy its installed demo"
+(cd "$TMP/ma-work" && "$INSTALLED" --template ODETOJOY --printer "$TMP/ma.prn" >"$TMP/ma.out" 2>&1) ||
+  fail "the multiarch program's --template failed: $(cat "$TMP/ma.out")"
+head -c 5 "$TMP/ma-work/ODETOJOY.pdf" | grep -q '^%PDF-' ||
+  fail "the multiarch program did not find its PDF module: $(cat "$TMP/ma.out")"
+[ "$("$INSTALLED" --version | head -n 1)" = "tunewerk $VERSION" ] || fail "the multiarch program's version"
+run_make uninstall BUILD="$MA" DESTDIR="$MS" PREFIX=/usr >"$TMP/ma-uninstall.log" 2>&1 ||
+  fail "make uninstall of the multiarch build failed: $(tail -n 20 "$TMP/ma-uninstall.log")"
+left=$(cd "$MS" && find . ! -type d)
+[ -z "$left" ] || fail "make uninstall of the multiarch build left: $left"
+note "GNUInstallDirs: modules in lib/x86_64-linux-gnu/tunewerk, data and manual pages where set, found by the program"
 note "PASS"

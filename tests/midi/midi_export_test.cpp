@@ -16,6 +16,7 @@
 #include "config/organ_profile.h"
 #include "midi/midi_reader.h"
 #include "midi/midi_writer.h"
+#include "support/test_names.h"
 #include "tune/tune_header.h"
 #include "tune/work_bar.h"
 

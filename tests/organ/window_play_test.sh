@@ -30,7 +30,7 @@ fail() {
 }
 
 for tool in Xvfb xdotool import convert xwininfo; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed"
+  command -v "$tool" >/dev/null || fail "$tool is not installed (make test-deps installs it)"
 done
 mkdir -p "$ARTIFACT_DIR" || fail "cannot make $ARTIFACT_DIR"
 

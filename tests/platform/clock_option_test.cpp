@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "support/test_names.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClockCase{"12:00:60", false, 0}, ClockCase{"12:00", false, 0},
                       ClockCase{"12:00:00 ", false, 0}, ClockCase{"-1:00:00", false, 0},
                       ClockCase{"+1:00:00", false, 0}, ClockCase{"012:00:00", false, 0},
-                      ClockCase{"99999999999:00:00", false, 0}, ClockCase{"", false, 0}));
+                      ClockCase{"99999999999:00:00", false, 0}, ClockCase{"", false, 0}),
+    testsupport::CaseName());
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "support/temp_folder.h"
+#include "support/test_names.h"
 #include "support/test_platform.h"
 
 namespace {
@@ -35,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Errors, DosCodeTest,
                                            ErrnoCase{EMFILE, false, 4}, ErrnoCase{EACCES, true, 5},
                                            ErrnoCase{EROFS, true, 5}, ErrnoCase{ENOSPC, true, 101},
                                            ErrnoCase{EIO, false, 100}, ErrnoCase{EIO, true, 101},
-                                           ErrnoCase{EBADF, false, 6}));
+                                           ErrnoCase{EBADF, false, 6}),
+                         testsupport::CaseName());
 
 class DosFilesTest : public ::testing::Test {
  protected:
@@ -286,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ReadLimitTest,
                                            LimitCase{"TUNEWERK.doc", 4 * platform::kMiB},
                                            LimitCase{"MIDICONV.DOC", 4 * platform::kMiB},
                                            LimitCase{"song.mid", 16 * platform::kMiB},
-                                           LimitCase{"OTHER", 16 * platform::kMiB}));
+                                           LimitCase{"OTHER", 16 * platform::kMiB}),
+                         testsupport::CaseName());
 
 TEST_F(DosFilesTest, SavingKeepsTheModeOfTheReplacedFile) {
   folder.Write("SECRET.exp", "old");
@@ -374,7 +377,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"a**", "a", true}, MatchCase{"", "", true},
                       // Many stars against a long name that does not match: quick, not exponential.
                       MatchCase{"*a*a*a*a*a*a*b", std::string(60, 'a'), false},
-                      MatchCase{"*a*a*a*a*a*a*b", std::string(60, 'a') + "b", true}));
+                      MatchCase{"*a*a*a*a*a*a*b", std::string(60, 'a') + "b", true}),
+    testsupport::CaseName());
 
 TEST_F(DosFilesTest, FindFilesMatchesPatternWithoutCase) {
   for (const char* name : {"a.exp", "B.EXP", "c.Exp", "d.asc", "e.expx", ".hidden.exp"})

@@ -94,6 +94,39 @@ TEST_P(FolderScanTest, TheCleanUpStillRemovesLeftoversAndItsScanLacksThem) {
   EXPECT_EQ(Found("*.exp"), std::vector<std::string>{"KEPT.exp"});
 }
 
+// A save into the working folder by a path of another spelling (as a path
+// given on the command line may be) is found as well.
+TEST_P(FolderScanTest, AFileSavedByAnotherSpellingOfTheFolderIsFound) {
+  std::filesystem::create_directory(folder.work / "sub");
+  EXPECT_TRUE(Found("*.wav").empty());
+  ASSERT_EQ(platform::SaveFile((folder.work / "sub" / ".." / "Ode.wav").string(), "x", 1), 0);
+  EXPECT_EQ(Found("*.wav"), std::vector<std::string>{"Ode.wav"});
+  ASSERT_EQ(platform::SaveFile((folder.work / "sub" / "Deeper.wav").string(), "x", 1), 0);
+  EXPECT_EQ(Found("*.wav"), std::vector<std::string>{"Ode.wav"});
+}
+
+// Of two names that differ only in case, the one spelt as asked is taken;
+// either is found by a spelling of neither, and a removed one no longer.
+TEST_P(FolderScanTest, TheExactSpellingWinsAmongSeveral) {
+  folder.Write("Tune.exp", "mixed");
+  folder.Write("TUNE.EXP", "upper");
+  platform::RemoveLeftoverTempFiles();  // the scan again, with both
+  auto read = [](const std::string& name) {
+    platform::DosFile file;
+    platform::OpenRead(file, name);
+    std::string bytes(file.buffer.begin(), file.buffer.end());
+    platform::Close(file);
+    return platform::TakeIoCode() == 0 ? bytes : std::string("code");
+  };
+  EXPECT_EQ(read("Tune.exp"), "mixed");
+  EXPECT_EQ(read("TUNE.EXP"), "upper");
+  EXPECT_NE(read("tune.exp"), "code");
+  platform::DeleteFile("TUNE.EXP");
+  ASSERT_EQ(platform::TakeIoCode(), 0);
+  EXPECT_EQ(read("tune.EXP"), "mixed");
+  EXPECT_EQ(Found("*.exp"), std::vector<std::string>{"Tune.exp"});
+}
+
 INSTANTIATE_TEST_SUITE_P(KeptAndNot, FolderScanTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Kept" : "NotKept"; });
 

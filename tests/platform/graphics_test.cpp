@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/video.h"
+#include "support/test_names.h"
 #include "support/test_platform.h"
 
 namespace {
@@ -100,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FarLine{kMax, kMax, kMin, kMin, kHeight, 479, 479},
                       FarLine{kMin, kMax, kMax, kMin, 0, 0, 0},  // passes far from the screen
                       FarLine{kMax, kMax, kMax, kMax, 0, 0, 0},  // one point, off the screen
-                      FarLine{-10, 5, 5, 5, 6, 5, 5}));
+                      FarLine{-10, 5, 5, 5, 6, 5, 5}),
+    testsupport::CaseName());
 
 TEST_F(GraphicsTest, RectangleOverTheWholeRangeDrawsNothingOnTheScreen) {
   platform::Rectangle(kMin, kMin, kMax, kMax);
@@ -149,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FarEllipse{320, 240, kMax, kMax, kWidth* kHeight},  // around the screen
                       FarEllipse{kMax, kMax, 5, 5, 0},                    // far away
                       FarEllipse{kMin, kMin, kMax, kMax, 0},  // reaches just short of it
-                      FarEllipse{320, 240, -1, 5, 0}));       // no radius, nothing drawn
+                      FarEllipse{320, 240, -1, 5, 0}),
+    testsupport::CaseName());  // no radius, nothing drawn
 
 TEST_F(GraphicsTest, SmallEllipseIsFilledAndOutlined) {
   platform::FillEllipse(50, 50, 6, 4);

@@ -2,6 +2,7 @@
 #include "platform/render.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "platform/mouse.h"
 #include "platform/video.h"
 #include "support/temp_folder.h"
+#include "support/test_names.h"
 
 namespace {
 
@@ -71,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{0x82, true, kPalette[2], kPalette[0]},    // blinking, on phase
                       CellCase{0x82, false, kPalette[0], kPalette[0]},   // off phase: no glyph
                       CellCase{0xF4, false, kPalette[7], kPalette[7]},   // bit 7 is not bright
-                      CellCase{0xF4, true, kPalette[4], kPalette[7]}));
+                      CellCase{0xF4, true, kPalette[4], kPalette[7]}),
+    testsupport::CaseName());
 
 TEST_F(RenderTest, ShowsTheActivePage) {
   platform::Video().cursorShape = 0x2000;
@@ -109,9 +112,10 @@ TEST_P(CursorTest, DrawsTheShapeAtTheCursorCellInTheOnPhase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CursorTest,
-                         ::testing::Values(CursorCase{0x0607, 13, 14},    // two lines at the bottom
-                                           CursorCase{0x01FB, 1, 15},     // a tall block
-                                           CursorCase{0x2000, -1, -1}));  // hidden
+                         ::testing::Values(CursorCase{0x0607, 13, 14},  // two lines at the bottom
+                                           CursorCase{0x01FB, 1, 15},   // a tall block
+                                           CursorCase{0x2000, -1, -1}),
+                         testsupport::CaseName());  // hidden
 
 TEST_F(RenderTest, GraphicsPixelsGoThroughThePalette) {
   FillGraphics(0);
@@ -177,6 +181,17 @@ uint32_t Be32(const std::vector<uint8_t>& d, size_t at) {
   return static_cast<uint32_t>(d[at]) << 24 | d[at + 1] << 16 | d[at + 2] << 8 | d[at + 3];
 }
 
+// The rows a PNG file's one IDAT chunk holds, inflated: the zlib stream
+// checked whole (its header, the deflate data and the Adler-32 of the rows).
+std::vector<uint8_t> InflatedRows(const std::vector<uint8_t>& d, size_t rowsSize) {
+  std::vector<uint8_t> rows(rowsSize + 1);
+  if (d.size() < 45 || std::string(d.begin() + 37, d.begin() + 41) != "IDAT") return {};
+  uLongf size = rows.size();
+  if (uncompress(rows.data(), &size, &d[41], Be32(d, 33)) != Z_OK) return {};
+  rows.resize(size);
+  return rows;
+}
+
 TEST(WritePngTest, OnePixelFileHasKnownChecksums) {
   testsupport::TempFolder folder;
   const auto path = folder.root / "one.png";
@@ -192,17 +207,16 @@ TEST(WritePngTest, OnePixelFileHasKnownChecksums) {
   EXPECT_EQ(d[24], 8);                  // bits per sample
   EXPECT_EQ(d[25], 2);                  // RGB
   EXPECT_EQ(Be32(d, 29), 0x907753DEu);  // CRC of the header chunk
-  // IDAT: zlib header, one final stored block of 4 bytes (filter 0 + RGB), Adler-32.
-  EXPECT_EQ(std::string(d.begin() + 37, d.begin() + 41), "IDAT");
-  const std::vector<uint8_t> idat(d.begin() + 41, d.begin() + 41 + Be32(d, 33));
-  const std::vector<uint8_t> expected = {0x78, 0x01, 0x01, 0x04, 0x00, 0xFB, 0xFF, 0x00,
-                                         0x12, 0x34, 0x56, 0x00, 0xF8, 0x00, 0x9D};
-  EXPECT_EQ(idat, expected);
+  // IDAT: the zlib stream of the one row, filter 0 and RGB; its CRC over type and data.
+  EXPECT_EQ(InflatedRows(d, 4), (std::vector<uint8_t>{0x00, 0x12, 0x34, 0x56}));
+  const size_t idatSize = Be32(d, 33);
+  EXPECT_EQ(Be32(d, 41 + idatSize), crc32(0, &d[37], 4 + idatSize));
   const std::vector<uint8_t> end = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
   EXPECT_EQ(std::vector<uint8_t>(d.end() - 12, d.end()), end);
+  EXPECT_EQ(d.size(), 8u + 25 + 12 + idatSize + 12);  // nothing but the three chunks
 }
 
-TEST(WritePngTest, FullScreenSpansSeveralStoredBlocks) {
+TEST(WritePngTest, FullScreenIsDeflatedToAFewKilobytes) {
   platform::Picture picture{640, 480, std::vector<uint32_t>(640 * 480)};
   for (size_t i = 0; i < picture.rgb.size(); ++i) picture.rgb[i] = kPalette[i * 7 % 16];
   testsupport::TempFolder folder;
@@ -212,32 +226,20 @@ TEST(WritePngTest, FullScreenSpansSeveralStoredBlocks) {
   ASSERT_GT(d.size(), 45u);
   EXPECT_EQ(Be32(d, 16), 640u);
   EXPECT_EQ(Be32(d, 20), 480u);
+  // Stored, the rows would take 922 KB; deflated, this repeating screen a few.
+  EXPECT_LT(d.size(), 32u * 1024) << "the picture is not compressed";
 
-  // Undo the stored blocks and compare with the rows: filter byte 0, then RGB.
-  const size_t idatAt = 41, idatSize = Be32(d, 33);
-  ASSERT_EQ(std::string(d.begin() + 37, d.begin() + 41), "IDAT");
-  std::vector<uint8_t> raw;
-  size_t at = idatAt + 2;
-  int blocks = 0;
-  for (bool last = false; !last; ++blocks) {
-    ASSERT_LT(at + 5, idatAt + idatSize);
-    last = d[at] & 1;
-    const size_t length = d[at + 1] | d[at + 2] << 8;
-    ASSERT_EQ(length ^ 0xFFFF, static_cast<size_t>(d[at + 3] | d[at + 4] << 8));
-    raw.insert(raw.end(), d.begin() + at + 5, d.begin() + at + 5 + length);
-    at += 5 + length;
-  }
-  EXPECT_EQ(at + 4, idatAt + idatSize);  // then only the Adler-32
-  EXPECT_GT(blocks, 1);
-  ASSERT_EQ(raw.size(), 480u * (1 + 640 * 3));
-  for (int y : {0, 239, 479}) {
+  // Every row: filter byte 0, then the pixels' RGB.
+  const size_t rowsSize = 480u * (1 + 640 * 3);
+  const std::vector<uint8_t> raw = InflatedRows(d, rowsSize);
+  ASSERT_EQ(raw.size(), rowsSize);
+  for (int y = 0; y < 480; ++y) {
     const size_t row = y * (1 + 640 * 3);
-    EXPECT_EQ(raw[row], 0);
-    for (int x : {0, 1, 638, 639}) {
+    ASSERT_EQ(raw[row], 0) << "row " << y;
+    for (int x = 0; x < 640; ++x) {
       const uint32_t c = picture.rgb[y * 640 + x];
-      EXPECT_EQ(raw[row + 1 + x * 3], c >> 16 & 0xFF);
-      EXPECT_EQ(raw[row + 2 + x * 3], c >> 8 & 0xFF);
-      EXPECT_EQ(raw[row + 3 + x * 3], c & 0xFF);
+      ASSERT_EQ(raw[row + 1 + x * 3] << 16 | raw[row + 2 + x * 3] << 8 | raw[row + 3 + x * 3], c)
+          << "pixel " << x << ", " << y;
     }
   }
 }

@@ -11,6 +11,7 @@
 
 #include "platform/dos_files.h"
 #include "support/temp_folder.h"
+#include "support/test_names.h"
 #include "support/test_platform.h"
 
 namespace {
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
                       fs::create_symlink(fifo, p);
                     },
-                    "not a regular file"}));
+                    "not a regular file"}),
+    testsupport::CaseName());
 
 TEST_F(SafeSaveTest, ALinkAtTheNameIsReplacedAndWhatItNamesIsKept) {
   testsupport::TempFolder outside;

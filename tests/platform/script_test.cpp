@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_names.h"
+
 namespace {
 
 using Kind = platform::ScriptEvent::Kind;
@@ -35,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"key Alt+L", {0, 38}}, KeyCase{"key Alt+T", {0, 20}}, KeyCase{"key Alt+A", {0, 30}},
         KeyCase{"key Alt+M", {0, 50}}, KeyCase{"key Ctrl+Z", {26}}, KeyCase{"key Ctrl+Y", {25}},
         KeyCase{"key Ctrl+A", {1}}, KeyCase{"key Ctrl+C", {3}}, KeyCase{"key ä", {0x84}},
-        KeyCase{"type Ab 1", {'A', 'b', ' ', '1'}}, KeyCase{"  key x", {'x'}}));
+        KeyCase{"type Ab 1", {'A', 'b', ' ', '1'}}, KeyCase{"  key x", {'x'}}),
+    testsupport::CaseName());
 
 TEST(Script, PointerButtonsDumpsAndPort) {
   std::vector<platform::ScriptEvent> events;

@@ -1,9 +1,11 @@
 // The message box and the file-error texts.
+#include "screen/messages.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/dos_files.h"
-#include "screen/messages.h"
 #include "screen/text.h"
+#include "support/test_names.h"
 #include "support/test_platform.h"
 
 using testsupport::ScreenAttr;
@@ -27,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{101, "Disc write error 101"}, ErrorCase{103, "File not open 103"},
                       ErrorCase{152, "Drive not ready"}, ErrorCase{161, "Device write error 161"},
                       ErrorCase{200, "Unknown I/O error #  200"},
-                      ErrorCase{7, "Unknown I/O error #    7"}));
+                      ErrorCase{7, "Unknown I/O error #    7"}),
+    testsupport::CaseName());
 
 TEST(CheckIo, MissingFileBoxWidthAndCode) {
   testsupport::FreshMachine({"key x"});

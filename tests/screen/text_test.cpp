@@ -1,11 +1,13 @@
 // Text at cells, boxes, the text builders and the keyboard conventions.
+#include "screen/text.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "screen/bottom_line.h"
-#include "screen/text.h"
+#include "support/test_names.h"
 #include "support/test_platform.h"
 
 using testsupport::ScreenAttr;
@@ -57,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Values, NumberTextTest,
                          ::testing::Values(NumberCase{7, "     7"}, NumberCase{0, "     0"},
                                            NumberCase{-1, "    -1"}, NumberCase{12345, " 12345"},
                                            NumberCase{32767, " 32767"},
-                                           NumberCase{-32768, "-32768"}));
+                                           NumberCase{-32768, "-32768"}),
+                         testsupport::CaseName());
 
 TEST(RepeatChar, CountsAndEmpty) {
   EXPECT_EQ(screen::RepeatChar(0, 'x'), "");

@@ -9,6 +9,7 @@
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "platform/platform.h"
+#include "support/test_names.h"
 #include "tune/tune_header.h"
 #include "tune/work_bar.h"
 
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(FreeMemory, CapacityTest,
                          ::testing::Values(CapacityCase{std::nullopt, 320},
                                            CapacityCase{24000, 100}, CapacityCase{23999, 99},
                                            CapacityCase{240, 1}, CapacityCase{239, 0},
-                                           CapacityCase{0, 0}, CapacityCase{1000000000, 320}));
+                                           CapacityCase{0, 0}, CapacityCase{1000000000, 320}),
+                         testsupport::CaseName());
 
 TEST_F(BarStoreTest, StoreAndLoadCarryOnlyTheColumnBytes) {
   auto& bar = tune::gWorkBar;

@@ -41,7 +41,7 @@ fail() {
 }
 
 for tool in Xvfb xdotool import convert xwininfo cmp; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed"
+  command -v "$tool" >/dev/null || fail "$tool is not installed (make test-deps installs it)"
 done
 mkdir -p "$ARTIFACT_DIR" || fail "cannot make $ARTIFACT_DIR"
 [ -f "$SOURCE_DIR/examples/demo/$TUNE" ] || fail "the demo folder has no $TUNE"

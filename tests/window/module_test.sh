@@ -19,7 +19,7 @@ fail() {
   exit 1
 }
 
-command -v readelf >/dev/null || fail "readelf is not installed"
+command -v readelf >/dev/null || fail "readelf is not installed (make deps installs it, with build-essential)"
 
 # --- What each file needs. ---
 needed() { readelf -d "$1" | awk '/\(NEEDED\)/ { gsub(/[][]/, "", $NF); print $NF }'; }

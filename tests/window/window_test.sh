@@ -50,7 +50,7 @@ fail() {
 }
 
 for tool in Xvfb xdotool import convert identify xwininfo xprop python3; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed"
+  command -v "$tool" >/dev/null || fail "$tool is not installed (make test-deps installs it)"
 done
 mkdir -p "$ARTIFACT_DIR" || fail "cannot make $ARTIFACT_DIR"
 
@@ -193,6 +193,27 @@ start_program 1
 xprop -id "$WINDOW" WM_NORMAL_HINTS | grep -q 'minimum size: 656 by 496' ||
   fail "the window's minimum size is not the picture with its frame: $(xprop -id "$WINDOW" WM_NORMAL_HINTS)"
 echo "window_test: minimum size 656 x 496"
+
+# The icon of the task bar and the window list: 64 x 64 ARGB, transparent in
+# the corner, the middle pipe's gold in the middle of the top, the roll's
+# paper below it.
+for _ in $(seq 50); do  # set right after the window is made
+  xprop -id "$WINDOW" -notype 32c _NET_WM_ICON >"$TMP/icon.txt" 2>&1 && grep -q '= 64, 64' "$TMP/icon.txt" && break
+  sleep 0.1
+done
+python3 - "$TMP/icon.txt" <<'PY' || fail "the window's icon is not the program's: $(head -c 200 "$TMP/icon.txt")"
+import sys
+text = open(sys.argv[1]).read()
+assert "=" in text, "no _NET_WM_ICON"
+v = [int(x) for x in text.split("=", 1)[1].replace("\n", " ").split(",") if x.strip()]
+w, h = v[0], v[1]
+assert (w, h) == (64, 64) and len(v) == 2 + w * h, (w, h, len(v))
+px = lambda x, y: v[2 + y * w + x]
+assert px(0, 0) == 0, hex(px(0, 0))
+assert px(33, 20) == 0xFFE0AD2E, hex(px(33, 20))
+assert px(20, 46) == 0xFFF3E6C4, hex(px(20, 46))
+PY
+echo "window_test: the window has the program's icon (_NET_WM_ICON, 64 x 64)"
 sleep 1
 xdotool key space  # the information page's first key
 sleep 0.5

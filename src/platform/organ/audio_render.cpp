@@ -213,7 +213,7 @@ bool BeginRender(const std::string& name, long long playUs, int tickMs, std::str
   r->synth = std::make_unique<ApiSynth>(r->api, synth);
   r->playUs = playUs;
   r->totalFrames = RenderFrame(playUs + kRenderReleaseUs);
-  Create(r->out, name);
+  CreateOutput(r->out, name);
   if ((ioCode = TakeIoCode()) != 0) return false;
   if (*type) {
     const TunewerkSoundSink sink = {r.get(), SinkWrite, SinkSeek, SinkTell, SinkLength};

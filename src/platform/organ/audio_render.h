@@ -26,11 +26,12 @@ bool AudioKindOf(const std::string& name, AudioKind& kind);
 // The frame of a time in microseconds.
 long long RenderFrame(long long us);
 
-// Starts rendering into `name`, a file of the working folder, a play of
-// playUs microseconds at tickMs a clock tick: the synthesizer module and the
-// voice's soundfont loaded. From now on the organ port's bytes go to the
-// render. False with the reason (a play whose sound passes kRenderMaxUs, a
-// file type this system cannot write included), or with the DOS code of a
+// Starts rendering into `name` (a file of the working folder, or a path, as
+// CreateOutput takes it), a play of playUs microseconds at tickMs a clock
+// tick: the synthesizer module and the voice's soundfont loaded. From now on
+// the organ port's bytes go to the render. False with the reason (a play
+// whose sound passes kRenderMaxUs, a file type this system cannot write
+// included), or with the DOS code of a
 // file error in ioCode.
 bool BeginRender(const std::string& name, long long playUs, int tickMs, std::string& why,
                  int& ioCode);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/sdl_icon.h"
 #include "platform/window/sdl_keys.h"
 #include "platform/window/sdl_sound.h"
 #include "platform/window/sdl_x11.h"
@@ -84,6 +85,7 @@ class SdlWindow {
                                windowedW_, windowedH_, flags);
     if (!window_) return Fail(error);
     SDL_SetWindowMinimumSize(window_, kAreaWidth, kAreaHeight);
+    SetWindowIcon(window_);
     // The window system's own news of the window's size (X11's ConfigureNotify)
     // is what the layout follows.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
