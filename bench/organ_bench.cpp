@@ -3,12 +3,16 @@
 // was due (median and worst, in ms) and the drift between the first and the
 // last minute of a long play, simulated over ten minutes of music and
 // measured in real time on the machine's clock; and the same for MIDI out.
+// Then the organ as heard: its sound recorded through FluidSynth's file
+// driver, which takes sound at a real output's pace, and every stroke found
+// in the recording against the time it was due.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,8 +26,10 @@
 #include "platform/graphics.h"
 #include "platform/organ/midi_out.h"
 #include "platform/organ/organ_clocks.h"
+#include "platform/organ/synth_module.h"
 #include "platform/organ/virtual_organ.h"
 #include "platform/platform.h"
+#include "support/sound_onsets.h"
 #include "tune/bar_store.h"
 #include "tune/tune_header.h"
 #include "tune/work_bar.h"
@@ -223,5 +229,112 @@ void BM_MidiOutRealTime(benchmark::State& state) {
 }
 // About 20 seconds of music.
 BENCHMARK(BM_MidiOutRealTime)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The messages passed on as they come, untimed: the organ as it sounded
+// while it was paced on the machine's clock, for comparison.
+struct AtOnceSynth : platform::OrganSynth {
+  platform::OrganSynth* to = nullptr;
+  void ProgramChange(int channel, int program) override { to->ProgramChange(channel, program); }
+  void NoteOn(int channel, int note, int velocity) override { to->NoteOn(channel, note, velocity); }
+  void NoteOff(int channel, int note) override { to->NoteOff(channel, note); }
+  void ControlChange(int channel, int number, int value) override {
+    to->ControlChange(channel, number, value);
+  }
+};
+
+// Plays `seconds` of music on the output of the file driver: a claves
+// stroke in every other column, the stroke's column 1 to 12 ticks long, the
+// rest between strokes 12 to 20 ticks, so that each stroke rises out of
+// silence. On the output's clock with each message timed (ownClock),
+// or on the machine's with the messages sounded as they come. The errors
+// are each stroke's lateness less the least one, the constant latency.
+void PlayHeard(benchmark::State& state, bool ownClock, long long seconds) {
+  platform::Options options;
+  platform::SetBackend(platform::StartCommandBackend(options));
+  BenchFolder folder;
+  const std::filesystem::path recording = folder.path / "heard.raw";
+  std::string why;
+  std::unique_ptr<platform::OrganSynth> synth =
+      platform::OpenAudioSynth("file", recording.c_str(), why);
+  const long long openedUs = platform::RealOrganClock().NowUs();  // the output's start
+  if (!synth) {
+    state.SkipWithError(why.c_str());
+    for (auto _ : state) {
+    }
+    return;
+  }
+  AtOnceSynth atOnce;
+  atOnce.to = synth.get();
+  platform::VirtualOrgan organ;
+  platform::OrganLayout layout;
+  layout.PortBytes = 1;
+  layout.Positions[0].Role = platform::PositionRole::Drum;
+  layout.Positions[0].Note = testsupport::kClaves;
+  layout.Positions[0].LengthUs = 20000;
+  platform::ChangeOrganLayout(organ, layout);
+  organ.Clock = ownClock ? synth->OwnClock() : &platform::RealOrganClock();
+  organ.Synth = ownClock ? synth.get() : static_cast<platform::OrganSynth*>(&atOnce);
+  // Ticks of 7 ms, so that the columns fall on every place of the file
+  // driver's periods of 10 ms, which its timer keeps on the machine's
+  // clock, as they do on a real output's.
+  organ.TickUs = 7000;
+  // The output's time of a time of the organ's clock: the machine's clock
+  // counts from long before the output started.
+  const long long toOutputUs = ownClock ? 0 : -openedUs;
+  std::vector<long long> dueUs;
+  std::mt19937 random(17);
+  auto column = [&](int ticks, int bits) {
+    platform::TakeOrganByte(organ, static_cast<uint8_t>(ticks));
+    platform::TakeOrganByte(organ, static_cast<uint8_t>(bits));
+  };
+  for (auto _ : state) {
+    column(10, 0);  // the lead-in
+    const long long endUs = organ.HoldEndUs + seconds * 1000000;
+    while (organ.HoldEndUs < endUs) {
+      column(std::uniform_int_distribution<int>(1, 12)(random), 1);
+      dueUs.push_back(organ.OnsetUs + toOutputUs);
+      column(std::uniform_int_distribution<int>(12, 20)(random), 0);
+    }
+    column(1, 0);
+    platform::WaitOrganUntil(organ, organ.HoldEndUs + 300000);
+  }
+  synth.reset();  // the recording complete
+  const std::vector<long long> onsets = testsupport::StrokeOnsets(recording);
+  if (onsets.size() != dueUs.size()) {
+    state.SkipWithError(
+        ("found " + std::to_string(onsets.size()) + " strokes of " + std::to_string(dueUs.size()))
+            .c_str());
+    return;
+  }
+  Onsets late;
+  for (size_t i = 0; i < onsets.size(); ++i)
+    late.errorUs.push_back(onsets[i] * 1000000 / testsupport::kSoundRate - dueUs[i]);
+  const long long latencyUs = *std::min_element(late.errorUs.begin(), late.errorUs.end());
+  for (long long& e : late.errorUs) e -= latencyUs;
+  const long long blockUs = testsupport::kSoundBlockFrames * 1000000 / testsupport::kSoundRate;
+  state.counters["latency_ms"] = static_cast<double>(latencyUs) / 1000.0;
+  state.counters["over_block"] = static_cast<double>(std::count_if(
+      late.errorUs.begin(), late.errorUs.end(), [&](long long us) { return us > blockUs; }));
+  Report(state, late);
+}
+
+// Five minutes of music on the output's own clock, every message timed.
+void BM_VirtualOrganHeardOnTheOutputsClock(benchmark::State& state) {
+  PlayHeard(state, true, state.range(0));
+}
+BENCHMARK(BM_VirtualOrganHeardOnTheOutputsClock)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A minute of the same on the machine's clock, the messages sounded as they
+// come: how the organ sounded before it kept the output's time.
+void BM_VirtualOrganHeardOnTheMachinesClock(benchmark::State& state) {
+  PlayHeard(state, false, state.range(0));
+}
+BENCHMARK(BM_VirtualOrganHeardOnTheMachinesClock)
+    ->Arg(60)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -141,7 +141,12 @@ void StartOrgan(const Options& o) {
   // Only the virtual organ in real time sounds; headless it only paces.
   if (o.headless || !o.organPort.empty()) return;
   gOrgan.Synth = OpenSynth();
-  if (!gOrgan.Synth) NoteOrganSilence(SynthSilence());
+  if (!gOrgan.Synth) {
+    NoteOrganSilence(SynthSilence());
+    return;
+  }
+  // The columns are paced on the clock the sound is played on.
+  if (OrganClock* own = gOrgan.Synth->OwnClock()) gOrgan.Clock = own;
 }
 
 // The loss of the sound is said once, and again after it came back.

@@ -175,6 +175,51 @@ TEST_F(VirtualOrganTest, TenMinutesWithoutDrift) {
   EXPECT_EQ(organ.HoldEndUs, columns * 70 * kMs);
 }
 
+// A synthesizer with a clock of its own is told when each message sounds:
+// a column's messages at the time it was due, however late the wait woke,
+// a stroke's end at its end, a release at the time it is made.
+struct TimedSynth : RecordingSynth {
+  using RecordingSynth::RecordingSynth;
+  long long at = -1;
+  std::vector<Event> timed;  // the notes at the times given
+  void SoundAt(long long us) override { at = us; }
+  void NoteOn(int channel, int note, int velocity) override {
+    RecordingSynth::NoteOn(channel, note, velocity);
+    timed.push_back({at, note, true});
+  }
+  void NoteOff(int channel, int note) override {
+    RecordingSynth::NoteOff(channel, note);
+    timed.push_back({at, note, false});
+  }
+};
+
+TEST(VirtualOrganTimes, MessagesCarryTheTimeTheyWereDue) {
+  FakeClock clock;
+  clock.overshootUs = 4000;  // every wait wakes 4 ms late
+  TimedSynth synth{clock};
+  platform::VirtualOrgan organ;
+  organ.Clock = &clock;
+  organ.Synth = &synth;
+  platform::OrganLayout layout = TwelvePositions();
+  layout.Positions[11].Role = platform::PositionRole::Drum;
+  layout.Positions[11].Note = 72;  // on channel 10, recorded with the notes
+  layout.Positions[11].LengthUs = 25 * kMs;
+  platform::ChangeOrganLayout(organ, layout);
+  for (int b : {10, 0, 0, 7, 0x08, 0x01, 7, 0x00, 0x02, 7, 0x00, 0x04})
+    platform::TakeOrganByte(organ, static_cast<uint8_t>(b));
+  clock.now += 2 * kMs;
+  platform::ReleaseOrgan(organ);
+  const std::vector<Event> expected = {
+      {100 * kMs, 72, true},  // note 72 and the stroke, both at the column's time
+      {100 * kMs, 72, true},  {125 * kMs, 72, false},  // the stroke's end
+      {170 * kMs, 72, false}, {170 * kMs, 71, true},  {240 * kMs, 71, false},
+      {240 * kMs, 70, true},  {246 * kMs, 70, false},  // released when asked
+  };
+  EXPECT_EQ(synth.timed, expected);
+  // The plain record shows when the program got round to each.
+  EXPECT_EQ(synth.events.front().atUs, 104 * kMs);
+}
+
 }  // namespace
 
 namespace {

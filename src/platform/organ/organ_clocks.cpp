@@ -1,8 +1,10 @@
 // The virtual organ's clocks.
 #include "platform/organ/organ_clocks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/organ/command_console.h"
@@ -52,7 +54,49 @@ class VirtualClock : public OrganClock {
   }
 };
 
+// Short sleeps while an audio output's time is close: it moves in steps
+// that the wait cannot foresee.
+constexpr long long kAudioPollUs = 1000;
+
 }  // namespace
+
+AudioOrganClock::AudioOrganClock(std::function<long long()> audioUs,
+                                 std::function<long long()> machineUs)
+    : audioUs_(std::move(audioUs)), machineUs_(std::move(machineUs)) {}
+
+long long AudioOrganClock::NowUs() {
+  const long long audio = audioUs_();
+  const long long machine = machineUs_();
+  if (audio != seenAudioUs_) {
+    seenAudioUs_ = audio;
+    seenMachineUs_ = machine;
+  }
+  long long now = audio + offsetUs_;
+  const long long stalledFrom = seenMachineUs_ + kAudioStallUs;
+  if (machine > stalledFrom) {
+    // Stood still since the output stopped, then on with the machine's clock.
+    now = lastUs_ + (machine - std::max(lastMachineUs_, stalledFrom));
+  } else if (now < lastUs_) {
+    // The output moves on after it stopped: its time is taken up from here.
+    offsetUs_ += lastUs_ - now;
+    now = lastUs_;
+  }
+  lastUs_ = now;
+  lastMachineUs_ = machine;
+  return now;
+}
+
+void AudioOrganClock::WaitUntilUs(long long when) {
+  for (;;) {
+    if (StopRequested()) return;
+    const long long left = when - NowUs();
+    if (left <= 0) return;
+    if (left > kPreciseSleepUs)
+      CurrentBackend().Delay(static_cast<int>((left - kPreciseSleepUs) / 1000) + 1);
+    else
+      std::this_thread::sleep_for(std::chrono::microseconds(std::min(left, kAudioPollUs)));
+  }
+}
 
 OrganClock& RealOrganClock() {
   static RealClock clock;

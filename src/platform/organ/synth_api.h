@@ -5,7 +5,7 @@
 
 extern "C" {
 
-constexpr int kSynthApiVersion = 4;
+constexpr int kSynthApiVersion = 5;
 
 // The gain of a voice that gives none.
 constexpr double kDefaultSynthGain = 0.5;
@@ -40,7 +40,17 @@ struct TunewerkSynthApi {
   // outputs that cannot tell are always taken as alive.
   int (*AudioAlive)(void* synth);
   // A new audio output for the synthesizer; 0, with the reason, when there is none.
+  // The messages still waiting for their time are dropped.
   int (*ReopenAudio)(void* synth, char* error, int errorSize);
+  // The audio output's own clock: the time of the sound rendered so far, in
+  // microseconds from the start of the output. It moves as the output takes
+  // sound, a period of the driver at a time.
+  long long (*AudioTimeUs)(void* synth);
+  // The messages that follow sound at this time of AudioTimeUs, after the
+  // output's constant latency: they are dispatched in the synthesizer's
+  // block of 64 frames that holds it. Until it is called, and on a
+  // synthesizer of OpenOffline, messages sound at once.
+  void (*SoundAt)(void* synth, long long audioUs);
 
   // A synthesizer without an audio output, rendered on demand at sampleRate
   // in blocks of 64 frames.

@@ -7,10 +7,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/dos_files.h"
 #include "platform/module_loader.h"
+#include "platform/organ/organ_clocks.h"
 
 namespace platform {
 
@@ -27,19 +29,28 @@ constexpr const char* kSoundfonts[] = {
     "/usr/share/sounds/sf3/default-GM.sf3",
 };
 
-// The synthesizer of the virtual organ, on an audio output that can go away.
+// The synthesizer of the virtual organ, on an audio output that can go away,
+// whose own clock paces the organ and times each message.
 class ModuleSynth : public ApiSynth {
  public:
-  using ApiSynth::ApiSynth;
+  ModuleSynth(const TunewerkSynthApi* api, void* synth)
+      : ApiSynth(api, synth),
+        clock_([this] { return api_->AudioTimeUs(synth_); },
+               [] { return RealOrganClock().NowUs(); }) {}
   bool AudioAlive() override { return api_->AudioAlive(synth_) != 0; }
   bool ReopenAudio() override {
     char error[256] = "";
     return api_->ReopenAudio(synth_, error, sizeof error) != 0;
   }
+  OrganClock* OwnClock() override { return &clock_; }
+  void SoundAt(long long us) override { api_->SoundAt(synth_, clock_.AudioUsOf(us)); }
+
+ private:
+  AudioOrganClock clock_;
 };
 
 bool gTried = false;
-ModuleSynth* gSynth = nullptr;
+OrganSynth* gSynth = nullptr;
 SynthVoice gVoice;
 std::string gSilence;
 
@@ -59,33 +70,35 @@ std::string SoundfontPath(const std::string& soundfont, const std::string& folde
   return soundfont.front() == '/' ? soundfont : folder + "/" + soundfont;
 }
 
-ModuleSynth* Load() {
-  std::string why;
-  const TunewerkSynthApi* api = LoadSynthModule(why);
-  if (!api) {
-    Silent(why);
-    return nullptr;
-  }
-  const std::string soundfont = FindSoundfont(why);
-  if (soundfont.empty()) {
-    Silent(why);
-    return nullptr;
-  }
+OrganSynth* Load() {
   // A dummy audio device, as the window's own sound takes it, renders and
   // throws the sound away.
   const char* sdlDriver = std::getenv("SDL_AUDIODRIVER");
   const bool dummy = sdlDriver && std::string(sdlDriver) == "dummy";
-  char openError[256] = "";
-  void* synth = api->Open(soundfont.c_str(), gVoice.Gain, dummy ? "file" : nullptr,
-                          dummy ? "/dev/null" : nullptr, openError, sizeof openError);
-  if (!synth) {
-    Silent(openError);
-    return nullptr;
-  }
-  return new ModuleSynth(api, synth);
+  std::string why;
+  std::unique_ptr<OrganSynth> synth =
+      OpenAudioSynth(dummy ? "file" : nullptr, dummy ? "/dev/null" : nullptr, why);
+  if (!synth) Silent(why);
+  return synth.release();
 }
 
 }  // namespace
+
+std::unique_ptr<OrganSynth> OpenAudioSynth(const char* driver, const char* outputFile,
+                                           std::string& why) {
+  const TunewerkSynthApi* api = LoadSynthModule(why);
+  if (!api) return nullptr;
+  const std::string soundfont = FindSoundfont(why);
+  if (soundfont.empty()) return nullptr;
+  char openError[256] = "";
+  void* synth =
+      api->Open(soundfont.c_str(), gVoice.Gain, driver, outputFile, openError, sizeof openError);
+  if (!synth) {
+    why = openError;
+    return nullptr;
+  }
+  return std::make_unique<ModuleSynth>(api, synth);
+}
 
 ApiSynth::~ApiSynth() {
   api_->Close(synth_);

@@ -1,6 +1,7 @@
 // The synthesizer behind the virtual organ and the audio render, loaded from
 // the module beside the program when it is first needed.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "platform/organ/synth_api.h"
@@ -47,6 +48,13 @@ OrganSynth* OpenSynth();
 void CloseSynth();  // notes off, the audio output closed; the module stays loaded
 // Why the last OpenSynth gave null, in a few words ("no audio device").
 std::string SynthSilence();
+
+// A synthesizer of the current voice on an audio output, paced by the
+// output's own clock: `driver` names one FluidSynth audio driver (null: the
+// usual ones), `outputFile` is where the "file" driver writes. Null with
+// the reason.
+std::unique_ptr<OrganSynth> OpenAudioSynth(const char* driver, const char* outputFile,
+                                           std::string& why);
 
 // The module's table, loaded once; null with the reason.
 const TunewerkSynthApi* LoadSynthModule(std::string& why);

@@ -1,14 +1,18 @@
 // The synthesizer module (tunewerk-synth.so): FluidSynth with a General
 // MIDI soundfont on an audio driver, or rendered on demand into memory, and
 // the FLAC and Ogg Vorbis writers of libsndfile, behind the table of
-// synth_api.h.
+// synth_api.h. On an audio driver the messages go through FluidSynth's
+// sequencer on the synthesizer's own sample clock, so that each sounds in
+// the block of sound that holds its time.
 #include <alsa/asoundlib.h>
 #include <fluidsynth.h>
 #include <glib.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +31,14 @@ struct Synth {
   // take a render function (the file driver) is not watched.
   bool watched = false;
   std::atomic<long long> renderedMs{0};
+  // The sequencer that the audio thread advances block by block; its
+  // ticks are milliseconds of rendered sound.
+  fluid_sequencer_t* sequencer = nullptr;
+  fluid_seq_id_t destination = -1;
+  fluid_event_t* event = nullptr;
+  bool timed = false;  // the messages that follow wait for `tick`
+  unsigned int tick = 0;
+  unsigned int latencyMs = 0;
 };
 
 struct SoundOut {
@@ -35,6 +47,16 @@ struct SoundOut {
 };
 
 constexpr int kBlockFrames = 64;  // FluidSynth's own block
+constexpr int kPeriodFrames = 256;
+// The file driver renders at most a period at each tick of its timer, which
+// counts whole milliseconds: a period of exactly 10 ms keeps it at the pace
+// of a real output (256 frames every 6 ms would fall behind by 3 %).
+constexpr int kFilePeriodFrames = 441;
+// The sound of a period is rendered at once, and the organ learns of it a
+// little later: a message is given its time that much ahead, two periods
+// and this margin for a late wake-up of the program, so that the block of
+// its time is still to be rendered when it arrives.
+constexpr unsigned int kWakeMarginMs = 6;
 // A driver that has rendered nothing for this long has lost its output: its
 // periods are a few milliseconds.
 constexpr long long kSilentOutputMs = 1000;
@@ -57,6 +79,12 @@ int Render(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
 // render function, else the plain one.
 bool StartDriver(Synth* s, const char* name) {
   fluid_settings_setstr(s->settings, "audio.driver", name);
+  const bool file = std::strcmp(name, "file") == 0;
+  fluid_settings_setint(s->settings, "audio.period-size", file ? kFilePeriodFrames : kPeriodFrames);
+  double rate = 44100;
+  fluid_settings_getnum(s->settings, "synth.sample-rate", &rate);
+  const double periodMs = 1000.0 * (file ? kFilePeriodFrames : kPeriodFrames) / rate;
+  s->latencyMs = static_cast<unsigned int>(std::ceil(2 * periodMs)) + kWakeMarginMs;
   s->renderedMs.store(NowMs(), std::memory_order_relaxed);
   s->driver = new_fluid_audio_driver2(s->settings, Render, s);
   s->watched = s->driver != nullptr;
@@ -82,6 +110,8 @@ void QuietLogs() {
 
 void Release(Synth* s) {
   if (s->driver) delete_fluid_audio_driver(s->driver);
+  if (s->event) delete_fluid_event(s->event);
+  if (s->sequencer) delete_fluid_sequencer(s->sequencer);
   if (s->synth) delete_fluid_synth(s->synth);
   if (s->settings) delete_fluid_settings(s->settings);
   delete s;
@@ -108,8 +138,7 @@ Synth* Start(const char* soundfont, double gain, int sampleRate, char* error, in
     fluid_settings_setint(s->settings, "synth.cpu-cores", 1);
     fluid_settings_setint(s->settings, "audio.period-size", kBlockFrames);
   } else {
-    // Short periods keep the sound close to the column's onset.
-    fluid_settings_setint(s->settings, "audio.period-size", 256);
+    // Short periods (set with the driver) keep the latency small.
     fluid_settings_setint(s->settings, "audio.periods", 4);
   }
   s->synth = new_fluid_synth(s->settings);
@@ -121,10 +150,28 @@ Synth* Start(const char* soundfont, double gain, int sampleRate, char* error, in
   return s;
 }
 
+// The sequencer on the synthesizer's sample clock, registered before the
+// driver starts so that its time counts from the output's first frame.
+bool StartSequencer(Synth* s) {
+  s->sequencer = new_fluid_sequencer2(0);
+  if (!s->sequencer) return false;
+  s->destination = fluid_sequencer_register_fluidsynth(s->sequencer, s->synth);
+  s->event = new_fluid_event();
+  if (s->destination == FLUID_FAILED || !s->event) return false;
+  fluid_event_set_source(s->event, -1);
+  fluid_event_set_dest(s->event, s->destination);
+  return true;
+}
+
 void* Open(const char* soundfont, double gain, const char* driver, const char* outputFile,
            char* error, int errorSize) {
   Synth* s = Start(soundfont, gain, 0, error, errorSize);
   if (!s) return nullptr;
+  if (!StartSequencer(s)) {
+    Say(error, errorSize, "the synthesizer's sequencer cannot start");
+    Release(s);
+    return nullptr;
+  }
   const char* usual[] = {"pulseaudio", "alsa", nullptr};
   const char* only[] = {driver, nullptr};
   if (outputFile) fluid_settings_setstr(s->settings, "audio.file.name", outputFile);
@@ -141,20 +188,65 @@ fluid_synth_t* Of(void* synth) {
   return static_cast<Synth*>(synth)->synth;
 }
 
+// A message of a synthesizer that has been given a time goes in its event
+// to the sequencer, for that time; any other sounds at once.
+void Schedule(Synth* s) {
+  fluid_sequencer_send_at(s->sequencer, s->event, s->tick, 1);
+}
+
 void ProgramChange(void* synth, int channel, int program) {
-  fluid_synth_program_change(Of(synth), channel, program);
+  Synth* s = static_cast<Synth*>(synth);
+  if (!s->timed) {
+    fluid_synth_program_change(s->synth, channel, program);
+    return;
+  }
+  fluid_event_program_change(s->event, channel, program);
+  Schedule(s);
 }
 
 void NoteOn(void* synth, int channel, int note, int velocity) {
-  fluid_synth_noteon(Of(synth), channel, note, velocity);
+  Synth* s = static_cast<Synth*>(synth);
+  if (!s->timed) {
+    fluid_synth_noteon(s->synth, channel, note, velocity);
+    return;
+  }
+  fluid_event_noteon(s->event, channel, static_cast<short>(note), static_cast<short>(velocity));
+  Schedule(s);
 }
 
 void NoteOff(void* synth, int channel, int note) {
-  fluid_synth_noteoff(Of(synth), channel, note);
+  Synth* s = static_cast<Synth*>(synth);
+  if (!s->timed) {
+    fluid_synth_noteoff(s->synth, channel, note);
+    return;
+  }
+  fluid_event_noteoff(s->event, channel, static_cast<short>(note));
+  Schedule(s);
 }
 
 void ControlChange(void* synth, int channel, int number, int value) {
-  fluid_synth_cc(Of(synth), channel, number, value);
+  Synth* s = static_cast<Synth*>(synth);
+  if (!s->timed) {
+    fluid_synth_cc(s->synth, channel, number, value);
+    return;
+  }
+  fluid_event_control_change(s->event, channel, static_cast<short>(number), value);
+  Schedule(s);
+}
+
+long long AudioTimeUs(void* synth) {
+  Synth* s = static_cast<Synth*>(synth);
+  return s->sequencer ? 1000LL * fluid_sequencer_get_tick(s->sequencer) : 0;
+}
+
+void SoundAt(void* synth, long long audioUs) {
+  Synth* s = static_cast<Synth*>(synth);
+  if (!s->sequencer) return;
+  s->timed = true;
+  // The organ's times are whole milliseconds of the tick; rounded, a time
+  // lands on the tick it names.
+  const long long ms = std::max<long long>(0, (audioUs + 500) / 1000) + s->latencyMs;
+  s->tick = static_cast<unsigned int>(ms);
 }
 
 void Close(void* synth) {
@@ -269,6 +361,10 @@ int ReopenAudio(void* synth, char* error, int errorSize) {
   Synth* s = static_cast<Synth*>(synth);
   if (s->driver) delete_fluid_audio_driver(s->driver);
   s->driver = nullptr;
+  // What was given its time while the sound was gone would sound late, in
+  // the middle of the next play.
+  if (s->sequencer) fluid_sequencer_remove_events(s->sequencer, -1, -1, -1);
+  for (int channel = 0; channel < 16; ++channel) fluid_synth_all_notes_off(s->synth, channel);
   // The driver that played first, then, unless it was a file, the usual ones.
   const std::string name = s->driverName;
   if (!name.empty() && StartDriver(s, name.c_str())) return 1;
@@ -289,6 +385,8 @@ const TunewerkSynthApi kApi = {
     .Close = Close,
     .AudioAlive = AudioAlive,
     .ReopenAudio = ReopenAudio,
+    .AudioTimeUs = AudioTimeUs,
+    .SoundAt = SoundAt,
     .OpenOffline = OpenOffline,
     .WriteFloat = WriteFloat,
     .SoundFileTypeSupported = SoundFileTypeSupported,

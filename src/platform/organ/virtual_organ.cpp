@@ -132,7 +132,7 @@ void EndStroke(VirtualOrgan& organ, size_t i) {
   organ.Strokes.erase(organ.Strokes.begin() + static_cast<long>(i));
 }
 
-// The strokes due by `when`, in the order they end.
+// The strokes due by `when`, in the order they end, each at its end.
 void EndStrokesDue(VirtualOrgan& organ, long long when) {
   for (;;) {
     size_t first = organ.Strokes.size();
@@ -141,12 +141,16 @@ void EndStrokesDue(VirtualOrgan& organ, long long when) {
           (first == organ.Strokes.size() || organ.Strokes[i].EndUs < organ.Strokes[first].EndUs))
         first = i;
     if (first == organ.Strokes.size()) return;
+    if (organ.Synth) organ.Synth->SoundAt(organ.Strokes[first].EndUs);
     EndStroke(organ, first);
   }
 }
 
+// Every message of a column sounds at its onset, the time it was due, not
+// when the program got round to it.
 void Voice(VirtualOrgan& organ, const std::bitset<kWireBitsMax>& on, long long onset) {
   OrganSynth* synth = organ.Synth;
+  synth->SoundAt(onset);
   const std::array<int16_t, kMidiChannels> table = ChannelPrograms(organ.Layout, organ.MidiOut);
   uint16_t channels = 0;
   SoundSet after = Voiced(organ, on, table, channels);
@@ -289,6 +293,7 @@ void WaitOrganUntil(VirtualOrgan& organ, long long whenUs) {
 
 void ReleaseOrgan(VirtualOrgan& organ) {
   if (organ.Synth) {
+    if (organ.Clock) organ.Synth->SoundAt(organ.Clock->NowUs());
     NotesOff(organ, organ.Sounding);
     while (!organ.Strokes.empty()) EndStroke(organ, 0);
     if (organ.MidiOut) MappedControllers(organ, {}, false);

@@ -75,6 +75,13 @@ struct OrganSynth {
   // went away); ReopenAudio opens it again, false when it cannot.
   virtual bool AudioAlive() { return true; }
   virtual bool ReopenAudio() { return false; }
+  // A synthesizer whose sound goes out on a clock of its own (an audio
+  // output's) gives that clock, and the organ is paced on it; it is told
+  // before the messages of a moment when on that clock they sound, and
+  // sounds them then, however late they were given. Others sound each
+  // message as it comes.
+  virtual OrganClock* OwnClock() { return nullptr; }
+  virtual void SoundAt(long long) {}
 };
 
 // A record that is complete no later than this after the end of the column
