@@ -336,8 +336,8 @@ void Element(std::string& out, int depth, std::string_view name, std::string_vie
 }
 
 void ControlFigures(std::string& out, const ScaleTrack& t) {
-  if (t.DelayMm) Element(out, 4, "delay", NumberText(*t.DelayMm));
-  if (t.LengthMm) Element(out, 4, "fixedlength", NumberText(*t.LengthMm));
+  if (t.DelayMm) Element(out, 5, "delay", NumberText(*t.DelayMm));
+  if (t.LengthMm) Element(out, 5, "fixedlength", NumberText(*t.LengthMm));
 }
 
 const char* TrackType(TrackKind kind) {
@@ -371,29 +371,29 @@ std::string WriteBook(const Book& book) {
   out += "      <tracks>\n";
   for (const ScaleTrack& t : s.Tracks) {
     out += std::string("        <track xsi:type=\"") + TrackType(t.Kind) + "\">\n";
-    Element(out, 4, "no", std::to_string(t.Number));
+    Element(out, 5, "no", std::to_string(t.Number));
     switch (t.Kind) {
       case TrackKind::Note:
-        Element(out, 4, "note", NameOfNote(t.MidiNote, kBookMiddleCOctave));
-        if (!t.RegisterSet.empty()) Element(out, 4, "pipestopsetname", t.RegisterSet);
+        Element(out, 5, "note", NameOfNote(t.MidiNote, kBookMiddleCOctave));
+        if (!t.RegisterSet.empty()) Element(out, 5, "pipestopsetname", t.RegisterSet);
         break;
       case TrackKind::Drum: {
         ControlFigures(out, t);
         const std::string name = DrumNameOf(t.MidiNote);
-        Element(out, 4, "mididef", name.empty() ? std::to_string(t.MidiNote) : name);
+        Element(out, 5, "mididef", name.empty() ? std::to_string(t.MidiNote) : name);
         break;
       }
       case TrackKind::RegisterStart:
         ControlFigures(out, t);
-        Element(out, 4, "pipestopsetname", t.RegisterSet);
-        Element(out, 4, "pipestopnameinset", t.Register);
+        Element(out, 5, "pipestopsetname", t.RegisterSet);
+        Element(out, 5, "pipestopnameinset", t.Register);
         break;
       case TrackKind::RegisterReset:
         ControlFigures(out, t);
         if (t.ResetAll)
-          Element(out, 4, "resetall", "true");
+          Element(out, 5, "resetall", "true");
         else
-          Element(out, 4, "resetpipestopsetname", t.RegisterSet);
+          Element(out, 5, "resetpipestopsetname", t.RegisterSet);
         break;
     }
     out += "        </track>\n";

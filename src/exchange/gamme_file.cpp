@@ -307,7 +307,10 @@ std::string ControlText(std::string head, const ScaleTrack& t) {
 }  // namespace
 
 std::string WriteGamme(const Scale& scale) {
-  std::string out = "# Scale " + scale.Name + ", written by TUNEWERK\n";
+  std::string head = scale.Name;
+  for (char& c : head)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::string out = "# Scale " + head + ", written by TUNEWERK\n";
   KeyValue(out, "version", "6");
   out += "# Scale description\n";
   KeyValue(out, "width", Figure(scale.WidthMm));

@@ -100,7 +100,10 @@ std::string XmlEscaped(std::string_view text) {
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&apos;"; break;
-      case '\t': case '\n': case '\r': out += c; break;
+      // As references, so that an attribute keeps them as they are.
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
       default:
         // XML 1.0 has no way to write the other control characters.
         if (static_cast<unsigned char>(c) >= 0x20) out += c;

@@ -145,9 +145,11 @@ extern "C" __attribute__((visibility("default"))) int TunewerkReadXml(
   }
   reading.parser = parser;
   parser->_private = &reading;
-  // No network, no entity substitution, no DTD loading, no default
-  // attributes from a DTD; the parser's own limits stay on (no HUGE).
-  xmlCtxtUseOptions(parser, XML_PARSE_NONET | XML_PARSE_NOCDATA);
+  // No network, no DTD loading, no default attributes from a DTD; the
+  // parser's own limits stay on (no HUGE). Entities are replaced by their
+  // text, which can only be the five of XML itself: a document type, where
+  // any other would be declared, is refused before it is read.
+  xmlCtxtUseOptions(parser, XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOENT);
   // Pushed in pieces, so that a refusal stops the reading where it is.
   constexpr size_t kPiece = 1 << 16;
   size_t at = 0;
