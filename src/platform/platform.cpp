@@ -89,15 +89,21 @@ const char* kUsage =
     "  --check TUNE [--bars FIRST:COUNT] [--geometry]\n"
     "                              holes, gaps and slots the card cannot take (exit 1)\n"
     "  --repair TUNE [OUT.exp]     the gaps mended by shortening the earlier hole\n"
+    "  --export-book TUNE [OUT.book] [--replace]\n"
+    "                              a music file as an APrint book of this organ\n"
+    "  --export-scale [OUT.gamme] [--replace]\n"
+    "                              this organ's scale as an APrint scale file\n"
     "  --info FILE                 what a music, compressed, configuration, MIDI,\n"
-    "                              group or organ profile (TUNEWERK.INI) file holds,\n"
-    "                              and whether it is damaged\n"
+    "                              group, organ profile (TUNEWERK.INI), APrint book\n"
+    "                              (.book) or scale (.gamme) file holds, and whether\n"
+    "                              it is damaged\n"
     "  --new-folder DIR [--scale NAME]\n"
     "                              a new working folder: a copy of the demo, or an\n"
     "                              organ of one of the scales 20-note (Carl Frei),\n"
     "                              26-note (Alderman / Wright), 31-note (Raffin)\n"
     "\n"
-    "OUT of --render, --cut (--svg, --dxf), --export-midi and --pdf may be any path;\n"
+    "OUT of --render, --cut (--svg, --dxf), --export-midi, --export-book,\n"
+    "--export-scale and --pdf may be any path;\n"
     "the files the program reads back (music .exp, compressed .asc) are names of the\n"
     "working folder, 8 characters, dot, 3. Each ends in the extension of its kind.\n";
 
@@ -292,7 +298,8 @@ Options& MutableOptions() {
 bool IsCommand(const std::string& arg) {
   for (const char* name :
        {"--convert", "--compress", "--play", "--template", "--export-midi", "--info", "--import",
-        "--cut", "--check", "--repair", "--new-folder", "--render"})
+        "--cut", "--check", "--repair", "--new-folder", "--render", "--export-book",
+        "--export-scale"})
     if (arg == name) return true;
   return false;
 }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "exchange/book_file.h"
-#include "exchange/exchange_names.h"
 #include "midi/midi_export.h"
+#include "printing/book_geometry.h"
 #include "shell/file_info.h"
 
 namespace shell {
@@ -39,7 +39,7 @@ FileInfo DescribeBook(const std::vector<uint8_t>& bytes) {
     char mm[64];
     std::snprintf(mm, sizeof mm, "%.1f", static_cast<double>(end) / 1e6 * *book.Scale.SpeedMmPerS);
     length += std::string(", ") + mm + " mm of card at " +
-              exchange::NumberText(*book.Scale.SpeedMmPerS) + " mm/s";
+              printing::Millimetres(*book.Scale.SpeedMmPerS) + " mm/s";
   }
   info.Lines.push_back(length);
   size_t markers = 0;

@@ -1,10 +1,11 @@
 // What an APrint scale (.gamme) holds: its tracks by kind, the book's
 // figures, its register sets; and the lines that a book's scale shares.
-#include <cstdio>
+#include <algorithm>
 #include <string>
 
 #include "exchange/exchange_names.h"
 #include "exchange/gamme_file.h"
+#include "printing/book_geometry.h"
 #include "shell/file_info.h"
 
 namespace shell {
@@ -12,7 +13,7 @@ namespace shell {
 namespace {
 
 std::string Mm(const std::optional<double>& mm) {
-  return mm ? exchange::NumberText(*mm) + " mm" : std::string("not given");
+  return mm ? printing::Millimetres(*mm) + " mm" : std::string("not given");
 }
 
 std::string Count(size_t n, const char* one, const char* many) {
@@ -59,7 +60,7 @@ std::vector<std::string> ScaleLines(const exchange::Scale& scale) {
   std::string book = "Book: " + Mm(scale.WidthMm) + " wide, first track at " +
                      Mm(scale.FirstTrackMm) + ", tracks " + Mm(scale.TrackPitchMm) +
                      " apart, holes " + Mm(scale.HoleWidthMm) + " wide, speed " +
-                     (scale.SpeedMmPerS ? exchange::NumberText(*scale.SpeedMmPerS) + " mm/s"
+                     (scale.SpeedMmPerS ? printing::Millimetres(*scale.SpeedMmPerS) + " mm/s"
                                         : std::string("not given"));
   if (scale.RightToLeft) book += ", moving right to left";
   lines.push_back(book);
