@@ -53,6 +53,9 @@ FileInfo DescribeScale(std::string_view text);
 FileInfo DescribeBook(const std::vector<uint8_t>& bytes);
 // The lines on a scale that both describers show.
 std::vector<std::string> ScaleLines(const exchange::Scale& scale);
+// What reading one of them found: the unknown parts passed over (a line
+// beginning with `unknown`, when there are any) and each problem as damage.
+void AddReadReport(const exchange::ReadReport& report, const std::string& unknown, FileInfo& info);
 
 // A MIDI note's name with its octave: "C4" for 60, middle C.
 std::string NoteNameOf(int midiNote);

@@ -59,10 +59,7 @@ FileInfo DescribeBook(const std::vector<uint8_t>& bytes) {
     }
   }
   if (markers > 0) info.Lines.push_back("Markers: " + std::to_string(markers));
-  if (report.UnknownElements > 0)
-    info.Lines.push_back("Unknown elements: " + std::to_string(report.UnknownElements) +
-                         " passed over");
-  for (const std::string& problem : report.Problems) info.Problems.push_back("damaged: " + problem);
+  AddReadReport(report, "Unknown elements", info);
   return info;
 }
 

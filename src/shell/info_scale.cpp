@@ -76,16 +76,19 @@ std::vector<std::string> ScaleLines(const exchange::Scale& scale) {
   return lines;
 }
 
+void AddReadReport(const exchange::ReadReport& report, const std::string& unknown, FileInfo& info) {
+  if (report.UnknownElements > 0)
+    info.Lines.push_back(unknown + ": " + std::to_string(report.UnknownElements) + " passed over");
+  for (const std::string& problem : report.Problems) info.Problems.push_back("damaged: " + problem);
+}
+
 FileInfo DescribeScale(std::string_view text) {
   FileInfo info;
   info.Kind = "APrint scale";
   exchange::ReadReport report;
   const exchange::Scale scale = exchange::ReadGamme(text, report);
   info.Lines = ScaleLines(scale);
-  if (report.UnknownElements > 0)
-    info.Lines.push_back("Unknown keys: " + std::to_string(report.UnknownElements) +
-                         " passed over");
-  for (const std::string& problem : report.Problems) info.Problems.push_back("damaged: " + problem);
+  AddReadReport(report, "Unknown keys", info);
   return info;
 }
 
