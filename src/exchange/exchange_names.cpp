@@ -72,6 +72,11 @@ std::string NameOfNote(int midiNote, int octaveOfMiddleC) {
   return kNames[((midiNote % 12) + 12) % 12] + std::to_string(below - 5 + octaveOfMiddleC);
 }
 
+std::string DrumTitleOf(int code) {
+  if (code < kFirstDrum || code >= kFirstDrum + kDrumCount) return "";
+  return kDrumNames[code - kFirstDrum];
+}
+
 std::string DrumNameOf(int code) {
   if (code < kFirstDrum || code >= kFirstDrum + kDrumCount) return "";
   std::string name;
@@ -116,8 +121,11 @@ std::optional<long long> WholeNumberOf(std::string_view text) {
 }
 
 std::string NumberText(double value) {
+  // Plain decimals where they are short enough (every figure of a book),
+  // which every reader takes; the shortest exponent form beyond.
   char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, value);
+  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  if (result.ec != std::errc()) result = std::to_chars(text, text + sizeof text, value);
   return std::string(text, result.ptr);
 }
 

@@ -17,6 +17,9 @@ constexpr int kBookMiddleCOctave = 5;
 // ("ACOUSTIC_SNARE"), "" for another code; the code of such a name (any
 // case), or of a plain number, nullopt for neither.
 std::string DrumNameOf(int code);
+// The General MIDI name as the standard writes it ("Acoustic Snare"), "" for
+// another code.
+std::string DrumTitleOf(int code);
 std::optional<int> DrumCodeOf(std::string_view name);
 
 // Numbers as the files write them: decimal, an optional sign, blanks
@@ -24,7 +27,8 @@ std::optional<int> DrumCodeOf(std::string_view name);
 // infinities).
 std::optional<double> NumberOf(std::string_view text);
 std::optional<long long> WholeNumberOf(std::string_view text);
-// The shortest text that reads back as exactly the same number.
+// The shortest text that reads back as exactly the same number: a plain
+// decimal up to 63 characters, beyond that with an exponent.
 std::string NumberText(double value);
 
 std::string_view Trimmed(std::string_view text);

@@ -159,8 +159,10 @@ TEST(NewFolder, WhatTheCommandLineCannotUse) {
        "tunewerk: there is no scale `../demo`; the scales are 20-note, 26-note, 31-note\n"},
       {{"--new-folder", "x", "--scale"},
        "tunewerk: --scale needs a scale: 20-note, 26-note, 31-note\n"},
-      {{"--new-folder"}, "tunewerk: usage: tunewerk --new-folder DIR [--scale NAME]\n"},
-      {{"--new-folder", "x", "y"}, "tunewerk: usage: tunewerk --new-folder DIR [--scale NAME]\n"},
+      {{"--new-folder"},
+       "tunewerk: usage: tunewerk --new-folder DIR [--scale NAME | --from-scale FILE]\n"},
+      {{"--new-folder", "x", "y"},
+       "tunewerk: usage: tunewerk --new-folder DIR [--scale NAME | --from-scale FILE]\n"},
   };
   TempFolder folder;
   for (const Case& c : cases) {
@@ -175,7 +177,7 @@ TEST(NewFolder, TheHelpListsTheScales) {
   TempFolder folder;
   auto run = RunProgramRaw(folder, {"--help"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.out.find("--new-folder DIR [--scale NAME]"), std::string::npos);
+  EXPECT_NE(run.out.find("--new-folder DIR [--scale NAME | --from-scale FILE]"), std::string::npos);
   for (const Scale& scale : kScales)
     EXPECT_NE(run.out.find(scale.Name), std::string::npos) << scale.Name;
 }
