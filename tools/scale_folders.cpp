@@ -1,5 +1,5 @@
-// Writes TUNEWERK.CON and Midiconv.set of each scale folder under the folder
-// given (examples/organs): scale_folders examples/organs
+// Writes TUNEWERK.CON, Midiconv.set and TUNEWERK.INI of each scale folder
+// under the folder given (examples/organs): scale_folders examples/organs
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
   for (const scales::OrganScale& scale : scales::Scales()) {
     const std::string folder = std::string(argv[1]) + "/" + scale.Name;
     for (const auto& [name, bytes] : {std::pair{"TUNEWERK.CON", scales::ConfigBytes(scale)},
-                                      std::pair{"Midiconv.set", scales::SettingsBytes(scale)}}) {
+                                      std::pair{"Midiconv.set", scales::SettingsBytes(scale)},
+                                      std::pair{"TUNEWERK.INI", scales::ProfileText(scale)}}) {
       std::ofstream out(folder + "/" + name, std::ios::binary);
       out << bytes;
       if (!out) {

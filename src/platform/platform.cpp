@@ -74,9 +74,12 @@ const char* kUsage =
     "  --render FILE [OUT.wav]     a music file or compressed file through the virtual\n"
     "                              organ into an audio file (.wav, .flac or .ogg; at\n"
     "                              most 6 hours)\n"
-    "  --convert IN.mid... [OUT] [--spreader N] [--leader N] [--fit] [--repair]\n"
+    "  --convert IN.mid... [OUT] [--spreader N] [--leader N] [--fit] [--fold]\n"
+    "            [--restrike] [--repair]\n"
     "                              MIDI files into music files (--fit: transposed to\n"
-    "                              the organ's range; --repair: the book's gaps mended)\n"
+    "                              the organ's range; --fold: notes it lacks moved\n"
+    "                              by octaves onto it; --restrike: repeated notes\n"
+    "                              kept apart; --repair: the book's gaps mended)\n"
     "  --template TUNE [--bars FIRST:COUNT] [--pdf OUT.pdf] [--no-pdf] [--spacing N]\n"
     "                              the punching template of a music file\n"
     "  --import OTHER.CON MUSIC.exp [OUT] [--auto-fill]\n"
@@ -87,8 +90,12 @@ const char* kUsage =
     "  --cut TUNE [--bars FIRST:COUNT] [--svg OUT.svg] [--dxf OUT.dxf] [--bed WxH]\n"
     "                              the book as laser and CNC cut files, true to scale\n"
     "  --check TUNE [--bars FIRST:COUNT] [--geometry]\n"
-    "                              holes, gaps and slots the card cannot take (exit 1)\n"
+    "                              holes, gaps, slots and folds across holes that the\n"
+    "                              card cannot take (exit 1)\n"
     "  --repair TUNE [OUT.exp]     the gaps mended by shortening the earlier hole\n"
+    "  --gcode TUNE [OUT.gcode] [--bars FIRST:COUNT]\n"
+    "                              the book as a G-code program for the book punch or\n"
+    "                              laser of TUNEWERK.INI's [machine] (GRBL)\n"
     "  --export-book TUNE [OUT.book] [--replace]\n"
     "                              a music file as an APrint book of this organ\n"
     "  --export-scale [OUT.gamme] [--replace]\n"
@@ -100,8 +107,9 @@ const char* kUsage =
     "  --new-folder DIR [--scale NAME | --from-scale FILE]\n"
     "                              a new working folder: a copy of the demo, or an\n"
     "                              organ of one of the scales 20-note (Carl Frei),\n"
-    "                              26-note (Alderman / Wright), 31-note (Raffin), or\n"
-    "                              of an APrint scale (.gamme) or book (.book)\n"
+    "                              20-note-c (Carl Frei in C), 26-note (Alderman /\n"
+    "                              Wright), 31-note (Raffin), or of an APrint scale\n"
+    "                              (.gamme) or book (.book)\n"
     "\n"
     "OUT of --render, --cut (--svg, --dxf), --export-midi, --export-book,\n"
     "--export-scale and --pdf may be any path;\n"
@@ -299,7 +307,7 @@ Options& MutableOptions() {
 bool IsCommand(const std::string& arg) {
   for (const char* name :
        {"--convert", "--compress", "--play", "--template", "--export-midi", "--info", "--import",
-        "--cut", "--check", "--repair", "--new-folder", "--render", "--export-book",
+        "--cut", "--check", "--repair", "--gcode", "--new-folder", "--render", "--export-book",
         "--export-scale"})
     if (arg == name) return true;
   return false;

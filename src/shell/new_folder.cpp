@@ -24,7 +24,7 @@ std::string ScaleList() {
 
 const std::vector<std::string>& ScaleNames() {
   // Only these names reach a path: --scale never names a folder of its own.
-  static const std::vector<std::string> kNames = {"20-note", "26-note", "31-note"};
+  static const std::vector<std::string> kNames = {"20-note", "20-note-c", "26-note", "31-note"};
   return kNames;
 }
 

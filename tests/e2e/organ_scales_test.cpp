@@ -27,6 +27,9 @@ const std::vector<Scale> kScales = {
     {"20-note",
      {53, 58, 60, 62, 63, 64, 65, 67, 69, 70, 72, 74, 75, 76, 77, 79, 81, 82, 84, 86},
      5},
+    {"20-note-c",
+     {55, 60, 62, 64, 65, 66, 67, 69, 71, 72, 74, 76, 77, 78, 79, 81, 83, 84, 86, 88},
+     5},
     {"26-note",
      {43, 45, 48, 50, 52, 53, 54, 55, 57, 59, 60, 61, 62,
       64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 76, 77},
@@ -87,8 +90,11 @@ TEST_P(ScaleFolders, ConvertsTheDemoWaltzAndOpensInTheEditor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaleFolders, ::testing::ValuesIn(kScales), [](const auto& info) {
-  const std::string name = info.param.Name;
-  return "Notes" + name.substr(0, name.find('-'));
+  // "20-note-c": Notes20c
+  std::string name = info.param.Name;
+  name.erase(name.find("-note"), 5);
+  std::erase(name, '-');
+  return "Notes" + name;
 });
 
 std::set<std::string> FilesIn(const std::filesystem::path& folder) {
@@ -126,8 +132,8 @@ TEST(NewFolder, FromTheDemoAndFromEachScale) {
                 TempFolder::ReadPath(SourcePath("docs/TUNEWERK.doc")));
   }
   // Nothing else is left beside them: no temporary folder.
-  EXPECT_EQ(FilesIn(folder.work),
-            (std::set<std::string>{"mine", "organ20-note", "organ26-note", "organ31-note"}));
+  EXPECT_EQ(FilesIn(folder.work), (std::set<std::string>{"mine", "organ20-note", "organ20-note-c",
+                                                         "organ26-note", "organ31-note"}));
 }
 
 TEST(NewFolder, NeverOverWhatIsThere) {
@@ -154,11 +160,13 @@ TEST(NewFolder, WhatTheCommandLineCannotUse) {
   };
   const std::vector<Case> cases = {
       {{"--new-folder", "x", "--scale", "12-note"},
-       "tunewerk: there is no scale `12-note`; the scales are 20-note, 26-note, 31-note\n"},
+       "tunewerk: there is no scale `12-note`; the scales are 20-note, 20-note-c, 26-note, "
+       "31-note\n"},
       {{"--new-folder", "x", "--scale", "../demo"},
-       "tunewerk: there is no scale `../demo`; the scales are 20-note, 26-note, 31-note\n"},
+       "tunewerk: there is no scale `../demo`; the scales are 20-note, 20-note-c, 26-note, "
+       "31-note\n"},
       {{"--new-folder", "x", "--scale"},
-       "tunewerk: --scale needs a scale: 20-note, 26-note, 31-note\n"},
+       "tunewerk: --scale needs a scale: 20-note, 20-note-c, 26-note, 31-note\n"},
       {{"--new-folder"},
        "tunewerk: usage: tunewerk --new-folder DIR [--scale NAME | --from-scale FILE]\n"},
       {{"--new-folder", "x", "y"},

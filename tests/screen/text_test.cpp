@@ -7,7 +7,6 @@
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "screen/bottom_line.h"
-#include "screen/text.h"
 #include "support/test_names.h"
 #include "support/test_platform.h"
 
