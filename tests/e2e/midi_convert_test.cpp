@@ -392,7 +392,7 @@ TEST(MidiConvert, ConvertCommandLinesThatCannotBeUsed) {
     std::string err;
   };
   const std::vector<Case> cases = {
-      {{"--convert"}, 2, "tunewerk: no MIDI file given\n"},
+      {{"--convert"}, 2, "tunewerk: no MIDI file or book given\n"},
       {{"--convert", "a.mid", "--spreader", "0"},
        2,
        "tunewerk: --spreader needs a number from 1 to 800\n"},
