@@ -48,17 +48,12 @@ void PrintTo(const Scale& scale, std::ostream* os) {
 const std::set<int> kDaisyNotes = {48, 50, 52, 53, 54, 55, 57, 59, 60,
                                    62, 67, 69, 71, 72, 74, 76, 79};
 
-void CopyFolder(const std::filesystem::path& from, const TempFolder& folder) {
-  for (const auto& entry : std::filesystem::directory_iterator(from))
-    folder.Write(entry.path().filename().string(), TempFolder::ReadPath(entry.path()));
-}
-
 class ScaleFolders : public ::testing::TestWithParam<Scale> {};
 
 TEST_P(ScaleFolders, ConvertsTheDemoWaltzAndOpensInTheEditor) {
   const Scale& scale = GetParam();
   TempFolder folder;
-  CopyFolder(SourcePath(std::string("examples/organs/") + scale.Name), folder);
+  CopySourceFolder(std::string("examples/organs/") + scale.Name, folder);
   folder.Write("daisy.mid", TempFolder::ReadPath(SourcePath("examples/demo/daisy.mid")));
 
   auto converted = RunProgramRaw(folder, {"--convert", "daisy.mid"});
