@@ -401,7 +401,7 @@ TEST(MidiConvert, ConvertCommandLinesThatCannotBeUsed) {
        "tunewerk: --leader needs a number from 0 to 48\n"},
       {{"--convert", "a.mid", "b.mid", "out"},
        2,
-       "tunewerk: OUT can be given for one MIDI file only\n"},
+       "tunewerk: OUT can be given for one MIDI file or book only\n"},
       {{"--convert", "a.mid", "--tempo", "3"}, 2, "tunewerk: unknown option --tempo\n"},
       {{"--convert", "missing.mid"}, 1, "tunewerk: missing.mid: File not found.\n"},
       {{"--convert", "a.mid", "../a"},
