@@ -72,7 +72,8 @@ build: deps
 # without one says how to start headless, unless ARGS already runs without
 # a window (--headless, a script, a batch command, --help, --version).
 WINDOWLESS := --headless --script --help --version --compress --play --render --convert \
-  --template --import --export-midi --cut --check --repair --info --new-folder
+  --template --import --export-midi --export-book --export-scale --cut --check --repair \
+  --info --new-folder
 run: export TUNEWERK_ARGS := $(value ARGS)
 run: run-deps build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \

@@ -6,7 +6,8 @@
 # (build_info.h), so these must lie below the prefix as configured.
 install(SCRIPT cmake/install_prefix.cmake)
 install(TARGETS tunewerk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS tunewerk_window tunewerk_pdf tunewerk_svg tunewerk_dxf tunewerk-synth tunewerk-seq
+install(TARGETS tunewerk_window tunewerk_pdf tunewerk_svg tunewerk_dxf tunewerk_xml tunewerk-synth
+  tunewerk-seq
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tunewerk
   PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # The manual and the MIDI document are the demo folder's, which every new

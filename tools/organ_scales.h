@@ -151,16 +151,9 @@ inline config::OrganConfig ConfigOf(const OrganScale& scale) {
   return c;
 }
 
-// Each MIDI note of the scale onto the organ note of its pitch; the column
-// bytes worked out as the note map screen does, which are the organ's B.
+// Each MIDI note of the scale onto the organ note of its pitch.
 inline midi::MidiSettings SettingsOf(const OrganScale& scale) {
-  midi::MidiSettings s;
-  s.Reserved = midi::kDefaultReserved;
-  const int top = PositionOf(scale.MidiNotes.back());
-  for (int m : scale.MidiNotes)
-    s.NoteMap[midi::NoteMapEntryOf(m) - 1] = static_cast<uint8_t>(PositionOf(m) - top + 1);
-  s.MidiColumnBytes = midi::ColumnBytesForNoteMap(s.NoteMap);
-  return s;
+  return midi::SettingsForNotes(scale.MidiNotes);
 }
 
 inline std::string ConfigBytes(const OrganScale& scale) {

@@ -36,7 +36,7 @@ void ResetClockTicksRange() {
 namespace {
 
 constexpr int16_t kClockTicksHelp = 18;
-constexpr int16_t kClockTicksMax = 100;
+constexpr int16_t kClockTicksMax = tune::kMaxClockTicks;
 constexpr uint8_t kLeftKey = 75;   // the Left arrow's scan code, or the letter K
 constexpr uint8_t kRightKey = 77;  // the Right arrow's scan code, or the letter M
 

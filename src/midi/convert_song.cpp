@@ -67,9 +67,10 @@ void NoteEvent(Conversion& c, uint8_t note, uint8_t velocity, uint8_t channel) {
   ++c.NoteEvents;
   const bool drum = channel == kDrumChannel;
   if (velocity > 0) ++c.Counts.Notes;
+  const bool placed = channel == kPlaceChannel;
   const int entry = NoteMapEntryOf(note);
-  int n = entry == 0 ? 0 : c.Settings->NoteMap[entry - 1];
-  if (c.Folds != nullptr && !drum && note < c.Folds->size() && (*c.Folds)[note] != 0) {
+  int n = placed ? note : entry == 0 ? 0 : c.Settings->NoteMap[entry - 1];
+  if (c.Folds != nullptr && !drum && !placed && note < c.Folds->size() && (*c.Folds)[note] != 0) {
     n = (*c.Folds)[note];
     if (velocity > 0) ++c.Counts.Folded;
   }

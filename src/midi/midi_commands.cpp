@@ -16,7 +16,9 @@
 #include "config/config_file.h"
 #include "config/derived.h"
 #include "config/organ_config.h"
+#include "exchange/book_file.h"
 #include "files/file_names.h"
+#include "midi/book_song.h"
 #include "midi/convert_midi.h"
 #include "midi/convert_song.h"
 #include "midi/import_name.h"
@@ -24,7 +26,9 @@
 #include "midi/midi_reader.h"
 #include "midi/midi_settings.h"
 #include "midi/range_fit.h"
+#include "platform/cp437.h"
 #include "platform/dos_files.h"
+#include "platform/options.h"
 #include "screen/messages.h"
 #include "tune/bar_store.h"
 #include "tune/tune_header.h"
@@ -56,6 +60,20 @@ std::string MidiExtension(const std::string& name) {
   return ending == ".mid" || ending == ".midi" || ending == ".kar" ? name.substr(dot) : "";
 }
 
+// The extension of an APrint book (".book" in any case); empty for another name.
+std::string BookExtension(const std::string& name) {
+  const size_t slash = name.find_last_of('/');
+  const bool book = files::EndsWithNoCase(name, ".book") &&
+                    (slash == std::string::npos || slash + 5 < name.size());
+  return book ? name.substr(name.size() - 5) : "";
+}
+
+// The extension of an input of either kind.
+std::string InputExtension(const std::string& name) {
+  const std::string midi = MidiExtension(name);
+  return midi.empty() ? BookExtension(name) : midi;
+}
+
 bool ParseNumber(const std::string& text, int least, int greatest, int& value) {
   if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
     return false;
@@ -65,7 +83,7 @@ bool ParseNumber(const std::string& text, int least, int greatest, int& value) {
 
 int Usage(const std::string& why) {
   std::fprintf(stderr,
-               "tunewerk: %s\nUsage: tunewerk --convert IN.mid... [OUT] [--spreader N] "
+               "tunewerk: %s\nUsage: tunewerk --convert IN.mid|IN.book... [OUT] [--spreader N] "
                "[--leader N] [--fit] [--fold] [--restrike] [--repair]\n",
                why.c_str());
   return 2;
@@ -110,17 +128,17 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& line
     }
   }
   for (size_t i = 0; i < names.size(); ++i) {
-    if (!MidiExtension(names[i]).empty()) {
+    if (!InputExtension(names[i]).empty()) {
       line.inputs.push_back(names[i]);
     } else if (i + 1 == names.size() && line.output.empty()) {
       line.output = names[i];
     } else {
-      return Usage(names[i] + " is not a MIDI file (.mid, .midi or .kar)");
+      return Usage(names[i] + " is not a MIDI file (.mid, .midi or .kar) or an APrint book (.book)");
     }
   }
-  if (line.inputs.empty()) return Usage("no MIDI file given");
+  if (line.inputs.empty()) return Usage("no MIDI file or book given");
   if (!line.output.empty()) {
-    if (line.inputs.size() > 1) return Usage("OUT can be given for one MIDI file only");
+    if (line.inputs.size() > 1) return Usage("OUT can be given for one MIDI file or book only");
     if (std::string why =
             files::CheckOutputName(line.output, "exp", "--convert writes a music file");
         !why.empty())
@@ -135,10 +153,10 @@ std::string OutputBase(std::string name) {
   return name;
 }
 
-// The base name of a MIDI file path: the folders and the extension dropped.
+// The base name of an input's path: the folders and the extension dropped.
 std::string InputBase(const std::string& path) {
   std::string name = path.substr(path.find_last_of('/') + 1);
-  return name.substr(0, name.size() - MidiExtension(name).size());
+  return name.substr(0, name.size() - InputExtension(name).size());
 }
 
 bool IsLetterOrDigit(char ch) {
@@ -210,6 +228,20 @@ bool ReadInput(const std::string& input, std::vector<uint8_t>& bytes, std::strin
   return code == 0;
 }
 
+// The summary's line of the clock ticks a book's tempo gave the bars.
+std::string BookTicksText(const tune::TuneHeader& header, int bars, int held, int tickMs) {
+  const int shown = std::clamp(bars, 1, tune::kClockTicksEntries);
+  const auto [low, high] =
+      std::minmax_element(header.ClockTicks.begin(), header.ClockTicks.begin() + shown);
+  std::string text = "Clock ticks a bar from the book's tempo " + std::to_string(*low);
+  if (*high != *low) text += " to " + std::to_string(*high);
+  text += " (at " + std::to_string(tickMs) + " ms a clock tick)";
+  if (held > 0)
+    text += "; " + std::to_string(held) + " bars held within 1 to " +
+            std::to_string(tune::kMaxClockTicks);
+  return text;
+}
+
 bool LoadOrgan() {
   const std::string why = config::LoadOrganForCommand();
   if (!why.empty()) std::fprintf(stderr, "tunewerk: %s\n", why.c_str());
@@ -221,18 +253,58 @@ bool Fails(const std::string& input, const std::string& why) {
   return false;
 }
 
-bool ConvertOne(const std::string& input, const std::string& base, const CommandLine& line,
-                MusicMender mender) {
+// An input read as the song the conversion takes; for a book also its title
+// and the tracks that found no place. False, said, when it cannot be.
+struct InputSong {
+  MidiSong Song;
+  bool FromBook = false;
+  std::string Title;  // the book's, UTF-8
+  std::vector<std::string> Unplaced;
+};
+
+bool ReadSong(const std::string& input, InputSong& in) {
   std::vector<uint8_t> bytes;
   std::string why;
   if (!ReadInput(input, bytes, why)) return Fails(input, why);
-  MidiSong song;
-  MidiReadError error;
-  if (!ReadMidi(bytes.data(), bytes.size(), song, error))
-    return Fails(input, "failed to convert: " + FailureText(error.Cause, error.Offset));
+  if (BookExtension(input).empty()) {
+    MidiReadError error;
+    if (!ReadMidi(bytes.data(), bytes.size(), in.Song, error))
+      return Fails(input, "failed to convert: " + FailureText(error.Cause, error.Offset));
+    return true;
+  }
+  exchange::Book book;
+  exchange::ReadReport report;
+  if (!exchange::ReadBookFile(bytes, book, report, why))
+    return Fails(input, "cannot be read: " + why + "; not converted");
+  for (const std::string& problem : report.Problems)
+    std::fprintf(stderr, "tunewerk: %s: %s\n", input.c_str(), problem.c_str());
+  if (!report.Problems.empty())
+    return Fails(input, "the book is damaged (tunewerk --info " + input + "): not converted");
+  const ControlPlaces places = PlaceControls(book, config::gProfile, config::gDerived);
+  in.Song = SongOfBook(book, places.PlaceOfTrack);
+  in.FromBook = true;
+  in.Title = book.Title;
+  in.Unplaced = places.Unplaced;
+  return true;
+}
+
+bool ConvertOne(const std::string& input, const std::string& base, const CommandLine& line,
+                MusicMender mender, GapColumns gap) {
+  InputSong in;
+  if (!ReadSong(input, in)) return false;
+  const MidiSong& song = in.Song;
+  const int tickMs = platform::GetOptions().organTickMs;
 
   tune::TuneHeader header;
   SetHeaderForSong(song, header);
+  int restrikeGap = line.restrikeGap;
+  if (in.FromBook) {
+    // A book keeps its title and its time: each bar its clock ticks.
+    if (!in.Title.empty())
+      header.Title = platform::PcTextOf(in.Title).substr(0, tune::kTitleMax);
+    SetClockTicksForSong(song, line.spreader, line.leader, tickMs, 0, header);
+    if (line.restrike && gap) restrikeGap = gap(header.ClockTicks[0]);
+  }
   ConversionResult result;
   MidiSettings settings = gMidiSettings;  // a fit shifts this copy; the file stays
   if (line.fit) {
@@ -245,7 +317,7 @@ bool ConvertOne(const std::string& input, const std::string& base, const Command
   }
   ConversionSetup setup{&settings, line.spreader, line.leader, kMaxConvertedBars};
   setup.Restrike = line.restrike;
-  setup.RestrikeGap = line.restrikeGap;
+  setup.RestrikeGap = restrikeGap;
   setup.NoteSpan = config::gDerived.NoteSpan;
   std::array<uint8_t, 128> folds{};
   if (line.fold) {
@@ -265,6 +337,10 @@ bool ConvertOne(const std::string& input, const std::string& base, const Command
                             std::to_string(config::gDerived.ColumnBytes) +
                             " bytes (Midiconv.set gives " + std::to_string(result.ColumnBytes) +
                             ")");
+  const int musicBars = static_cast<int>(result.Columns.size() / barBytes);
+  const int heldTicks =
+      in.FromBook ? SetClockTicksForSong(song, line.spreader, line.leader, tickMs, musicBars, header)
+                  : 0;
   platform::DosFile music;
   platform::Create(music, base + ".exp");
   // The name as the folder spells it when the file is there (Tune.mid
@@ -275,16 +351,15 @@ bool ConvertOne(const std::string& input, const std::string& base, const Command
     // The bars a --repair of the music file would mend: those the bar store
     // holds, each with its entry of the header's clock ticks; the bars of a
     // longer tune after them stay as converted, as --repair leaves them.
-    const int bars = static_cast<int>(result.Columns.size() / barBytes);
-    const int mended = std::min<int>(bars, tune::gBarStore.BarCapacity);
+    const int mended = std::min<int>(musicBars, tune::gBarStore.BarCapacity);
     const MendReport report = mender(result.Columns.data(), mended, header.ClockTicks.data());
     for (const std::string& text : report.NotDone)
       std::fprintf(stderr, "tunewerk: %s: %s\n", musicFile.c_str(), text.c_str());
     for (const std::string& text : report.Done) std::printf("%s\n", text.c_str());
-    if (mended < bars)
+    if (mended < musicBars)
       std::printf(
           "Bars %d to %d, past the bar store, are left as converted, as --repair leaves them\n",
-          mended + 1, bars);
+          mended + 1, musicBars);
   }
   const auto headerBytes = tune::EncodeTuneHeader(header);
   platform::WriteBytes(music, headerBytes.data(), headerBytes.size());
@@ -306,11 +381,14 @@ bool ConvertOne(const std::string& input, const std::string& base, const Command
   std::printf("Tunewerk Bars  %lld\n", static_cast<long long>(SummaryBars(result.ColumnsTotal)));
   for (const std::string& text : CountLines(result.Counts, line.restrike, line.fold))
     std::printf("%s\n", text.c_str());
+  if (in.FromBook) {
+    for (const std::string& text : in.Unplaced) std::printf("%s\n", text.c_str());
+    std::printf("%s\n", BookTicksText(header, musicBars, heldTicks, tickMs).c_str());
+  }
   const std::string warning = ColumnBytesWarning(result.ColumnBytes, config::gDerived.ColumnBytes);
   if (!warning.empty()) std::printf("%s\n", warning.c_str());
   // Every reader of the file takes only what the bar store holds.
-  const long long bars =
-      static_cast<long long>(result.Columns.size() / (tune::kBarColumns * result.ColumnBytes));
+  const long long bars = musicBars;
   if (bars > tune::gBarStore.BarCapacity)
     std::printf(
         "The tune has %lld bars; the bar store holds %d, so the editor, --play, "
@@ -336,7 +414,7 @@ int ConvertCommand(const std::vector<std::string>& args, MusicMender mender, Gap
   bool allConverted = true;
   std::vector<std::string> written;
   for (size_t i = 0; i < line.inputs.size(); ++i) {
-    if (ConvertOne(line.inputs[i], names[i], line, mender))
+    if (ConvertOne(line.inputs[i], names[i], line, mender, gap))
       written.push_back(names[i]);
     else
       allConverted = false;

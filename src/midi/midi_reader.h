@@ -20,6 +20,10 @@ struct MidiNote {
 };
 
 constexpr uint8_t kDrumChannel = 9;  // MIDI's channel 10 (General MIDI's drums)
+// No channel of a MIDI file: a note whose number is the column place itself
+// (a note map value, 1 to 120), which no note map, fold or fit changes. A
+// book's drum and register tracks come so onto the organ's controls.
+constexpr uint8_t kPlaceChannel = 16;
 
 // A tempo change (meta event 51h): microseconds a quarter note from Tick on.
 struct MidiTempo {

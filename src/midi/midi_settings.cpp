@@ -48,6 +48,19 @@ MidiSettings DecodeMidiSettings(const uint8_t* bytes, size_t count) {
   return s;
 }
 
+MidiSettings SettingsForNotes(const std::vector<int>& midiNotes) {
+  MidiSettings s;
+  s.Reserved = kDefaultReserved;
+  if (midiNotes.empty()) return s;
+  const int top = *std::max_element(midiNotes.begin(), midiNotes.end());
+  // Screen position 1 is the top note, one position lower a semitone.
+  for (const int m : midiNotes)
+    if (const int entry = NoteMapEntryOf(m); entry > 0)
+      s.NoteMap[entry - 1] = static_cast<uint8_t>(top - m + 1);
+  s.MidiColumnBytes = ColumnBytesForNoteMap(s.NoteMap);
+  return s;
+}
+
 uint8_t ColumnBytesForNoteMap(const std::array<uint8_t, kNoteMapEntries>& noteMap) {
   int first = -1, last = -1;
   for (int e = 0; e < kNoteMapEntries; ++e) {

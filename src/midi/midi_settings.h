@@ -2,6 +2,7 @@
 // one 249-byte record that is, byte for byte, the whole of Midiconv.set.
 #pragma once
 #include <array>
+#include <vector>
 #include <cstddef>
 #include <cstdint>
 
@@ -43,6 +44,12 @@ void SaveMidiSettings();
 // The column bytes for the span of non-zero entries, from the first to the
 // last; 0 when every entry is 0.
 uint8_t ColumnBytesForNoteMap(const std::array<uint8_t, kNoteMapEntries>& noteMap);
+
+// The settings of an organ whose notes are these MIDI notes at the key-frame
+// positions the pitch rule gives them (middle C at 60): each note mapped onto
+// the organ note of its pitch, the column bytes worked out as the note map
+// screen does, the reserved byte's default.
+MidiSettings SettingsForNotes(const std::vector<int>& midiNotes);
 
 // Each MIDI note takes the value of the note a semitone below (down, F4) or
 // above (up, F5); the value pushed off the end is lost, a 0 comes in.

@@ -31,7 +31,7 @@ RangeFit FitRange(const MidiSong& song, const std::array<uint8_t, kNoteMapEntrie
   RangeFit best;
   for (const MidiNote& note : song.Notes) {
     // Drums are no pitches: where they lie says nothing of the tune's range.
-    if (note.Velocity == 0 || note.Note > 127) continue;
+    if (note.Velocity == 0 || note.Note > 127 || note.Channel == kPlaceChannel) continue;
     if (note.Channel == kDrumChannel) {
       ++best.Drums;
       continue;

@@ -324,6 +324,7 @@ long long ReadLimitFor(std::string_view name) {
   const size_t dot = name.rfind('.');
   const std::string_view ext = dot == std::string_view::npos ? "" : name.substr(dot + 1);
   if (EqualNoCase(ext, "grp")) return 64 * kKiB;
+  if (EqualNoCase(ext, "gamme")) return kMiB;
   if (EqualNoCase(ext, "exp") || EqualNoCase(ext, "asc") || EqualNoCase(ext, "ini")) return kMiB;
   if (EqualNoCase(ext, "doc")) return 4 * kMiB;
   return 16 * kMiB;

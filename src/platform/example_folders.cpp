@@ -149,7 +149,8 @@ std::string FindExampleFolder(const std::string& relative) {
   return {};
 }
 
-std::string MakeFolderAsCopy(const std::vector<CopySource>& sources, const std::string& given) {
+std::string MakeFolderAsCopy(const std::vector<CopySource>& sources, const std::string& given,
+                             const std::vector<MadeFile>& made) {
   std::string target = given;
   while (target.size() > 1 && target.back() == '/') target.pop_back();
   struct stat info;
@@ -174,6 +175,15 @@ std::string MakeFolderAsCopy(const std::vector<CopySource>& sources, const std::
   if (mkdir(temporary.c_str(), 0755) != 0) return "cannot make " + temporary + ": " + Reason();
   std::set<std::string> taken;
   std::vector<std::string> copied;
+  for (const MadeFile& file : made) {
+    if (!taken.insert(file.Name).second) continue;
+    const std::string to = temporary + "/" + file.Name;
+    copied.push_back(file.Name);
+    if (std::string why; SaveFile(to, file.Bytes.data(), file.Bytes.size(), &why) != 0) {
+      RemoveCopy(temporary, copied);
+      return to + ": " + why;
+    }
+  }
   for (const CopySource& source : sources) {
     for (const std::string& name : RegularFiles(source.Folder)) {
       const auto& wanted = source.Names;

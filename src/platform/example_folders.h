@@ -1,6 +1,7 @@
 // The example working folders that come with the program (the demo, the
 // organ scales), and a new working folder made as a copy of them.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,21 @@ struct CopySource {
   std::vector<std::string> Names;
 };
 
-// Makes the folder `target` holding a copy of the regular files of the
-// sources (a name in an earlier source wins over a later one). The copy is
+// A file made by the program for a new folder: its name and its bytes.
+struct MadeFile {
+  std::string Name;
+  std::vector<uint8_t> Bytes;
+};
+
+// Makes the folder `target` holding the made files and a copy of the
+// regular files of the sources (a made file, and a name in an earlier
+// source, wins over a later one). The copy is
 // made as ".tunewerk-new.PID" beside `target` (the copy's leftovers there
 // removed first) and renamed into place only when whole, and never over
 // anything that is there. Empty, or what went wrong (nothing is left behind
 // then).
-std::string MakeFolderAsCopy(const std::vector<CopySource>& sources, const std::string& target);
+std::string MakeFolderAsCopy(const std::vector<CopySource>& sources, const std::string& target,
+                             const std::vector<MadeFile>& made = {});
 
 // Whether a name is that of a copy under way: ".tunewerk-new.PID", or
 // ".NAME.tunewerk-new.PID" as earlier versions named it; the process number

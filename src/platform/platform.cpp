@@ -74,12 +74,13 @@ const char* kUsage =
     "  --render FILE [OUT.wav]     a music file or compressed file through the virtual\n"
     "                              organ into an audio file (.wav, .flac or .ogg; at\n"
     "                              most 6 hours)\n"
-    "  --convert IN.mid... [OUT] [--spreader N] [--leader N] [--fit] [--fold]\n"
-    "            [--restrike] [--repair]\n"
-    "                              MIDI files into music files (--fit: transposed to\n"
-    "                              the organ's range; --fold: notes it lacks moved\n"
-    "                              by octaves onto it; --restrike: repeated notes\n"
-    "                              kept apart; --repair: the book's gaps mended)\n"
+    "  --convert IN.mid|IN.book... [OUT] [--spreader N] [--leader N] [--fit]\n"
+    "            [--fold] [--restrike] [--repair]\n"
+    "                              MIDI files and APrint books into music files\n"
+    "                              (--fit: transposed to the organ's range; --fold:\n"
+    "                              notes it lacks moved by octaves onto it;\n"
+    "                              --restrike: repeated notes kept apart; --repair:\n"
+    "                              the book's gaps mended)\n"
     "  --template TUNE [--bars FIRST:COUNT] [--pdf OUT.pdf] [--no-pdf] [--spacing N]\n"
     "                              the punching template of a music file\n"
     "  --import OTHER.CON MUSIC.exp [OUT] [--auto-fill]\n"
@@ -96,16 +97,23 @@ const char* kUsage =
     "  --gcode TUNE [OUT.gcode] [--bars FIRST:COUNT]\n"
     "                              the book as a G-code program for the book punch or\n"
     "                              laser of TUNEWERK.INI's [machine] (GRBL)\n"
+    "  --export-book TUNE [OUT.book] [--replace]\n"
+    "                              a music file as an APrint book of this organ\n"
+    "  --export-scale [OUT.gamme] [--replace]\n"
+    "                              this organ's scale as an APrint scale file\n"
     "  --info FILE                 what a music, compressed, configuration, MIDI,\n"
-    "                              group or organ profile (TUNEWERK.INI) file holds,\n"
-    "                              and whether it is damaged\n"
-    "  --new-folder DIR [--scale NAME]\n"
+    "                              group, organ profile (TUNEWERK.INI), APrint book\n"
+    "                              (.book) or scale (.gamme) file holds, and whether\n"
+    "                              it is damaged\n"
+    "  --new-folder DIR [--scale NAME | --from-scale FILE]\n"
     "                              a new working folder: a copy of the demo, or an\n"
     "                              organ of one of the scales 20-note (Carl Frei),\n"
     "                              20-note-c (Carl Frei in C), 26-note (Alderman /\n"
-    "                              Wright), 31-note (Raffin)\n"
+    "                              Wright), 31-note (Raffin), or of an APrint scale\n"
+    "                              (.gamme) or book (.book)\n"
     "\n"
-    "OUT of --render, --cut (--svg, --dxf), --export-midi and --pdf may be any path;\n"
+    "OUT of --render, --cut (--svg, --dxf), --export-midi, --export-book,\n"
+    "--export-scale and --pdf may be any path;\n"
     "the files the program reads back (music .exp, compressed .asc) are names of the\n"
     "working folder, 8 characters, dot, 3. Each ends in the extension of its kind.\n";
 
@@ -300,7 +308,8 @@ Options& MutableOptions() {
 bool IsCommand(const std::string& arg) {
   for (const char* name :
        {"--convert", "--compress", "--play", "--template", "--export-midi", "--info", "--import",
-        "--cut", "--check", "--repair", "--gcode", "--new-folder", "--render"})
+        "--cut", "--check", "--repair", "--gcode", "--new-folder", "--render", "--export-book",
+        "--export-scale"})
     if (arg == name) return true;
   return false;
 }

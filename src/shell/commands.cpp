@@ -15,6 +15,7 @@
 #include "printing/book_commands.h"
 #include "printing/book_in_force.h"
 #include "printing/printing_commands.h"
+#include "shell/export_book.h"
 #include "shell/file_info.h"
 #include "shell/new_folder.h"
 #include "transfer/transfer_commands.h"
@@ -49,6 +50,8 @@ int RunCommand() {
   if (o.command == "--template") return printing::TemplateCommand(args);
   if (o.command == "--import") return transfer::ImportCommand(args);
   if (o.command == "--export-midi") return midi::ExportMidiCommand(args);
+  if (o.command == "--export-book") return ExportBookCommand(args);
+  if (o.command == "--export-scale") return ExportScaleCommand(args);
   if (o.command == "--info") return InfoCommand(args);
   if (o.command == "--cut") return printing::CutCommand(args);
   if (o.command == "--check") return printing::CheckCommand(args);

@@ -19,7 +19,17 @@ namespace shell {
 
 namespace {
 
-enum class Kind { kMusic, kCompressed, kConfiguration, kMidi, kGroup, kProfile, kUnknown };
+enum class Kind {
+  kMusic,
+  kCompressed,
+  kConfiguration,
+  kMidi,
+  kGroup,
+  kProfile,
+  kBook,
+  kScale,
+  kUnknown
+};
 
 Kind KindOf(const std::string& name, const std::vector<uint8_t>& bytes) {
   const std::string extension = files::ExtensionOf(name);
@@ -29,6 +39,8 @@ Kind KindOf(const std::string& name, const std::vector<uint8_t>& bytes) {
   if (extension == "mid" || extension == "midi" || extension == "kar") return Kind::kMidi;
   if (extension == "grp") return Kind::kGroup;
   if (extension == "ini") return Kind::kProfile;
+  if (extension == "book") return Kind::kBook;
+  if (extension == "gamme") return Kind::kScale;
   // A MIDI file under another name still says what it is.
   if (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "MThd")) return Kind::kMidi;
   return Kind::kUnknown;
@@ -128,10 +140,17 @@ int InfoCommand(const std::vector<std::string>& args) {
                                                                  path.substr(0, path.rfind('/')));
                              });
       break;
+    case Kind::kBook:
+      info = DescribeBook(bytes);
+      break;
+    case Kind::kScale:
+      info = DescribeScale(std::string(bytes.begin(), bytes.end()));
+      break;
     case Kind::kUnknown:
       return Fail(name +
                   ": not a kind of file that TUNEWERK knows (music .exp, compressed .asc, "
-                  "configuration .CON, MIDI .mid, group .GRP, organ profile .INI)");
+                  "configuration .CON, MIDI .mid, group .GRP, organ profile .INI, APrint book .book "
+                  "and scale .gamme)");
   }
   std::printf("%s: %s, %lld %s\n", name.c_str(), info.Kind.c_str(), fileSize,
               fileSize == 1 ? "byte" : "bytes");

@@ -11,6 +11,7 @@
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "config/organ_profile.h"
+#include "exchange/scale_record.h"
 
 namespace shell {
 
@@ -52,6 +53,16 @@ FileInfo DescribeMidiFile(const std::vector<uint8_t>& bytes);
 // file is there (`exists` is asked with the file name, TUNE.asc).
 FileInfo DescribeGroup(const std::vector<std::string>& lines,
                        const std::function<bool(const std::string&)>& exists);
+
+// An APrint scale (.gamme text) and book (.book bytes): tracks by kind,
+// figures, holes and length, and what is damaged.
+FileInfo DescribeScale(std::string_view text);
+FileInfo DescribeBook(const std::vector<uint8_t>& bytes);
+// The lines on a scale that both describers show.
+std::vector<std::string> ScaleLines(const exchange::Scale& scale);
+// What reading one of them found: the unknown parts passed over (a line
+// beginning with `unknown`, when there are any) and each problem as damage.
+void AddReadReport(const exchange::ReadReport& report, const std::string& unknown, FileInfo& info);
 
 // A MIDI note's name with its octave: "C4" for 60, middle C.
 std::string NoteNameOf(int midiNote);

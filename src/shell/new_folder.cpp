@@ -29,9 +29,9 @@ const std::vector<std::string>& ScaleNames() {
 }
 
 int NewFolderCommand(const std::vector<std::string>& args) {
-  const char* usage = "usage: tunewerk --new-folder DIR [--scale NAME]";
-  std::string folder, scale;
-  bool scaleGiven = false;
+  const char* usage = "usage: tunewerk --new-folder DIR [--scale NAME | --from-scale FILE]";
+  std::string folder, scale, fromScale;
+  bool scaleGiven = false, fromScaleGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--scale" || a.rfind("--scale=", 0) == 0) {
@@ -43,6 +43,16 @@ int NewFolderCommand(const std::vector<std::string>& args) {
       } else {
         scale = a.substr(8);
       }
+    } else if (a == "--from-scale" || a.rfind("--from-scale=", 0) == 0) {
+      if (fromScaleGiven) return Fail(2, "--from-scale is given twice");
+      fromScaleGiven = true;
+      if (a == "--from-scale") {
+        if (i + 1 >= args.size())
+          return Fail(2, "--from-scale needs an APrint scale (.gamme) or book (.book)");
+        fromScale = args[++i];
+      } else {
+        fromScale = a.substr(13);
+      }
     } else if (a.rfind("--", 0) == 0) {
       return Fail(2, a + " is not an option of --new-folder; " + usage);
     } else if (folder.empty()) {
@@ -52,6 +62,8 @@ int NewFolderCommand(const std::vector<std::string>& args) {
     }
   }
   if (folder.empty()) return Fail(2, usage);
+  if (scaleGiven && fromScaleGiven) return Fail(2, "give --scale or --from-scale, not both");
+  if (fromScaleGiven) return NewFolderFromScale(folder, fromScale);
   const auto& names = ScaleNames();
   if (scaleGiven && std::find(names.begin(), names.end(), scale) == names.end())
     return Fail(2, "there is no scale `" + scale + "`; the scales are " + ScaleList());

@@ -14,6 +14,7 @@ constexpr size_t kTitleMax = 40;
 constexpr size_t kHeaderConfigNameMax = 20;
 constexpr int kClockTicksEntries = 320;  // bars 1 to 320, whatever the bar capacity
 constexpr uint8_t kDefaultClockTicks = 7;
+constexpr int kMaxClockTicks = 100;  // the most a bar may take, as the editor asks it
 constexpr size_t kTuneNameMax = 8;
 
 struct TuneHeader {

@@ -37,10 +37,14 @@ inline std::vector<std::string> ScriptFileLines(const std::string& relative) {
   return lines;
 }
 
-// A folder with every file of the demo folder as it is shipped.
-inline void CopyDemoFolder(const TempFolder& folder) {
-  for (const auto& entry : std::filesystem::directory_iterator(SourcePath("examples/demo")))
+// A folder with every file of a folder of the source tree as it is shipped.
+inline void CopySourceFolder(const std::string& relative, const TempFolder& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(SourcePath(relative)))
     folder.Write(entry.path().filename().string(), TempFolder::ReadPath(entry.path()));
+}
+
+inline void CopyDemoFolder(const TempFolder& folder) {
+  CopySourceFolder("examples/demo", folder);
 }
 
 // The configuration of a small organ, "Five keys": four notes and one

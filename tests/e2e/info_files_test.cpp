@@ -131,7 +131,8 @@ TEST(InfoFiles, EachKindAndADamagedOneOfEach) {
       {"NONE.exp", 2, "", "tunewerk: NONE.exp: File not found.\n"},
       {"notes.txt", 2, "",
        "tunewerk: notes.txt: not a kind of file that TUNEWERK knows (music .exp, compressed "
-       ".asc, configuration .CON, MIDI .mid, group .GRP, organ profile .INI)\n"},
+       ".asc, configuration .CON, MIDI .mid, group .GRP, organ profile .INI, APrint book .book "
+       "and scale .gamme)\n"},
   };
   TempFolder folder;
   Fill(folder);

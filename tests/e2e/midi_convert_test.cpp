@@ -392,7 +392,7 @@ TEST(MidiConvert, ConvertCommandLinesThatCannotBeUsed) {
     std::string err;
   };
   const std::vector<Case> cases = {
-      {{"--convert"}, 2, "tunewerk: no MIDI file given\n"},
+      {{"--convert"}, 2, "tunewerk: no MIDI file or book given\n"},
       {{"--convert", "a.mid", "--spreader", "0"},
        2,
        "tunewerk: --spreader needs a number from 1 to 800\n"},
@@ -401,7 +401,7 @@ TEST(MidiConvert, ConvertCommandLinesThatCannotBeUsed) {
        "tunewerk: --leader needs a number from 0 to 48\n"},
       {{"--convert", "a.mid", "b.mid", "out"},
        2,
-       "tunewerk: OUT can be given for one MIDI file only\n"},
+       "tunewerk: OUT can be given for one MIDI file or book only\n"},
       {{"--convert", "a.mid", "--tempo", "3"}, 2, "tunewerk: unknown option --tempo\n"},
       {{"--convert", "missing.mid"}, 1, "tunewerk: missing.mid: File not found.\n"},
       {{"--convert", "a.mid", "../a"},

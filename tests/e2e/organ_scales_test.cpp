@@ -48,17 +48,12 @@ void PrintTo(const Scale& scale, std::ostream* os) {
 const std::set<int> kDaisyNotes = {48, 50, 52, 53, 54, 55, 57, 59, 60,
                                    62, 67, 69, 71, 72, 74, 76, 79};
 
-void CopyFolder(const std::filesystem::path& from, const TempFolder& folder) {
-  for (const auto& entry : std::filesystem::directory_iterator(from))
-    folder.Write(entry.path().filename().string(), TempFolder::ReadPath(entry.path()));
-}
-
 class ScaleFolders : public ::testing::TestWithParam<Scale> {};
 
 TEST_P(ScaleFolders, ConvertsTheDemoWaltzAndOpensInTheEditor) {
   const Scale& scale = GetParam();
   TempFolder folder;
-  CopyFolder(SourcePath(std::string("examples/organs/") + scale.Name), folder);
+  CopySourceFolder(std::string("examples/organs/") + scale.Name, folder);
   folder.Write("daisy.mid", TempFolder::ReadPath(SourcePath("examples/demo/daisy.mid")));
 
   auto converted = RunProgramRaw(folder, {"--convert", "daisy.mid"});
@@ -167,8 +162,10 @@ TEST(NewFolder, WhatTheCommandLineCannotUse) {
        "31-note\n"},
       {{"--new-folder", "x", "--scale"},
        "tunewerk: --scale needs a scale: 20-note, 20-note-c, 26-note, 31-note\n"},
-      {{"--new-folder"}, "tunewerk: usage: tunewerk --new-folder DIR [--scale NAME]\n"},
-      {{"--new-folder", "x", "y"}, "tunewerk: usage: tunewerk --new-folder DIR [--scale NAME]\n"},
+      {{"--new-folder"},
+       "tunewerk: usage: tunewerk --new-folder DIR [--scale NAME | --from-scale FILE]\n"},
+      {{"--new-folder", "x", "y"},
+       "tunewerk: usage: tunewerk --new-folder DIR [--scale NAME | --from-scale FILE]\n"},
   };
   TempFolder folder;
   for (const Case& c : cases) {
@@ -183,7 +180,7 @@ TEST(NewFolder, TheHelpListsTheScales) {
   TempFolder folder;
   auto run = RunProgramRaw(folder, {"--help"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.out.find("--new-folder DIR [--scale NAME]"), std::string::npos);
+  EXPECT_NE(run.out.find("--new-folder DIR [--scale NAME | --from-scale FILE]"), std::string::npos);
   for (const Scale& scale : kScales)
     EXPECT_NE(run.out.find(scale.Name), std::string::npos) << scale.Name;
 }

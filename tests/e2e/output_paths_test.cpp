@@ -162,8 +162,8 @@ TEST(OutputPaths, TheHelpSaysWhichIsWhich) {
   TempFolder folder;
   auto run = RunProgramRaw(folder, {"--help"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.out.find("OUT of --render, --cut (--svg, --dxf), --export-midi and --pdf may be "
-                         "any path;\nthe files the program reads back (music .exp, compressed "
+  EXPECT_NE(run.out.find("OUT of --render, --cut (--svg, --dxf), --export-midi, --export-book,\n"
+                         "--export-scale and --pdf may be any path;\nthe files the program reads back (music .exp, compressed "
                          ".asc) are names of the\nworking folder, 8 characters, dot, 3."),
             std::string::npos)
       << run.out;
