@@ -89,6 +89,11 @@ const char* kUsage =
     "  --check TUNE [--bars FIRST:COUNT] [--geometry]\n"
     "                              holes, gaps and slots the card cannot take (exit 1)\n"
     "  --repair TUNE [OUT.exp]     the gaps mended by shortening the earlier hole\n"
+    "  --machine DEVICE TUNE [--bars FIRST:COUNT] [--from N] [--dry-run]\n"
+    "                              the book made live by a GRBL punch or laser on a\n"
+    "                              serial device (/dev/ttyUSB0), hole by hole; a stop\n"
+    "                              names the --from N that resumes it (--dry-run:\n"
+    "                              the lines printed, nothing sent)\n"
     "  --info FILE                 what a music, compressed, configuration, MIDI,\n"
     "                              group or organ profile (TUNEWERK.INI) file holds,\n"
     "                              and whether it is damaged\n"
@@ -293,7 +298,7 @@ Options& MutableOptions() {
 bool IsCommand(const std::string& arg) {
   for (const char* name :
        {"--convert", "--compress", "--play", "--template", "--export-midi", "--info", "--import",
-        "--cut", "--check", "--repair", "--new-folder", "--render"})
+        "--cut", "--check", "--repair", "--new-folder", "--render", "--machine"})
     if (arg == name) return true;
   return false;
 }

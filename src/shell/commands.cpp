@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/machine_command.h"
 #include "midi/midi_commands.h"
 #include "midi/midi_export.h"
 #include "organ/organ_commands.h"
@@ -52,6 +53,7 @@ int RunCommand() {
   if (o.command == "--check") return printing::CheckCommand(args);
   if (o.command == "--repair") return printing::RepairCommand(args);
   if (o.command == "--new-folder") return NewFolderCommand(args);
+  if (o.command == "--machine") return machine::MachineCommand(args);
   std::fprintf(stderr, "tunewerk: %s is not built yet\n", o.command.c_str());
   return 2;
 }

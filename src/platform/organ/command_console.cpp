@@ -11,9 +11,12 @@ namespace platform {
 namespace {
 
 std::atomic<bool> gStop{false};
+std::atomic<int> gSignal{0};
 
-void OnInterrupt(int) {
+void OnInterrupt(int number) {
   gStop.store(true);
+  int none = 0;
+  gSignal.compare_exchange_strong(none, number);
 }
 
 }  // namespace
@@ -27,11 +30,24 @@ void CatchInterrupt() {
   sigaction(SIGINT, &action, nullptr);
 }
 
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a wait on the line wakes up
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &action, nullptr);
+}
+
+int StopSignal() {
+  return gSignal.load();
+}
+
 bool StopRequested() {
   return gStop.load();
 }
 void ResetStopRequest() {
   gStop.store(false);
+  gSignal.store(0);
 }
 
 bool ErrorOutputIsTerminal() {
