@@ -55,7 +55,7 @@ bool OpenSerialLine(const std::string& device, int baud, SerialLine& line, std::
   }
   const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    why = errno == EBUSY ? "in use by another program" : std::strerror(errno);
+    why = errno == EBUSY ? "in use by another run or program" : std::strerror(errno);
     return false;
   }
   auto fail = [&](const std::string& reason) {
@@ -69,7 +69,7 @@ bool OpenSerialLine(const std::string& device, int baud, SerialLine& line, std::
   // The lock is the device's own: a second run on the same machine, under any
   // name of the device, finds it taken; TIOCEXCL keeps out other programs too.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0)
-    return fail(errno == EWOULDBLOCK ? "in use by another run" : std::strerror(errno));
+    return fail(errno == EWOULDBLOCK ? "in use by another run or program" : std::strerror(errno));
   ioctl(fd, TIOCEXCL);
   if (std::string reason; !SetSerialRaw(fd, reason)) return fail(reason);
   if (std::string reason; !SetSerialSpeed(fd, baud, reason))

@@ -1,0 +1,314 @@
+// tunewerk --machine against a GRBL stand-in on a pseudo-terminal: the lines
+// it streams are the program's, a stop at an error, an alarm or a vanished
+// device names the hole that --from resumes at and the resumed run makes
+// every hole once; a signal reaches the machine as a feed hold; a device
+// that is not a terminal or is in use gets not one byte.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e_helpers.h"
+#include "support/grbl_stand_in.h"
+#include "support/test_names.h"
+
+using namespace testsupport;
+
+namespace {
+
+const char* kProfile =
+    "[book]\n"
+    "column-length = 1\n"
+    "first-track = 5\n"
+    "track-pitch = 5\n"
+    "max-slot = 20\n";
+
+// Two bars of the small organ: holes of 3 columns on tracks 1 to 5 every 8
+// columns, and a slot held across the bar line.
+std::string Tune() {
+  std::string f(385, '\0');
+  f[0] = 4;
+  f.replace(1, 4, "Feed");
+  for (int i = 0; i < 320; ++i) f[62 + i] = 7;
+  f[382] = 1;
+  std::string bars(96, '\0');
+  for (int c = 0; c < 96; c += 8)
+    for (int k = 0; k < 3; ++k) bars[c + k] |= static_cast<char>(1 << (c / 8 % 5));
+  for (int c = 44; c < 52; ++c) bars[c] |= 1 << 4;
+  return f + bars;
+}
+
+void WithTune(const TempFolder& folder) {
+  folder.Write("TUNEWERK.CON", SmallOrgan());
+  folder.Write("TUNEWERK.INI", kProfile);
+  folder.Write("TUNE.exp", Tune());
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The program as --dry-run prints it, and where its strokes punch.
+std::vector<std::string> Program(const TempFolder& folder, const std::vector<std::string>& more = {}) {
+  std::vector<std::string> args = {"--machine", "/dev/ttyUSB0", "TUNE", "--dry-run"};
+  args.insert(args.end(), more.begin(), more.end());
+  auto run = RunProgramRaw(folder, args);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  return LinesOf(run.out);
+}
+
+std::vector<std::string> Strokes(const std::vector<std::string>& program) {
+  std::vector<std::string> at;
+  std::string last;
+  for (const std::string& line : program) {
+    if (line.rfind("G0 ", 0) == 0) last = line;
+    if (line == "M100") at.push_back(last);
+  }
+  return at;
+}
+
+int ResumeHole(const std::string& err) {
+  const size_t at = err.find("resume with --from ");
+  return at == std::string::npos ? 0 : std::atoi(err.c_str() + at + 19);
+}
+
+TEST(MachineFeed, TheStreamedLinesAreTheProgramAndEveryHoleIsMadeOnce) {
+  TempFolder folder;
+  WithTune(folder);
+  const std::vector<std::string> program = Program(folder);
+  ASSERT_GT(program.size(), 20u);
+  GrblStandIn grbl;
+  ASSERT_TRUE(grbl.Ready()) << "no pseudo-terminal";
+  auto run = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(grbl.Lines(), program);
+  EXPECT_EQ(grbl.RealTime(), "\x18");  // woken by a soft reset, never held
+  EXPECT_EQ(grbl.Punched(), Strokes(program));
+  EXPECT_FALSE(grbl.Overrun());
+  const size_t holes = Strokes(program).size();
+  EXPECT_EQ(run.out, grbl.Name() + ": " + std::to_string(holes) + " holes made (holes 1 to " +
+                         std::to_string(holes) + ")\n");
+  EXPECT_EQ(run.err, "hole " + std::to_string(holes) + " of " + std::to_string(holes) +
+                         ", 0:00 left\n");
+}
+
+struct StopCase {
+  const char* name;
+  GrblStandIn::Setup setup;
+  const char* said;  // what the stop says, before " at line"
+};
+
+class MachineStop : public ::testing::TestWithParam<StopCase> {};
+
+// Two set-up lines, then three a hole: line 10 is the move of hole 3, line
+// 14 the stroke of hole 4, line 12 the comment of hole 4.
+const StopCase kStops[] = {
+    {"alarm_at_a_move", {.alarmAt = 10, .alarmCode = 1}, "ALARM:1 (hard limit triggered)"},
+    {"alarm_at_a_stroke", {.alarmAt = 14, .alarmCode = 9},
+     "ALARM:9 (homing fail: no limit switch found)"},
+    {"error_at_a_move", {.errorAt = 10, .errorCode = 33}, "error:33 (a move it cannot make)"},
+    {"error_at_a_comment", {.errorAt = 12, .errorCode = 20},
+     "error:20 (a command it does not know)"},
+    {"vanished_at_a_stroke", {.vanishAt = 14}, "the device was lost"},
+};
+
+TEST_P(MachineStop, NamesTheHoleAndFromThatHoleFinishesTheBook) {
+  const StopCase& c = GetParam();
+  TempFolder folder;
+  WithTune(folder);
+  const std::vector<std::string> program = Program(folder);
+  const std::vector<std::string> all = Strokes(program);
+  std::vector<std::string> made;
+  int resume = 0;
+  {
+    GrblStandIn grbl(c.setup);
+    ASSERT_TRUE(grbl.Ready()) << "no pseudo-terminal";
+    auto run = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const int k = std::max({c.setup.alarmAt, c.setup.errorAt, c.setup.vanishAt});
+    const int hole = (k - 3) / 3 + 1;
+    const std::string prefix = "tunewerk: --machine " + grbl.Name() + ": ";
+    EXPECT_NE(run.err.find(prefix + c.said + " at line " + std::to_string(k) + " (" +
+                           program[k - 1] + "), hole " + std::to_string(hole) + "\n"),
+              std::string::npos)
+        << run.err;
+    resume = ResumeHole(run.err);
+    EXPECT_EQ(resume, hole) << run.err;
+    EXPECT_NE(run.err.find(prefix + std::to_string(hole - 1) + " of " +
+                           std::to_string(all.size()) + " holes made; resume with --from " +
+                           std::to_string(hole) + "\n"),
+              std::string::npos)
+        << run.err;
+    made = grbl.Punched();
+    // Stopped at once: held, and reset so that nothing it holds runs on.
+    if (!c.setup.vanishAt) {
+      EXPECT_EQ(grbl.RealTime(), "\x18!\x18") << run.err;
+    }
+  }
+  GrblStandIn grbl;
+  auto run = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE", "--from",
+                                    std::to_string(resume)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // The set-up again, then the program from the first line of that hole.
+  std::vector<std::string> expected(program.begin(), program.begin() + 2);
+  expected.insert(expected.end(), program.begin() + 2 + 3 * (resume - 1), program.end());
+  EXPECT_EQ(grbl.Lines(), expected);
+  for (const std::string& at : grbl.Punched()) made.push_back(at);
+  EXPECT_EQ(made, all);  // every hole once, in the order of the book
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MachineStop, ::testing::ValuesIn(kStops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MachineFeed, FromAfterAnAlarmTheLockedMachineSaysHowToUnlockIt) {
+  TempFolder folder;
+  WithTune(folder);
+  GrblStandIn grbl({.alarmAt = 6, .alarmCode = 1});
+  auto first = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE"});
+  EXPECT_EQ(first.exitCode, 1) << first.err;
+  auto again = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE", "--from", "2"});
+  EXPECT_EQ(again.exitCode, 1) << again.err;
+  EXPECT_NE(again.err.find("error:9 (locked out in an alarm: home the machine or unlock it ($X)) "
+                           "at line 1 (G21)"),
+            std::string::npos)
+      << again.err;
+  EXPECT_EQ(ResumeHole(again.err), 2) << again.err;
+}
+
+struct SignalCase {
+  const char* name;
+  int number;
+  const char* said;
+};
+
+class MachineSignal : public ::testing::TestWithParam<SignalCase> {};
+
+const SignalCase kSignals[] = {
+    {"ctrl_c", SIGINT, "stopped by Ctrl+C"},
+    {"sigterm", SIGTERM, "stopped by SIGTERM"},
+    {"sighup", SIGHUP, "stopped by SIGHUP"},
+};
+
+TEST_P(MachineSignal, ReachesTheMachineAsAFeedHoldAndNamesTheHoleToResumeAt) {
+  const SignalCase& c = GetParam();
+  TempFolder folder;
+  WithTune(folder);
+  GrblStandIn grbl({.lineMs = 30});
+  ASSERT_TRUE(grbl.Ready()) << "no pseudo-terminal";
+  const Spawned child = SpawnProgram(folder, {"--machine", grbl.Name(), "TUNE"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (grbl.Lines().size() < 12 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_GE(grbl.Lines().size(), 12u);
+  kill(child.pid, c.number);
+  EXPECT_EQ(WaitProgram(child), 128 + c.number);
+  const std::string err = TempFolder::ReadPath(child.errPath);
+  EXPECT_NE(err.find(std::string(c.said) + " at line "), std::string::npos) << err;
+  const std::vector<std::string> log = grbl.Log();
+  const auto hold = std::find(log.begin(), log.end(), "<!>");
+  ASSERT_NE(hold, log.end()) << err;
+  EXPECT_EQ(log.back(), "<18>");  // reset once the hold stood still
+  // Not a stroke after the hold.
+  EXPECT_EQ(std::count(hold, log.end(), "M100"), 0);
+  const int resume = ResumeHole(err);
+  EXPECT_EQ(static_cast<size_t>(resume), grbl.Punched().size() + 1) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MachineSignal, ::testing::ValuesIn(kSignals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MachineFeed, ASecondRunOnTheSameMachineIsRefusedBeforeItsFirstByte) {
+  TempFolder folder;
+  WithTune(folder);
+  GrblStandIn grbl({.lineMs = 30});
+  ASSERT_TRUE(grbl.Ready()) << "no pseudo-terminal";
+  const Spawned first = SpawnProgram(folder, {"--machine", grbl.Name(), "TUNE"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (grbl.Lines().size() < 3 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  auto second = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE", "--from", "4"});
+  EXPECT_EQ(second.exitCode, 2);
+  EXPECT_EQ(second.err,
+            "tunewerk: --machine " + grbl.Name() + ": in use by another run or program: nothing sent\n");
+  kill(first.pid, SIGTERM);
+  EXPECT_EQ(WaitProgram(first), 128 + SIGTERM);
+  // The first run's lines and nothing of the second: one soft reset only.
+  const std::string realTime = grbl.RealTime();
+  EXPECT_EQ(std::count(realTime.begin(), realTime.end(), '\x18'), 2);  // its wake and its stop
+  const std::vector<std::string> lines = grbl.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "G21"), 1);
+}
+
+TEST(MachineFeed, ADeviceThatIsNotATerminalIsRefusedAndLeftUntouched) {
+  TempFolder folder;
+  WithTune(folder);
+  folder.Write("machine.txt", "not a machine\n");
+  const struct {
+    std::string device, said;
+  } cases[] = {
+      {"machine.txt", "not a terminal"},
+      {"/dev/null", "not a terminal"},
+      {"/dev/ttyNONE", "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    auto run = RunProgramRaw(folder, {"--machine", c.device, "TUNE"});
+    EXPECT_EQ(run.exitCode, 2) << c.device;
+    EXPECT_EQ(run.err.rfind("tunewerk: --machine " + c.device + ": " + c.said, 0), 0) << run.err;
+    EXPECT_NE(run.err.find(": nothing sent\n"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(folder.Read("machine.txt"), "not a machine\n");
+}
+
+TEST(MachineFeed, DryRunTalksToNothingAndFromLeavesOutTheHolesBefore) {
+  TempFolder folder;
+  WithTune(folder);
+  GrblStandIn grbl;
+  ASSERT_TRUE(grbl.Ready()) << "no pseudo-terminal";
+  auto all = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE", "--dry-run"});
+  EXPECT_EQ(all.exitCode, 0) << all.err;
+  const std::vector<std::string> program = LinesOf(all.out);
+  ASSERT_GE(program.size(), 11u);
+  EXPECT_EQ(program[2], "; bar 1 col 1 track 1");
+  auto from = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE", "--dry-run", "--from=3"});
+  EXPECT_EQ(from.exitCode, 0) << from.err;
+  std::vector<std::string> expected = {program[0], program[1]};
+  expected.insert(expected.end(), program.begin() + 8, program.end());
+  EXPECT_EQ(LinesOf(from.out), expected);
+  EXPECT_EQ(from.err, "--dry-run: " + std::to_string(expected.size()) + " lines for holes 3 to " +
+                          std::to_string(Strokes(program).size()) + " would go to " + grbl.Name() +
+                          " at 115200 baud (one line for each ok)\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(grbl.Log().empty());
+  auto past = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE", "--from", "999"});
+  EXPECT_EQ(past.exitCode, 2);
+  EXPECT_EQ(past.err, "tunewerk: --from 999 is past the last hole " +
+                          std::to_string(Strokes(program).size()) +
+                          " of the program: nothing sent\n");
+  EXPECT_TRUE(grbl.Log().empty());
+}
+
+TEST(MachineFeed, AControllerThatDoesNotGreetIsNamed) {
+  TempFolder folder;
+  WithTune(folder);
+  GrblStandIn grbl({.greets = false});
+  auto run = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "tunewerk: --machine " + grbl.Name() +
+                         ": no GRBL controller answered a soft reset within 3 s (is it the "
+                         "right device and baud?)\n");
+  EXPECT_TRUE(grbl.Lines().empty());
+}
+
+}  // namespace
