@@ -11,11 +11,12 @@ namespace {
 
 bool Code(std::string_view text, int& code) {
   if (text.empty() || text.size() > 4) return false;
-  code = 0;
+  int value = 0;
   for (char ch : text) {
     if (ch < '0' || ch > '9') return false;
-    code = code * 10 + (ch - '0');
+    value = value * 10 + (ch - '0');
   }
+  code = value;
   return true;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@ struct GrblSetup {
   int vanishAt = 0;                // the line closed instead of answering the K-th line
   int lineMs = 0;                  // the time each line takes
   bool greets = true;
+  int signalAt = 0;                // on taking the K-th line, SIGINT to this process
 };
 
 class GrblStandIn {
@@ -62,7 +64,7 @@ class GrblStandIn {
     std::lock_guard<std::mutex> hold(mutex_);
     return realTime_;
   }
-  // Lines and real-time bytes as they came: "<!>", "<18>", "M5" ...
+  // Lines and real-time bytes as they reached it: "<!>", "<18>", "M5" ...
   std::vector<std::string> Log() const {
     std::lock_guard<std::mutex> hold(mutex_);
     return log_;
@@ -107,12 +109,23 @@ class GrblStandIn {
     }
   }
 
+  void Arrived(char ch) {
+    rx_ += ch;
+    if (ch != '\n') return;
+    std::lock_guard<std::mutex> hold(mutex_);
+    const size_t start = rx_.size() >= 2 ? rx_.rfind('\n', rx_.size() - 2) : std::string::npos;
+    std::string text = rx_.substr(start == std::string::npos ? 0 : start + 1);
+    text.pop_back();
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    log_.push_back(text);
+  }
+
   // One line out of the buffer; false when it vanished.
   bool Line(const std::string& text) {
     std::lock_guard<std::mutex> hold(mutex_);
     lines_.push_back(text);
-    log_.push_back(text);
     const int k = static_cast<int>(lines_.size());
+    if (k == setup_.signalAt) kill(getpid(), SIGINT);
     if (k == setup_.vanishAt) return false;
     if (state_ == "Alarm") {
       if (text == "$H" || text == "$X") {
@@ -152,7 +165,7 @@ class GrblStandIn {
           if (ch == '?' || ch == '!' || ch == '~' || ch == 0x18)
             RealTimeByte(ch);
           else
-            rx_ += ch;
+            Arrived(ch);
         }
       }
       if (n < 0 && errno != EAGAIN) {  // nobody has the line open
