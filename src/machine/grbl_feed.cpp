@@ -213,7 +213,9 @@ void Stream(Run& r) {
         r.done == static_cast<long long>(r.items.size()) - 1)
       return;
     // GRBL answers no '?' while it homes: a homing cycle may be long.
-    if (!r.homing && MsSince(r.polled) >= kPollMs) {
+    // Once all is answered only the report of Idle is awaited: asked sooner.
+    const bool allAnswered = r.next == r.items.size() && r.waiting.empty();
+    if (!r.homing && MsSince(r.polled) >= (allAnswered ? kReadSliceMs : kPollMs)) {
       if (!Send(r, std::string(1, kStatusQuery))) return;
       r.polled = Clock::now();
     }

@@ -155,7 +155,8 @@ class GrblStandIn {
     auto due = std::chrono::steady_clock::now();
     while (!quit_) {
       pollfd p{master_, POLLIN, 0};
-      poll(&p, 1, 2);
+      // A line to take: no wait (but a held machine takes none).
+      poll(&p, 1, rx_.find('\n') == std::string::npos || held_ ? 2 : 0);
       char buffer[512];
       ssize_t n;
       // All that has come first: it is what GRBL's buffer would hold.
@@ -179,7 +180,8 @@ class GrblStandIn {
         state = state_;
       }
       const size_t end = rx_.find('\n');
-      if (end == std::string::npos || state == "Hold:0") continue;
+      held_ = state == "Hold:0";
+      if (end == std::string::npos || held_) continue;
       if (std::chrono::steady_clock::now() < due) continue;
       std::string text = rx_.substr(0, end);
       rx_.erase(0, end + 1);
@@ -202,6 +204,7 @@ class GrblStandIn {
   std::string rx_;
   std::atomic<size_t> mostHeld_{0};
   std::atomic<int> queries_{0};
+  bool held_ = false;  // the loop's own: held at its last look
   std::string state_ = "Idle";
   std::string at_;
   std::vector<std::string> lines_, punched_, log_;
