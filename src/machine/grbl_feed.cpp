@@ -76,6 +76,7 @@ struct Run {
   long long at = -1;  // the item it stopped at
   bool homing = false;
   bool lost = false;  // the device is gone: nothing more can be sent
+  long long pauseSaid = -1;  // the pause the user was told of
 };
 
 // Holes of this run known made, counted from fromHole on.
@@ -198,6 +199,22 @@ bool Greeted(Run& r) {
   return false;
 }
 
+// A pause of the program (a page-fed punch at a fold) holds the machine
+// until the user goes on: with Enter here, or the machine's cycle start.
+// GRBL answers the pause only once it goes on again; the line it is at is
+// the oldest unanswered.
+void Resume(Run& r) {
+  if (r.state != "Hold:0" || r.waiting.empty()) return;
+  const size_t at = r.waiting.front();
+  if (at >= r.items.size() || !PausesProgram(r.items[at].Text)) return;
+  if (r.pauseSaid != static_cast<long long>(at)) {
+    r.pauseSaid = static_cast<long long>(at);
+    std::fprintf(stderr, "%sthe machine waits at line %d (%s): press Enter to go on\n",
+                 r.terminal ? "\n" : "", r.items[at].Line, r.items[at].Text.c_str());
+  }
+  if (platform::LineTyped()) Send(r, std::string(1, kCycleStart));
+}
+
 void Stream(Run& r) {
   while (r.stop == Stop::None) {
     if (platform::StopRequested()) return;
@@ -225,6 +242,7 @@ void Stream(Run& r) {
              "the controller answered nothing for " +
                  std::to_string((r.homing ? kHomingMs : kSilentMs) / 1000) + " s",
              Current(r));
+    Resume(r);
     ShowProgress(r, false);
   }
 }

@@ -77,8 +77,13 @@ std::string GrblErrorText(int code) {
   }
 }
 
-bool AnswersWhenDone(std::string_view line, int& spindle) {
-  bool done = false;
+namespace {
+
+// Calls word(letter, number) for each G and M word of the line outside its
+// comments (G38.2 and the like left out), and for a system command ('$', 0)
+// at its start.
+template <typename Word>
+void ForEachCommand(std::string_view line, Word word) {
   bool inParen = false;
   for (size_t i = 0; i < line.size(); ++i) {
     const char ch = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
@@ -90,8 +95,8 @@ bool AnswersWhenDone(std::string_view line, int& spindle) {
       inParen = true;
       continue;
     }
-    if (ch == ';') break;
-    if (ch == '$') return true;
+    if (ch == ';') return;
+    if (ch == '$') return word('$', 0);
     if (ch != 'M' && ch != 'G') continue;
     size_t j = i + 1;
     while (j < line.size() && line[j] == ' ') ++j;
@@ -99,10 +104,20 @@ bool AnswersWhenDone(std::string_view line, int& spindle) {
     while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j]))) ++j;
     if (j == digits) continue;
     const int number = std::atoi(std::string(line.substr(digits, j - digits)).c_str());
-    const bool fraction = j < line.size() && line[j] == '.';
     i = j - 1;
-    if (fraction) continue;  // G38.2, G43.1 and the like
-    if (ch == 'G') {
+    if (j < line.size() && line[j] == '.') continue;
+    word(ch, number);
+  }
+}
+
+}  // namespace
+
+bool AnswersWhenDone(std::string_view line, int& spindle) {
+  bool done = false;
+  ForEachCommand(line, [&](char letter, int number) {
+    if (letter == '$') {
+      done = true;
+    } else if (letter == 'G') {
       done = done || number == 4;
     } else if (number == 3 || number == 4 || number == 5) {
       done = done || number != spindle;
@@ -110,8 +125,16 @@ bool AnswersWhenDone(std::string_view line, int& spindle) {
     } else if (number <= 2 || number == 30 || (number >= 7 && number <= 9) || number >= 100) {
       done = true;
     }
-  }
+  });
   return done;
+}
+
+bool PausesProgram(std::string_view line) {
+  bool pause = false;
+  ForEachCommand(line, [&](char letter, int number) {
+    pause = pause || (letter == 'M' && (number == 0 || number == 1));
+  });
+  return pause;
 }
 
 char RealTimeByteIn(std::string_view line) {

@@ -43,6 +43,9 @@ std::string GrblErrorText(int code);
 // stroke waits for the book to stand still).
 bool AnswersWhenDone(std::string_view line, int& spindle);
 
+// Whether the line pauses the program (M0, M1) until a cycle start (~).
+bool PausesProgram(std::string_view line);
+
 // A byte GRBL would take as a real-time command inside a line, or 0.
 char RealTimeByteIn(std::string_view line);
 

@@ -34,20 +34,11 @@ bool WholeNumber(const std::string& text, long& value) {
 // An empty message when the words make a request.
 std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    std::string value;
-    bool hasValue = false;
-    if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-      hasValue = true;
-    }
-    auto take = [&]() {
-      if (hasValue) return !value.empty();
-      if (i + 1 >= args.size()) return false;
-      value = args[++i];
-      return !value.empty();
-    };
+    printing::OptionWord word = printing::SplitOptionWord(args[i]);
+    const std::string& arg = word.Name;
+    const std::string& value = word.Value;
+    const bool hasValue = word.Joined;
+    auto take = [&]() { return printing::OptionValue(args, i, word); };
     if (arg == "--bars") {
       if (!take() || !printing::ParseBars(value, r.first, r.count)) return printing::kBarsNeeded;
     } else if (arg == "--from") {

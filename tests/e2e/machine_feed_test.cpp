@@ -93,6 +93,7 @@ TEST(MachineFeed, TheStreamedLinesAreTheProgramAndEveryHoleIsMadeOnce) {
   ASSERT_TRUE(grbl.Ready()) << "no pseudo-terminal";
   auto run = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
+  grbl.Settle();
   EXPECT_EQ(grbl.Lines(), program);
   EXPECT_EQ(grbl.RealTime(), "\x18");  // woken by a soft reset, never held
   EXPECT_EQ(grbl.Punched(), Strokes(program));
@@ -151,6 +152,7 @@ TEST_P(MachineStop, NamesTheHoleAndFromThatHoleFinishesTheBook) {
                            std::to_string(hole) + "\n"),
               std::string::npos)
         << run.err;
+    grbl.Settle();
     made = grbl.Punched();
     // Stopped at once: held, and reset so that nothing it holds runs on.
     if (!c.setup.vanishAt) {
@@ -216,6 +218,7 @@ TEST_P(MachineSignal, ReachesTheMachineAsAFeedHoldAndNamesTheHoleToResumeAt) {
   EXPECT_EQ(WaitProgram(child), 128 + c.number);
   const std::string err = TempFolder::ReadPath(child.errPath);
   EXPECT_NE(err.find(std::string(c.said) + " at line "), std::string::npos) << err;
+  grbl.Settle();
   const std::vector<std::string> log = grbl.Log();
   const auto hold = std::find(log.begin(), log.end(), "<!>");
   ASSERT_NE(hold, log.end()) << err;
@@ -244,6 +247,7 @@ TEST(MachineFeed, ASecondRunOnTheSameMachineIsRefusedBeforeItsFirstByte) {
             "tunewerk: --machine " + grbl.Name() + ": in use by another run or program: nothing sent\n");
   kill(first.pid, SIGTERM);
   EXPECT_EQ(WaitProgram(first), 128 + SIGTERM);
+  grbl.Settle();
   // The first run's lines and nothing of the second: one soft reset only.
   const std::string realTime = grbl.RealTime();
   EXPECT_EQ(std::count(realTime.begin(), realTime.end(), '\x18'), 2);  // its wake and its stop

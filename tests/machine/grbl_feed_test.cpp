@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -92,10 +93,13 @@ TEST(GrblFeed, CtrlCHoldsALaserAndTurnsItsBeamOffBeforeTheReset) {
   const auto items = machine::FeedItems(LaserProgram(10), settings, 1);
   std::string err;
   EXPECT_EQ(Feed(grbl, items, settings, 10, err), 128 + SIGINT) << err;
+  grbl.Settle();
   const std::vector<std::string> log = grbl.Log();
   const auto hold = std::find(log.begin(), log.end(), "<!>");
   ASSERT_NE(hold, log.end()) << err;
-  ASSERT_GE(log.end() - hold, 3);
+  std::string seen;
+  for (const std::string& entry : log) seen += entry + " | ";
+  ASSERT_GE(log.end() - hold, 3) << seen;
   EXPECT_EQ(*(hold + 1), "M5");
   EXPECT_EQ(log.back(), "<18>");
   // Line 20 opens hole 3: holes 1 and 2 ended with their beam off.
@@ -119,6 +123,31 @@ TEST(GrblFeed, AnAlarmWhileManyLinesWaitResumesAtTheFirstHoleNotKnownMade) {
             std::string::npos)
       << err;
   EXPECT_NE(err.find("3 of 10 holes made; resume with --from 4\n"), std::string::npos) << err;
+}
+
+TEST(GrblFeed, APauseAtAFoldWaitsForEnterAndThenGoesOn) {
+  GrblStandIn grbl;
+  ASSERT_TRUE(grbl.Ready()) << "no pseudo-terminal";
+  std::vector<MachineLine> program = {{"G21", 0},      {"; hole 1", 1}, {"G0 X1 Y1", 1},
+                                      {"M100", 1},     {"M0", 0},       {"; hole 2", 2},
+                                      {"G0 X300 Y1", 2}, {"M100", 2}};
+  const auto items = machine::FeedItems(program, FeedSettings{}, 1);
+  // Enter typed ahead: it is read only once the machine waits.
+  int typed[2];
+  ASSERT_EQ(pipe(typed), 0);
+  const int input = dup(0);
+  dup2(typed[0], 0);
+  ASSERT_EQ(write(typed[1], "\n", 1), 1);
+  std::string err;
+  const int code = Feed(grbl, items, FeedSettings{}, 2, err);
+  dup2(input, 0);
+  close(input);
+  close(typed[0]);
+  close(typed[1]);
+  ASSERT_EQ(code, 0) << err;
+  EXPECT_EQ(grbl.Lines(), Texts(items));
+  EXPECT_EQ(grbl.RealTime(), "\x18~");
+  EXPECT_EQ(err, "the machine waits at line 5 (M0): press Enter to go on\nhole 2 of 2, 0:00 left\n");
 }
 
 }  // namespace

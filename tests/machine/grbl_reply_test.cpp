@@ -90,6 +90,14 @@ TEST_P(GrblAnswersWhenDone, KnowsTheLinesFinishedBeforeTheirAnswer) {
 INSTANTIATE_TEST_SUITE_P(Cases, GrblAnswersWhenDone, ::testing::ValuesIn(kDone),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(GrblPause, OnlyM0AndM1PauseTheProgram) {
+  EXPECT_TRUE(machine::PausesProgram("M0"));
+  EXPECT_TRUE(machine::PausesProgram("m1 ; fold"));
+  EXPECT_FALSE(machine::PausesProgram("M100"));
+  EXPECT_FALSE(machine::PausesProgram("G0 X0 ; M0"));
+  EXPECT_FALSE(machine::PausesProgram("M30"));
+}
+
 TEST(GrblRealTime, ABytePausingOrResettingTheMachineInsideALineIsFound) {
   EXPECT_EQ(machine::RealTimeByteIn("G0 X1 Y2"), 0);
   EXPECT_EQ(machine::RealTimeByteIn("; bar 1 col 2 track 3 G#4\t"), 0);

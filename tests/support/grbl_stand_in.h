@@ -4,7 +4,8 @@
 // 128-byte receive buffer (and says when more than that was waiting unread),
 // locks itself after an alarm (every line then answers error:9 until $H or
 // $X), and records every line and real-time byte. It can be told to answer
-// error:N or ALARM:N at its K-th line, or to vanish there. A book punch's
+// error:N or ALARM:N at its K-th line, or to vanish there. M0 pauses it as
+// GRBL does: held, and its "ok" only once '~' resumes it. A book punch's
 // stroke (M100) punches where the last G0 went.
 #pragma once
 #include <fcntl.h>
@@ -54,6 +55,16 @@ class GrblStandIn {
   const std::string& Name() const { return name_; }
   bool Ready() const { return !name_.empty(); }
 
+  // Waits until nothing more comes for a moment: what the run sent last
+  // may still be on its way when the run has ended.
+  void Settle() const {
+    for (int round = 0; round < 100; ++round) {
+      const long long before = bytes_;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (bytes_ == before) return;
+    }
+  }
+
   // Every line it took, in order.
   std::vector<std::string> Lines() const {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -101,9 +112,14 @@ class GrblStandIn {
     std::snprintf(text, sizeof text, "<%02X>", static_cast<unsigned char>(ch));
     log_.push_back(ch == 0x18 ? text : std::string("<") + ch + ">");
     if (ch == '!' && state_ == "Idle") state_ = "Hold:0";
-    if (ch == '~' && state_ == "Hold:0") state_ = "Idle";
+    if (ch == '~' && state_ == "Hold:0") {
+      state_ = "Idle";
+      if (paused_) Say("ok");
+      paused_ = false;
+    }
     if (ch == 0x18) {
       rx_.clear();
+      paused_ = false;
       if (state_ != "Alarm") state_ = "Idle";  // an alarm stays locked through a reset
       if (setup_.greets) Say("Grbl 1.1h ['$' for help]");
     }
@@ -147,6 +163,11 @@ class GrblStandIn {
     }
     if (text.rfind("G0 ", 0) == 0) at_ = text;
     if (text == "M100") punched_.push_back(at_);
+    if (text == "M0") {
+      state_ = "Hold:0";
+      paused_ = true;
+      return true;
+    }
     Say("ok");
     return true;
   }
@@ -161,6 +182,7 @@ class GrblStandIn {
       ssize_t n;
       // All that has come first: it is what GRBL's buffer would hold.
       while ((n = read(master_, buffer, sizeof buffer)) > 0) {
+        bytes_ += n;
         for (ssize_t i = 0; i < n; ++i) {
           const char ch = buffer[i];
           if (ch == '?' || ch == '!' || ch == '~' || ch == 0x18)
@@ -204,8 +226,10 @@ class GrblStandIn {
   std::string rx_;
   std::atomic<size_t> mostHeld_{0};
   std::atomic<int> queries_{0};
+  std::atomic<long long> bytes_{0};
   bool held_ = false;  // the loop's own: held at its last look
   std::string state_ = "Idle";
+  bool paused_ = false;  // held by an M0, which is answered on resuming
   std::string at_;
   std::vector<std::string> lines_, punched_, log_;
   std::string realTime_;

@@ -1,6 +1,7 @@
 // Ctrl+C and the terminal test for the commands without screens.
 #include "platform/organ/command_console.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -52,6 +53,16 @@ void ResetStopRequest() {
 
 bool ErrorOutputIsTerminal() {
   return isatty(STDERR_FILENO) == 1;
+}
+
+bool LineTyped() {
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return false;
+  char buffer[256];
+  const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+  for (ssize_t i = 0; i < n; ++i)
+    if (buffer[i] == '\n') return true;
+  return false;
 }
 
 }  // namespace platform

@@ -17,4 +17,8 @@ void ResetStopRequest();
 
 bool ErrorOutputIsTerminal();
 
+// Whether a line (Enter) has been typed on standard input since the last
+// look; never waits.
+bool LineTyped();
+
 }  // namespace platform
