@@ -10,7 +10,7 @@ ARGS ?=
 # (make test installs the build's packages and these).
 BUILD_DEPS := build-essential cmake pkg-config libsdl2-dev libx11-dev console-setup-linux \
               libcairo2-dev libfluidsynth-dev libsndfile1-dev libasound2-dev libinih-dev \
-              libdxflib-dev zlib1g-dev
+              libdxflib-dev zlib1g-dev libxml2-dev
 RUN_DEPS := timgm6mb-soundfont
 TEST_DEPS := libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick python3 \
              poppler-utils man-db groff-base desktop-file-utils timgm6mb-soundfont python3-ezdxf \

@@ -1,6 +1,7 @@
-// Time and size of the book's cut files (SVG through cairo, DXF through
+// Time and size of the book's cut files (SVG through libxml2, DXF through
 // dxflib) for a full store of 320 bars: on the demo organ (41 keys) with a
-// tune's worth of holes, and on an organ of 120 keys with half its keys on.
+// tune's worth of holes, and on an organ of 120 keys with half its keys on;
+// beside them the G-code programs of --gcode for a punch and a laser.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "config/derived.h"
 #include "config/organ_config.h"
 #include "config/organ_profile.h"
+#include "machine/gcode_program.h"
 #include "platform/cut/cut_writer.h"
 #include "platform/platform.h"
 #include "printing/book_drawing.h"
@@ -86,5 +88,37 @@ void BM_CutDxfFullStore(benchmark::State& state) {
 // Arg 0: the demo organ; 1: 120 keys.
 BENCHMARK(BM_CutSvgFullStore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutDxfFullStore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The program as --gcode makes it and writes it, for the machine's kind.
+void Gcode(benchmark::State& state, config::MachineKind kind) {
+  FullStoreFor(state.range(0) != 0);
+  const printing::BookGeometry g = printing::BookGeometryInForce();
+  const printing::BookMusic music = printing::StoredMusic(1, tune::gBarStore.BarCapacity);
+  config::MachineProfile profile;
+  profile.Kind = kind;
+  profile.Power = {300, true, 1};
+  profile.Feed = {600, true, 1};
+  const machine::Machine m = machine::ResolveMachine(profile);
+  const machine::ProgramInput input{
+      "Bench", printing::TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks)};
+  size_t bytes = 0, lines = 0;
+  for (auto _ : state) {
+    const machine::Program program = machine::MakeProgram(m, g, music, input);
+    bytes = machine::ProgramText(program).size();
+    lines = program.Lines.size();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["lines"] = static_cast<double>(lines);
+  state.counters["keys"] = static_cast<double>(g.Tracks);
+}
+
+void BM_GcodePunchFullStore(benchmark::State& state) {
+  Gcode(state, config::MachineKind::Punch);
+}
+void BM_GcodeLaserFullStore(benchmark::State& state) {
+  Gcode(state, config::MachineKind::Laser);
+}
+BENCHMARK(BM_GcodePunchFullStore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GcodeLaserFullStore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -134,6 +134,28 @@ void BM_MidiReadAndConvertLargeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_MidiReadAndConvertLargeFile)->Unit(benchmark::kMillisecond);
 
+// The same with --restrike: each note-on looks back over the columns of its
+// gap, so the cost per event should stay that of the plain conversion.
+void BM_MidiReadAndConvertLargeFileRestruck(benchmark::State& state) {
+  const midi::MidiSettings settings = DemoMap();
+  midi::ConversionSetup setup{&settings, 48, 0};
+  setup.Restrike = true;
+  setup.RestrikeGap = 2;
+  midi::MidiSong song;
+  midi::MidiReadError error;
+  midi::ConversionResult result;
+  for (auto _ : state) {
+    if (!midi::ReadMidi(SongBytes(), Song().size(), song, error) ||
+        !midi::ConvertSong(song, setup, result))
+      state.SkipWithError("not converted");
+    benchmark::DoNotOptimize(result.Columns.data());
+  }
+  SetPerEvent(state, song.Notes.size());
+  state.counters["restruck"] = static_cast<double>(result.Counts.Restruck);
+  state.counters["merged"] = static_cast<double>(result.Counts.Merged);
+}
+BENCHMARK(BM_MidiReadAndConvertLargeFileRestruck)->Unit(benchmark::kMillisecond);
+
 // A working folder with the demo organ, its note map and the large file,
 // made in the benchmark's process and removed when it is done.
 struct ProcessFolder {

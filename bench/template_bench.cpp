@@ -11,6 +11,8 @@
 #include "config/organ_config.h"
 #include "platform/dos_files.h"
 #include "platform/platform.h"
+#include "printing/book_in_force.h"
+#include "printing/book_music.h"
 #include "printing/pdf_template.h"
 #include "printing/template_print.h"
 #include "printing/template_printer.h"
@@ -77,9 +79,10 @@ void BM_TemplateDrawingFullStore(benchmark::State& state) {
   size_t sheets = 0;
   for (auto _ : state) {
     printing::PdfTemplateInput input;
-    input.lines = printing::StoredTemplateLines(1, tune::kMaxBars);
+    input.music = printing::StoredMusic(1, tune::kMaxBars);
     input.title = "Bench";
-    const auto doc = printing::BuildPdfTemplate(input, config::gConfig, printing::PdfSettings{});
+    const auto doc =
+        printing::BuildPdfTemplate(input, printing::BookGeometryInForce(), printing::PdfSettings{});
     sheets = doc.pages.size();
     benchmark::DoNotOptimize(doc.pages.data());
   }

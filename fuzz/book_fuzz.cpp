@@ -1,6 +1,7 @@
 // The book commands on a fuzzed organ profile and fuzzed bars: --check (with
-// --geometry and --bars), --repair and --cut (with --bed), for the demo organ
-// or one of the scale folders' organs. Whatever the profile and the bars,
+// --geometry and --bars), --repair, --cut (with --bed) and --gcode (for a
+// punch or a laser added to the profile), for the demo organ or one of the
+// scale folders' organs. Whatever the profile and the bars,
 // each command ends with 0, 1 or 2, and --repair writes a file of the size of
 // the tune with its header as it was.
 //
@@ -18,6 +19,7 @@
 #include "config/organ_config.h"
 #include "config/organ_profile.h"
 #include "fuzz_support.h"
+#include "machine/gcode_command.h"
 #include "printing/book_commands.h"
 #include "tune/bar_store.h"
 #include "tune/tune_header.h"
@@ -86,7 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tune::ResetTuneHeader();
   const std::filesystem::path work = fuzzing::WorkFolder();
   fuzzing::WriteFile(work / "TUNEWERK.CON", organ.config);
-  fuzzing::WriteFile(work / "TUNEWERK.INI", profile);
+  // --gcode (the cut's choice with bit 6) on a machine of its own after the
+  // fuzzed lines, a laser with bit 7, else a punch.
+  const bool gcode = ((choice >> 2) & 3) == 3 && (choice & 0x40);
+  const char* machine = !gcode             ? ""
+                        : (choice & 0x80) ? "\n[machine]\nkind = laser\npower = 10\nfeed = 600\n"
+                                          : "\n[machine]\nkind = punch\n";
+  fuzzing::WriteFile(work / "TUNEWERK.INI", std::string(profile) + machine);
   const std::string tune = header + std::string(bars);
   fuzzing::WriteFile(work / "TUNE.exp", tune);
 
@@ -111,8 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case 3:
-      code = (choice & 0x10) ? printing::CutCommand({"TUNE", "--bed", "300x200"})
-                             : printing::CutCommand({"TUNE"});
+      code = gcode              ? machine::GcodeCommand({"TUNE"})
+             : (choice & 0x10) ? printing::CutCommand({"TUNE", "--bed", "300x200"})
+                               : printing::CutCommand({"TUNE"});
       break;
   }
   fuzzing::Require(code >= 0 && code <= 2, "a command ends with 0, 1 or 2");

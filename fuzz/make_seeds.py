@@ -153,6 +153,8 @@ def book_seeds():
         "repair_demo": book_input(0x08, demo_profile, DEMO_BARS),
         "cut_demo": book_input(0x0C, demo_profile, DEMO_BARS),
         "cut_demo_bed": book_input(0x1C, demo_profile, DEMO_BARS),
+        "gcode_demo_punch": book_input(0x4C, demo_profile, DEMO_BARS),
+        "gcode_demo_laser": book_input(0xCC, demo_profile, DEMO_BARS),
         "check_speed_and_tick": book_input(
             0x00, b"[book]\nspeed = 50\ntick-ms = 10\npage-length = 300\n", DEMO_BARS[:288 * 2]),
         "repair_own_header": book_input(0x08, BOOK, DEMO_BARS[:288 * 3], DEMO_HEADER),

@@ -1,6 +1,6 @@
 // Fuzzing the MIDI reader and the conversion of what it reads: any bytes are
 // either refused with a cause and an offset inside the file, or give a song
-// whose conversion writes whole bars.
+// whose conversion writes whole bars, and restriking it only ends holes early.
 #include <cstdint>
 #include <cstdlib>
 
@@ -38,11 +38,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int spreader = size > 0 ? 1 + data[0] % 96 : 48;
   const int leader = size > 1 ? data[1] % 49 : 0;
   midi::ConversionResult result;
-  if (midi::ConvertSong(song, {&settings, spreader, leader, 64}, result)) {
+  const bool converted = midi::ConvertSong(song, {&settings, spreader, leader, 64}, result);
+  if (converted) {
     if (result.Columns.size() % (48 * result.ColumnBytes) != 0) std::abort();
     if (result.Columns.size() > 64u * 48 * 15) std::abort();
   } else if (!result.Columns.empty()) {
     std::abort();
   }
+  // Restriking only ends holes early: the same columns, no bit that the plain
+  // conversion lacks, the leader blank. The third byte picks the gap.
+  midi::ConversionSetup restrike{&settings, spreader, leader, 64};
+  restrike.Restrike = true;
+  restrike.RestrikeGap = size > 2 ? data[2] % 50 : 1;
+  midi::ConversionResult restruck;
+  if (midi::ConvertSong(song, restrike, restruck) != converted) std::abort();
+  if (restruck.Columns.size() != result.Columns.size()) std::abort();
+  for (size_t i = 0; i < restruck.Columns.size(); ++i)
+    if ((restruck.Columns[i] & ~result.Columns[i]) != 0) std::abort();
+  const size_t leaderBytes = static_cast<size_t>(leader) * result.ColumnBytes;
+  for (size_t i = 0; i < leaderBytes && i < restruck.Columns.size(); ++i)
+    if (restruck.Columns[i] != 0) std::abort();
   return 0;
 }

@@ -15,8 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int controls = size > 0 ? data[0] % (config::kProfileControls + 1) : 0;
   config::OrganProfile p;
   const auto problems = config::ReadOrganProfile(text, controls, p);
+  // Lines end in LF, CR LF or a CR alone.
   int lines = 1;
-  for (char c : text) lines += c == '\n';
+  for (size_t i = 0; i < text.size(); ++i)
+    lines += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
   for (const config::ProfileProblem& problem : problems)
     if (problem.Line < 0 || problem.Line > lines || problem.Text.empty()) std::abort();
   for (int n = 0; n < config::kProfileControls; ++n) {
@@ -25,9 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (c.Program < -1 || c.Program > 127 || c.Note < 0 || c.Note > 127) std::abort();
     if (c.LengthMs < 1 || c.LengthMs > 10000 || c.Name.size() > config::kControlNameLength)
       std::abort();
-    if (c.Midi.Channel < 1 || c.Midi.Channel > 16 || c.Midi.Number < 0 || c.Midi.Number > 127)
-      std::abort();
-    if (c.Midi.On < 0 || c.Midi.On > 127 || c.Midi.Off < 0 || c.Midi.Off > 127) std::abort();
+    // A name is PC characters, none of them a control code.
+    for (char ch : c.Name)
+      if (static_cast<unsigned char>(ch) < 32 || ch == 127) std::abort();
+    if (c.Midi) {
+      const config::ControlMidi& m = *c.Midi;
+      if (m.Channel < 1 || m.Channel > 16 || m.Number < 0 || m.Number > 127) std::abort();
+      if (m.On < 0 || m.On > 127 || m.Off < 0 || m.Off > 127) std::abort();
+    }
   }
   if (p.Midi.Channel < 1 || p.Midi.Channel > 16 || p.Midi.MiddleC < 0 || p.Midi.MiddleC > 127)
     std::abort();
@@ -49,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& line : shown)
     if (!printable(line)) std::abort();
   for (const std::string& line : info.Problems)
+    if (!printable(line)) std::abort();
+  for (const std::string& line : info.Lines)
     if (!printable(line)) std::abort();
   return 0;
 }

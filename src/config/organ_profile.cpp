@@ -9,6 +9,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -45,6 +46,16 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
   return s;
+}
+
+// Where the line from pos ends, and next where the one after it begins: a
+// line ends in LF, CR LF or a CR alone (as old Mac editors end them); the
+// last line may have no end.
+size_t LineEnd(std::string_view text, size_t pos, size_t& next) {
+  const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+  next = end == text.size() ? end : end + 1;
+  if (end < text.size() && text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
+  return end;
 }
 
 // A whole decimal number within [low, high], nothing else on the value.
@@ -138,6 +149,7 @@ const BookKey kBookKeys[] = {
     {"max-slot", &BookProfile::MaxSlot, 1, kMostMm},
     {"bridge", &BookProfile::Bridge, 0.1, 1000},
     {"page-length", &BookProfile::PageLength, 1, kMostMm},
+    {"kerf", &BookProfile::Kerf, 0, 10},
 };
 
 // What the reader keeps while inih hands it the lines.
@@ -151,6 +163,8 @@ struct Reading {
   std::set<std::pair<std::string, std::string>> keysSeen;
   std::set<std::string> sectionsSeen;
   std::set<int> sectionLinesSkipped;  // heads of sections whose keys are ignored
+  std::vector<int> headLines;         // of every section head, in order
+  std::vector<int> machineHeads;      // of every [machine] head, a refused one too
   std::vector<bool> skippedLines;     // by line number: the lines of such sections
 };
 
@@ -162,9 +176,8 @@ void Problem(Reading& r, std::string text) {
 char* ReadLine(char* str, int num, void* stream) {
   auto& r = *static_cast<Reading*>(stream);
   if (r.pos >= r.text.size() || num < 2) return nullptr;
-  size_t end = r.text.find('\n', r.pos);
-  const size_t lineEnd = end == std::string_view::npos ? r.text.size() : end;
-  size_t take = lineEnd - r.pos;
+  size_t next = 0;
+  size_t take = LineEnd(r.text, r.pos, next) - r.pos;
   ++r.line;
   if (take > static_cast<size_t>(num - 2)) {
     Problem(r, "the line is too long (at most " + std::to_string(num - 2) + " characters)");
@@ -178,8 +191,36 @@ char* ReadLine(char* str, int num, void* stream) {
   }
   str[take] = '\n';
   str[take + 1] = 0;
-  r.pos = end == std::string_view::npos ? r.text.size() : end + 1;
+  r.pos = next;
   return str;
+}
+
+// A control's name, written in UTF-8, as the PC character set holds it
+// (ö as byte 94 hex): every character one that the screens, the templates
+// and the cut files can show, none of the control codes. False with the
+// problem when a character is none of those.
+bool PcNameOf(std::string_view value, std::string& name, std::string& problem) {
+  std::u32string characters;
+  if (!platform::CodePointsOf(value, characters)) {
+    problem = "name is not UTF-8 text";
+    return false;
+  }
+  if (characters.empty() || characters.size() > kControlNameLength) {
+    problem = "name must be 1 to " + std::to_string(kControlNameLength) + " characters";
+    return false;
+  }
+  for (char32_t ch : characters) {
+    const int pc = platform::Cp437Of(ch);
+    if (pc < 32 || pc == 127) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
+      problem = std::string("name holds ") + code +
+                ", which is not a letter or sign of the PC character set,";
+      return false;
+    }
+    name += static_cast<char>(pc);
+  }
+  return true;
 }
 
 // The control number of a "control N" section, 0 when it is not one.
@@ -204,15 +245,11 @@ void ControlKey(Reading& r, ControlProfile& c, int n, const std::string& key,
     else
       Problem(r, "role `" + std::string(value) + "` is not register, drum or silent" + where);
   } else if (key == "name") {
-    bool printable = !value.empty() && value.size() <= kControlNameLength;
-    for (char ch : value)
-      if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126)
-        printable = false;
-    if (printable)
-      c.Name = std::string(value);
+    std::string name, problem;
+    if (PcNameOf(value, name, problem))
+      c.Name = name;
     else
-      Problem(r, "name must be 1 to " + std::to_string(kControlNameLength) +
-                     " printable ASCII characters" + where);
+      Problem(r, problem + where);
   } else if (key == "program") {
     if (!ParseInt(value, 0, 127, c.Program))
       Problem(r, "program `" + std::string(value) + "` is not 0 to 127" + where);
@@ -244,7 +281,7 @@ void VoiceKey(Reading& r, VoiceProfile& v, const std::string& key, std::string_v
       Problem(r, "soundfont `" + std::string(value) +
                      "` holds a control character, which no file name may, in [voice]");
     else
-      v.Soundfont = std::string(value);
+      v.Soundfont = std::string(value), v.SoundfontLine = r.line;
   } else if (key == "program") {
     if (!ParseInt(value, 0, 127, v.Program))
       Problem(r, "program `" + std::string(value) + "` is not 0 to 127 in [voice]");
@@ -316,6 +353,171 @@ void BookKeyValue(Reading& r, BookProfile& b, const std::string& key, std::strin
   Problem(r, "unknown key `" + key + "` in [book]");
 }
 
+enum class For : uint8_t { Both, Punch, Laser };
+
+struct MachineKey {
+  const char* Name;
+  BookFigure MachineProfile::*Figure;
+  double Low, High;
+  bool Whole;  // a whole number
+  For Kind;
+};
+
+const MachineKey kMachineKeys[] = {
+    {"punch-width", &MachineProfile::PunchWidth, 0.1, 100, false, For::Punch},
+    {"punch-overlap", &MachineProfile::PunchOverlap, 0, 100, false, For::Punch},
+    {"dwell", &MachineProfile::Dwell, 0, 60000, false, For::Punch},
+    {"feed", &MachineProfile::Feed, 1, 100000, false, For::Both},
+    {"power", &MachineProfile::Power, 0, 100000, false, For::Laser},
+    {"max-power", &MachineProfile::MaxPower, 1, 100000, false, For::Laser},
+    {"travel-feed", &MachineProfile::TravelFeed, 1, 100000, false, For::Laser},
+    {"passes", &MachineProfile::Passes, 1, 100, true, For::Laser},
+    {"kerf", &MachineProfile::Kerf, 0, 5, false, For::Laser},
+    {"max-x", &MachineProfile::MaxX, 1, kMostMm, false, For::Both},
+    {"max-y", &MachineProfile::MaxY, 1, kMostMm, false, For::Both},
+    {"baud", &MachineProfile::Baud, kLeastBaud, kMostBaud, true, For::Both},
+};
+
+// "X", "-Y": a machine axis, reversed with a minus.
+bool ParseAxis(std::string_view word, MachineAxis& axis) {
+  axis.Reversed = !word.empty() && word.front() == '-';
+  if (axis.Reversed || (!word.empty() && word.front() == '+')) word.remove_prefix(1);
+  if (word.size() != 1) return false;
+  axis.Name = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+  return axis.Name == 'X' || axis.Name == 'Y';
+}
+
+// A word a punch's controller takes as its punch command: a letter and
+// digits ("M100"), never a character the controller acts on at once.
+bool IsCommandWord(std::string_view value) {
+  if (value.size() < 2 || value.size() > 8 || !std::isalpha(static_cast<unsigned char>(value[0])))
+    return false;
+  return std::all_of(value.begin() + 1, value.end(),
+                     [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) || ch == '.'; });
+}
+
+bool ParseYesNo(std::string_view value, bool& out) {
+  const std::string v = Lower(value);
+  if (v == "yes" || v == "on" || v == "true") return out = true, true;
+  if (v == "no" || v == "off" || v == "false") return out = false, true;
+  return false;
+}
+
+void MachineKeyValue(Reading& r, MachineProfile& m, const std::string& key,
+                     std::string_view value) {
+  const std::string v = Lower(value);
+  const std::string given = "`" + std::string(value) + "`";
+  if (key == "kind") {
+    if (v == "punch")
+      m.Kind = MachineKind::Punch;
+    else if (v == "laser")
+      m.Kind = MachineKind::Laser;
+    else
+      Problem(r, "kind " + given + " is not punch or laser in [machine]");
+    m.KindLine = r.line;  // a kind not taken is named once
+  } else if (key == "punch-command") {
+    if (!IsCommandWord(value))
+      return Problem(r, "punch-command " + given +
+                            " is not one command word such as M100 in [machine]");
+    m.PunchCommand = std::string(value);
+    for (char& ch : m.PunchCommand) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    m.PunchCommandLine = r.line;
+  } else if (key == "mode") {
+    if (v == "m3")
+      m.Mode = LaserMode::Constant;
+    else if (v == "m4")
+      m.Mode = LaserMode::Dynamic;
+    else
+      return Problem(r, "mode " + given + " is not M3 or M4 in [machine]");
+    m.ModeLine = r.line;
+  } else if (key == "axes") {
+    const auto w = Words(value);
+    MachineAxis along, across;
+    if (w.size() != 2 || !ParseAxis(w[0], along) || !ParseAxis(w[1], across) ||
+        along.Name == across.Name)
+      return Problem(r, "axes " + given +
+                            " is not the axis along the book and the axis across it, such as "
+                            "`X Y` or `Y -X`, in [machine]");
+    m.Along = along, m.Across = across;
+    m.AxesLine = r.line;
+  } else if (key == "origin") {
+    const auto w = Words(value);
+    double along = 0, across = 0;
+    if (w.size() != 2 || !ParseNumber(w[0], -kMostMm, kMostMm, along) ||
+        !ParseNumber(w[1], -kMostMm, kMostMm, across))
+      return Problem(r, "origin " + given +
+                            " is not two distances in mm, along the book from the first column "
+                            "and across from the reference edge, in [machine]");
+    m.OriginAlong = along, m.OriginAcross = across;
+    m.OriginLine = r.line;
+  } else if (key == "home") {
+    if (v == "$h")
+      m.Home = true;
+    else if (v == "none")
+      m.Home = false;
+    else
+      return Problem(r, "home " + given + " is not $H or none in [machine]");
+    m.HomeLine = r.line;
+  } else if (key == "pause-at-fold") {
+    if (!ParseYesNo(value, m.PauseAtFold))
+      return Problem(r, "pause-at-fold " + given + " is not yes or no in [machine]");
+    m.PauseAtFoldLine = r.line;
+  } else {
+    for (const MachineKey& k : kMachineKeys) {
+      if (key != k.Name) continue;
+      double number = 0;
+      if (!ParseNumber(value, k.Low, k.High, number) ||
+          (k.Whole && number != std::floor(number))) {
+        char range[64];
+        std::snprintf(range, sizeof range, "%s%g to %g", k.Whole ? "a whole number " : "", k.Low,
+                      k.High);
+        return Problem(r, key + " " + given + " is not " + range + " in [machine]");
+      }
+      m.*k.Figure = BookFigure{number, true, r.line};
+      return;
+    }
+    Problem(r, "unknown key `" + key + "` in [machine]");
+  }
+}
+
+// What one key says against another, once the whole section is read: a key
+// of the other kind of machine, an overlap that would not move the punch.
+void CheckMachine(MachineProfile& m, std::vector<ProfileProblem>& problems) {
+  if (m.Line == 0) return;
+  if (m.Kind == MachineKind::None) {
+    if (m.KindLine == 0)
+      problems.push_back({m.Line, "[machine] says no kind: give kind = punch or kind = laser"});
+    return;
+  }
+  const bool punch = m.Kind == MachineKind::Punch;
+  const char* kind = punch ? "punch" : "laser";
+  for (const MachineKey& k : kMachineKeys) {
+    BookFigure& f = m.*k.Figure;
+    if (!f.Given || k.Kind == For::Both || (k.Kind == For::Punch) == punch) continue;
+    problems.push_back({f.Line, std::string(k.Name) + " is for a " + (punch ? "laser" : "punch") +
+                                    ", and this machine is a " + kind + ": ignored"});
+    f = BookFigure{};
+  }
+  auto other = [&](int& line, const char* name) {
+    if (line == 0) return false;
+    problems.push_back({line, std::string(name) + " is for a " + (punch ? "laser" : "punch") +
+                                  ", and this machine is a " + kind + ": ignored"});
+    line = 0;
+    return true;
+  };
+  if (punch && other(m.ModeLine, "mode")) m.Mode = LaserMode::Dynamic;
+  if (!punch && other(m.PunchCommandLine, "punch-command")) m.PunchCommand = "M100";
+  if (!punch && other(m.PauseAtFoldLine, "pause-at-fold")) m.PauseAtFold = false;
+  const double width = m.PunchWidth.Given ? m.PunchWidth.Value : kDefaultPunchWidthMm;
+  if (m.PunchOverlap.Given && m.PunchOverlap.Value >= width) {
+    char text[96];
+    std::snprintf(text, sizeof text, "punch-overlap must be less than the punch-width of %g mm",
+                  width);
+    problems.push_back({m.PunchOverlap.Line, std::string(text) + ": ignored"});
+    m.PunchOverlap = BookFigure{};
+  }
+}
+
 int Handle(void* user, const char* sectionText, const char* nameText, const char* valueText) {
   auto& r = *static_cast<Reading*>(user);
   const std::string section = Lower(Trim(sectionText));
@@ -337,6 +539,8 @@ int Handle(void* user, const char* sectionText, const char* nameText, const char
     MidiKey(r, p.Midi, key, value);
   } else if (section == "book") {
     BookKeyValue(r, p.Book, key, value);
+  } else if (section == "machine") {
+    MachineKeyValue(r, p.Machine, key, value);
   } else {
     Problem(r, "`" + key + "` is in the unknown section [" + section + "]");
   }
@@ -349,10 +553,9 @@ void ReadSectionHeads(Reading& r) {
   int line = 0;
   size_t pos = 0;
   while (pos < r.text.size()) {
-    size_t end = r.text.find('\n', pos);
-    if (end == std::string_view::npos) end = r.text.size();
-    std::string_view s = Trim(r.text.substr(pos, end - pos));
-    pos = end + 1;
+    size_t next = 0;
+    std::string_view s = Trim(r.text.substr(pos, LineEnd(r.text, pos, next) - pos));
+    pos = next;
     ++line;
     if (line == 1 && s.substr(0, 3) == "\xEF\xBB\xBF") s = Trim(s.substr(3));
     if (s.empty() || s.front() == ';' || s.front() == '#') continue;
@@ -361,6 +564,7 @@ void ReadSectionHeads(Reading& r) {
         r.problems.push_back({line, "not a [section] nor a key = value"});
       continue;
     }
+    r.headLines.push_back(line);
     const size_t close = s.find(']');
     if (close == std::string_view::npos) {
       r.problems.push_back({line, "the section head has no ]: the keys after it are ignored"});
@@ -369,6 +573,7 @@ void ReadSectionHeads(Reading& r) {
     }
     const std::string section = Lower(Trim(s.substr(1, close - 1)));
     OrganProfile& p = *r.profile;
+    if (section == "machine") r.machineHeads.push_back(line);
     if (!r.sectionsSeen.insert(section).second) {
       r.problems.push_back({line, "[" + section + "] is given twice: its keys are ignored"});
       r.sectionLinesSkipped.insert(line);
@@ -384,11 +589,13 @@ void ReadSectionHeads(Reading& r) {
       if (n > r.usedControls) r.sectionLinesSkipped.insert(line);
     } else if (section == "book") {
       p.Book.Line = line;
+    } else if (section == "machine") {
+      p.Machine.Line = line;
     } else if (section.rfind("control", 0) == 0) {
       r.problems.push_back({line, "[" + section + "] is not a control 1 to " +
                                       std::to_string(kProfileControls) + ": its keys are ignored"});
       r.sectionLinesSkipped.insert(line);
-    } else if (section != "voice" && section != "midi") {
+    } else if (section != "voice" && section != "midi" && section != "machine") {
       r.problems.push_back({line, "unknown section [" + section + "]: its keys are ignored"});
       r.sectionLinesSkipped.insert(line);
     }
@@ -414,14 +621,13 @@ std::vector<ProfileProblem> ReadOrganProfile(std::string_view text, int usedCont
   // were refused.
   r.skippedLines.push_back(false);  // no line 0
   bool skipping = false;
-  for (size_t pos = 0; pos <= text.size();) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view s = Trim(text.substr(pos, end - pos));
+  for (size_t pos = 0; pos < text.size();) {
+    size_t next = 0;
+    const std::string_view s = Trim(text.substr(pos, LineEnd(text, pos, next) - pos));
     if (!s.empty() && s.front() == '[')
       skipping = r.sectionLinesSkipped.count(static_cast<int>(r.skippedLines.size())) > 0;
     r.skippedLines.push_back(skipping);
-    pos = end + 1;
+    pos = next;
   }
 
   ini_allow_multiline = false;  // one line a value: an indented line is not a continuation
@@ -431,12 +637,23 @@ std::vector<ProfileProblem> ReadOrganProfile(std::string_view text, int usedCont
     if (c.Line && c.Role == ControlRole::Register && c.Program < 0)
       r.problems.push_back({c.Line, "a register without a program sounds on the voice's program"});
 
-  // Problems in the order of their lines, the head problems first on a line.
+  CheckMachine(profile.Machine, r.problems);
+
+  // Problems in the order of their lines, the head problems first on a line;
+  // what they quote of the file's UTF-8 as the screens show it.
   std::vector<ProfileProblem> all = std::move(headProblems);
   all.insert(all.end(), r.problems.begin(), r.problems.end());
+  for (ProfileProblem& problem : all) problem.Text = platform::PcTextOf(problem.Text);
   std::stable_sort(all.begin(), all.end(), [](const ProfileProblem& a, const ProfileProblem& b) {
     return a.Line < b.Line;
   });
+  // The machine's problems, from each [machine] head to the next head.
+  for (const ProfileProblem& problem : all)
+    for (int head : r.machineHeads) {
+      const auto next = std::upper_bound(r.headLines.begin(), r.headLines.end(), head);
+      if (problem.Line >= head && (next == r.headLines.end() || problem.Line < *next))
+        ++profile.Machine.Problems;
+    }
   return all;
 }
 
@@ -448,23 +665,38 @@ std::vector<ProfileProblem> LoadOrganProfile() {
   if (code == 2) return {};  // no profile: every default holds
   // A file past the limit is not read at all: its lines would be problems
   // by the hundred thousand in every command.
-  if (code == 8) return {{0, OversizeProfileText()}};
-  if (code) return {{0, screen::IoErrorText(code)}};
+  if (code) return {{0, UnreadableProfileText(code, kProfileFileName)}};
   std::string text(file.buffer.begin(), file.buffer.end());
   platform::Close(file);
   platform::TakeIoCode();
   return ReadOrganProfile(text, gDerived.UsedControls, gProfile);
 }
 
-std::string ProblemText(const ProfileProblem& problem) {
-  if (problem.Line == 0) return std::string(kProfileFileName) + ": " + problem.Text;
-  return std::string(kProfileFileName) + " line " + std::to_string(problem.Line) + ": " +
-         problem.Text;
+std::string ProblemText(const ProfileProblem& problem, std::string_view file) {
+  if (problem.Line == 0) return std::string(file) + ": " + problem.Text;
+  return std::string(file) + " line " + std::to_string(problem.Line) + ": " + problem.Text;
 }
 
 std::string OversizeProfileText() {
   return "not an organ profile: it is larger than " +
          std::to_string(platform::ReadLimitFor(kProfileFileName) / platform::kMiB) + " MiB";
+}
+
+std::string UnreadableProfileText(int ioCode, const std::string& name) {
+  if (ioCode == 8) return OversizeProfileText();
+  if (ioCode == 5) {
+    // Refused as no regular file, or a file that may not be read.
+    switch (platform::KindOfEntry(name)) {
+      case platform::EntryKind::Folder:
+        return "not an organ profile: it is a folder";
+      case platform::EntryKind::Other:
+        return "not an organ profile: it is not a regular file";
+      case platform::EntryKind::File:
+      case platform::EntryKind::Missing:
+        break;
+    }
+  }
+  return screen::IoErrorText(ioCode);
 }
 
 std::string MoreProblemsText(size_t more) {

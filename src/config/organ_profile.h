@@ -1,7 +1,8 @@
 // TUNEWERK.INI, the organ profile: what the 360-byte configuration record
 // cannot say. What each control is (register, drum or silent), the virtual
-// organ's voice, how the organ is reached by MIDI, and the geometry of its
-// book or roll. The file is optional: without it every value is its default.
+// organ's voice, how the organ is reached by MIDI, the geometry of its book
+// or roll, and the machine that punches or cuts the book. The file is
+// optional: without it every value is its default.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -40,7 +41,7 @@ struct ControlMidi {
 struct ControlProfile {
   int Line = 0;  // line of its [control N] section; 0 when the file has none
   ControlRole Role = ControlRole::Silent;
-  std::string Name;    // empty: none given (see ControlName)
+  std::string Name;    // in the PC character set (the file's UTF-8); empty: none given
   int Program = -1;    // a register's General MIDI program, 0 to 127
   int Note = 36;       // a drum's General MIDI percussion note
   int LengthMs = 100;  // a drum's stroke
@@ -52,6 +53,7 @@ struct ControlProfile {
 
 struct VoiceProfile {
   std::string Soundfont;  // empty: the Debian General MIDI soundfont that is found
+  int SoundfontLine = 0;  // its line; 0 when the file does not give it
   int Program = 19;       // church organ (General MIDI program 20, counted from 0)
   double Gain = -1;       // 0 to 10; below 0: the synthesizer's own
   bool operator==(const VoiceProfile&) const = default;
@@ -94,6 +96,7 @@ struct BookProfile {
   BookFigure MaxSlot;       // longest slot before a bridge
   BookFigure Bridge;        // bridge length
   BookFigure PageLength;    // one page, fold to fold
+  BookFigure Kerf;          // what the cutter's beam takes: the holes are drawn smaller by it
   HoleShape Shape = HoleShape::Rectangle;
   bool ShapeGiven = false;
   int ShapeLine = 0;
@@ -102,12 +105,54 @@ struct BookProfile {
   int StartLine = 0;
 };
 
+constexpr double kDefaultPunchWidthMm = 3;
+constexpr double kDefaultPunchOverlapMm = 0.5;
+constexpr int kDefaultMachineBaud = 115200;
+constexpr double kDefaultMaxPower = 1000;  // GRBL's own $30
+
+enum class MachineKind : uint8_t { None, Punch, Laser };
+enum class LaserMode : uint8_t { Constant, Dynamic };  // M3, M4
+
+// A machine axis as the [machine] section's `axes` names it: X or Y, and
+// whether it runs against the book (from the first column back, towards
+// the reference edge).
+struct MachineAxis {
+  char Name = 'X';
+  bool Reversed = false;
+  bool operator==(const MachineAxis&) const = default;
+};
+
+// The machine that makes the book: a book punch or a laser on GRBL. Its
+// figures are held as the book's are (given on a line, or not given).
+struct MachineProfile {
+  int Line = 0;  // line of the [machine] section; 0 when the file has none
+  int Problems = 0;  // problems of its lines: a command that drives it refuses them
+  MachineKind Kind = MachineKind::None;
+  int KindLine = 0;
+  BookFigure PunchWidth, PunchOverlap, Dwell, Feed;  // punch (feed also laser)
+  BookFigure Power, MaxPower, TravelFeed, Passes, Kerf;  // laser
+  BookFigure MaxX, MaxY, Baud;
+  std::string PunchCommand = "M100";
+  int PunchCommandLine = 0;
+  LaserMode Mode = LaserMode::Dynamic;
+  int ModeLine = 0;
+  MachineAxis Along{'X', false}, Across{'Y', false};
+  int AxesLine = 0;
+  double OriginAlong = 0, OriginAcross = 0;  // mm from the first column and the reference edge
+  int OriginLine = 0;
+  bool Home = false;  // $H first
+  int HomeLine = 0;
+  bool PauseAtFold = false;
+  int PauseAtFoldLine = 0;
+};
+
 struct OrganProfile {
   bool Found = false;  // a TUNEWERK.INI was read
   std::array<ControlProfile, kProfileControls> Controls{};
   VoiceProfile Voice;
   MidiProfile Midi;
   BookProfile Book;
+  MachineProfile Machine;
 };
 
 // Something in the file that was not taken: its line and what is wrong. The
@@ -135,11 +180,20 @@ std::vector<ProfileProblem> LoadOrganProfile();
 
 // "TUNEWERK.INI line 7: ..." (without "line" for line 0), in the PC
 // character set as the file's bytes are: the screens show it as it is.
-std::string ProblemText(const ProfileProblem& problem);
+// Every message of a profile's problem begins so, with the file's name as
+// given where it is another.
+std::string ProblemText(const ProfileProblem& problem, std::string_view file = kProfileFileName);
 
 // The one problem of a file too large to be a profile (more than its read
 // limit, 1 MiB): "not an organ profile: it is larger than 1 MiB".
 std::string OversizeProfileText();
+
+// The one problem of a profile that is there but cannot be read, by the
+// DOS code of the read and the name it was read by: too large, "not an
+// organ profile: it is a folder", "... it is not a regular file" (a pipe, a
+// device), or the code's own text ("File access denied" for a file that
+// may not be read).
+std::string UnreadableProfileText(int ioCode, const std::string& name);
 
 // "TUNEWERK.INI: 35 more problems; tunewerk --info TUNEWERK.INI lists them
 // all", for a list of problems shown only in part.
@@ -161,7 +215,8 @@ std::vector<std::string> CommandProblemLines(const std::vector<ProfileProblem>& 
 int MidiNoteOfPosition(int keyFramePosition, const MidiProfile& midi);
 int MidiNoteOfPosition(int keyFramePosition);  // with gProfile.Midi
 
-// A control's name for lists and drawings: its profile name, or "Control N".
+// A control's name for lists and drawings, in the PC character set: its
+// profile name, or "Control N".
 std::string ControlName(const OrganProfile& profile, int control);
 
 }  // namespace config

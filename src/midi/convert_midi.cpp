@@ -27,6 +27,7 @@ uint8_t gLeader = 0;
 void ResetConversionValues() {
   gSpreader = kDefaultSpreader;
   gLeader = 0;
+  gRestrike = false;
   ResetImportName();
 }
 
@@ -45,6 +46,17 @@ std::string ColumnBytesWarning(size_t columnBytes, int organColumnBytes) {
   if (static_cast<int>(columnBytes) == organColumnBytes) return "";
   return "Column bytes " + std::to_string(columnBytes) + " but organ has " +
          std::to_string(organColumnBytes);
+}
+
+std::vector<std::string> CountLines(const ConversionCounts& counts, bool restrike, bool fold) {
+  std::vector<std::string> lines = {
+      "Notes outside the note map " + std::to_string(counts.OutsideMap),
+      "Drum notes onto organ notes " + std::to_string(counts.DrumsOnNotes),
+      "Repeated notes merged " + std::to_string(counts.Merged),
+  };
+  if (restrike) lines.push_back("Repeated notes restruck " + std::to_string(counts.Restruck));
+  if (fold) lines.push_back("Notes folded by octaves " + std::to_string(counts.Folded));
+  return lines;
 }
 
 namespace {
@@ -113,7 +125,7 @@ void ShowSummary(const ConversionResult& result) {
 
 // Steps from the file name to the summary; returns when the conversion ends,
 // however it ends.
-void Convert() {
+void Convert(GapColumns gap) {
   const std::string name = files::TypedBaseName(gImportName);
   std::vector<uint8_t> bytes;
   OpenMidiFile(name, bytes);
@@ -132,7 +144,10 @@ void Convert() {
   ShowFound(song);
   SetHeaderForSong(song, tune::gTuneHeader);
   ConversionResult result;
-  const ConversionSetup setup{&gMidiSettings, gSpreader, gLeader, kMaxConvertedBars};
+  ConversionSetup setup{&gMidiSettings, gSpreader, gLeader, kMaxConvertedBars};
+  setup.Restrike = gRestrike;
+  // A converted tune holds every bar for the same clock ticks.
+  if (gRestrike && gap) setup.RestrikeGap = gap(tune::kDefaultClockTicks);
   if (!ConvertSong(song, setup, result)) {
     ShowFailure(result.Cause, result.Offset);
     return;
@@ -149,7 +164,7 @@ void Convert() {
 
 }  // namespace
 
-void ConvertMidi() {
+void ConvertMidi(GapColumns gap) {
   const bool fromGraphics =
       platform::GraphicsStarted() && platform::BiosVideoMode() != platform::kTextMode;
   const uint8_t graphMode = platform::GetGraphMode();
@@ -158,7 +173,7 @@ void ConvertMidi() {
   LoadMidiSettings();
   EditNoteMap();
   AskNameSpreaderLeader();
-  Convert();
+  Convert(gap);
   screen::ClearTextScreen();
   if (fromGraphics) platform::SetGraphMode(graphMode);
 }

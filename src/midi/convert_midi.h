@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "midi/convert_song.h"
 
@@ -17,7 +18,9 @@ constexpr int16_t kDefaultSpreader = 48;
 constexpr int16_t kMaxSpreader = 800;
 constexpr uint8_t kMaxLeader = 48;
 
-void ConvertMidi();
+// gap gives the columns that a restrike (F2 on the note map) leaves between
+// two strokes of a note; without it one.
+void ConvertMidi(GapColumns gap = nullptr);
 
 // The measure as the screen shows it: "Measure is      4 / 4".
 std::string MeasureText(uint8_t numerator, uint32_t denominator);
@@ -26,5 +29,8 @@ std::string FailureText(const std::string& cause, size_t offset);
 // The summary line said when the conversion's column bytes are not the
 // organ's, so the file would not read as this organ's tune; empty when equal.
 std::string ColumnBytesWarning(size_t columnBytes, int organColumnBytes);
+// The summary's lines of what the organ loses of the song, and what
+// restriking and folding changed when they were asked for.
+std::vector<std::string> CountLines(const ConversionCounts& counts, bool restrike, bool fold);
 
 }  // namespace midi

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/derived.h"
 #include "midi/midi_reader.h"
 #include "midi/midi_settings.h"
 #include "tune/tune_header.h"
@@ -21,6 +22,17 @@ constexpr int kMaxColumnBytes = 15;
 // bound on what a corrupt file can make the program write.
 constexpr int64_t kMaxConvertedBars = 32767;
 constexpr size_t kNoOffset = std::numeric_limits<size_t>::max();
+
+// What the organ loses of a song, and what the arranging options changed;
+// every count is of note-ons.
+struct ConversionCounts {
+  int64_t Notes = 0;         // note-ons of the file (velocity above 0)
+  int64_t OutsideMap = 0;    // that the note map converts to no column position
+  int64_t DrumsOnNotes = 0;  // of channel 10 that became organ notes (not controls)
+  int64_t Merged = 0;        // repeated notes whose stroke joined the hole before
+  int64_t Restruck = 0;      // repeated notes that --restrike kept apart
+  int64_t Folded = 0;        // moved by octaves onto a note of the organ
+};
 
 // The state of one conversion, as NoteEvent and AdvanceTime work on it.
 struct Conversion {
@@ -37,21 +49,42 @@ struct Conversion {
   int64_t NoteEvents = 0;
   size_t ColumnBytes = 0;  // bytes a column in the file
   std::vector<uint8_t>* Out = nullptr;
+  int64_t MusicStart = 0;  // columns of Out before the music (the leader)
+  // Arranging for the organ (all off: the one bit a place as it always was).
+  bool Restrike = false;                            // a repeated note keeps its new stroke
+  int RestrikeGap = 1;                              // columns of card between the two holes
+  const std::array<uint8_t, 128>* Folds = nullptr;  // by MIDI note: its octave's map value
+  int NoteSpan = config::kColumnPositions;          // positions below it are notes
+  // By position: 1 + the tick at which a repeat was last seen.
+  std::array<int64_t, config::kColumnPositions> RepeatTick{};
+  ConversionCounts Counts;
 };
 
-// A note on (velocity above 0) or off through the note map into the column.
-void NoteEvent(Conversion& c, uint8_t note, uint8_t velocity);
+// A note on (velocity above 0) or off through the note map into the column;
+// channel 9 (MIDI's channel 10) is the drums.
+void NoteEvent(Conversion& c, uint8_t note, uint8_t velocity, uint8_t channel = 0);
 // The columns that the new ticks total reaches, each a copy of the column.
 void AdvanceTime(Conversion& c, uint64_t ticks);
 // The song's notes in order, the time before each one advanced first;
 // returns the converted flag.
 bool ReadEvents(const MidiSong& song, Conversion& c);
 
+// The columns of card that the book's least gap between two holes of one
+// track takes at a bar's clock ticks, at least 1. The caller that knows the
+// book hands it in; without one a repeated note's hole ends one column early.
+using GapColumns = int (*)(int clockTicks);
+
 struct ConversionSetup {
   const MidiSettings* Settings = nullptr;
   int Spreader = 48;  // columns a MIDI bar
   int Leader = 0;     // blank columns before the music
   int64_t MaxBars = kMaxConvertedBars;
+  bool Restrike = false;  // end a repeated note's earlier hole early
+  int RestrikeGap = 1;    // by this many columns, at least 1
+  // Where the note map leaves a MIDI note off the organ's notes, the map value
+  // it takes instead (0: none); drums are never folded.
+  const std::array<uint8_t, 128>* Folds = nullptr;
+  int NoteSpan = config::kColumnPositions;  // the organ's note positions, for the drum count
 };
 
 struct ConversionResult {
@@ -64,6 +97,7 @@ struct ConversionResult {
   int64_t TicksTotal = 0;
   int64_t ColumnsTotal = 0;
   int64_t NoteEvents = 0;
+  ConversionCounts Counts;
   size_t ColumnBytes = 0;
   std::vector<uint8_t> Columns;  // leader, music and fill, after the header
 };

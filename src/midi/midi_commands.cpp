@@ -7,9 +7,11 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "config/config_file.h"
 #include "config/derived.h"
@@ -37,8 +39,11 @@ struct CommandLine {
   std::string output;  // empty: each input's base name
   int spreader = kDefaultSpreader;
   int leader = 0;
-  bool fit = false;     // --fit: the note map transposed to the organ's range
-  bool repair = false;  // --repair: the book's gaps mended in the music written
+  bool fit = false;       // --fit: the note map transposed to the organ's range
+  bool repair = false;    // --repair: the book's gaps mended in the music written
+  bool fold = false;      // --fold: notes off the organ moved by octaves onto it
+  bool restrike = false;  // --restrike: a repeated note keeps its new stroke
+  int restrikeGap = 1;    // columns between the two strokes
 };
 
 // The extension of a MIDI file, as it is written (".mid", ".midi", ".kar"
@@ -61,7 +66,7 @@ bool ParseNumber(const std::string& text, int least, int greatest, int& value) {
 int Usage(const std::string& why) {
   std::fprintf(stderr,
                "tunewerk: %s\nUsage: tunewerk --convert IN.mid... [OUT] [--spreader N] "
-               "[--leader N] [--fit] [--repair]\n",
+               "[--leader N] [--fit] [--fold] [--restrike] [--repair]\n",
                why.c_str());
   return 2;
 }
@@ -75,12 +80,16 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& line
       names.push_back(arg);
       continue;
     }
-    if (arg == "--fit") {
-      line.fit = true;
-      continue;
-    }
-    if (arg == "--repair") {
-      line.repair = true;
+    const std::pair<const char*, bool*> switches[] = {
+        {"--fit", &line.fit},
+        {"--repair", &line.repair},
+        {"--fold", &line.fold},
+        {"--restrike", &line.restrike},
+    };
+    const auto named = std::find_if(std::begin(switches), std::end(switches),
+                                    [&](const auto& s) { return arg == s.first; });
+    if (named != std::end(switches)) {
+      *named->second = true;
       continue;
     }
     std::string value;
@@ -229,11 +238,23 @@ bool ConvertOne(const std::string& input, const std::string& base, const Command
   if (line.fit) {
     const RangeFit fit = FitRange(song, settings.NoteMap, config::gDerived);
     settings.NoteMap = ShiftedNoteMap(settings.NoteMap, fit.Shift);
-    std::printf("Transposed %+d semitones to fit the organ: %lld of %lld notes on its notes\n",
-                fit.Shift, fit.NotesOn, fit.Notes);
+    const std::string drums =
+        fit.Drums == 0 ? "" : " (" + std::to_string(fit.Drums) + " drum notes not counted)";
+    std::printf("Transposed %+d semitones to fit the organ: %lld of %lld notes on its notes%s\n",
+                fit.Shift, fit.NotesOn, fit.Notes, drums.c_str());
   }
-  const ConversionSetup setup{&settings, line.spreader, line.leader, kMaxConvertedBars};
+  ConversionSetup setup{&settings, line.spreader, line.leader, kMaxConvertedBars};
+  setup.Restrike = line.restrike;
+  setup.RestrikeGap = line.restrikeGap;
+  setup.NoteSpan = config::gDerived.NoteSpan;
+  std::array<uint8_t, 128> folds{};
+  if (line.fold) {
+    folds = OctaveFolds(settings.NoteMap, config::gDerived);
+    setup.Folds = &folds;
+  }
   if (!ConvertSong(song, setup, result)) {
+    if (result.Cause.empty() && result.Counts.Notes == 0)
+      return Fails(input, "failed to convert: the file has no notes");
     if (result.Cause.empty())
       return Fails(input, "failed to convert: no note reaches an organ note");
     return Fails(input, "failed to convert: " + FailureText(result.Cause, result.Offset));
@@ -283,6 +304,8 @@ bool ConvertOne(const std::string& input, const std::string& base, const Command
   std::printf("MidiTicksTotal %lld\n", static_cast<long long>(result.TicksTotal));
   std::printf("Tunewerk ColsTotal %lld\n", static_cast<long long>(result.ColumnsTotal));
   std::printf("Tunewerk Bars  %lld\n", static_cast<long long>(SummaryBars(result.ColumnsTotal)));
+  for (const std::string& text : CountLines(result.Counts, line.restrike, line.fold))
+    std::printf("%s\n", text.c_str());
   const std::string warning = ColumnBytesWarning(result.ColumnBytes, config::gDerived.ColumnBytes);
   if (!warning.empty()) std::printf("%s\n", warning.c_str());
   // Every reader of the file takes only what the bar store holds.
@@ -298,13 +321,15 @@ bool ConvertOne(const std::string& input, const std::string& base, const Command
 
 }  // namespace
 
-int ConvertCommand(const std::vector<std::string>& args, MusicMender mender) {
+int ConvertCommand(const std::vector<std::string>& args, MusicMender mender, GapColumns gap) {
   CommandLine line;
   if (const auto code = Parse(args, line)) return *code;
   if (line.repair && !mender) return Usage("--repair is not known here");
   if (!LoadOrgan()) return 1;
   tune::AllocateBars();  // its capacity, for the summary of a long tune
   LoadMidiSettings();
+  // A converted tune holds every bar for the same clock ticks.
+  if (line.restrike && gap) line.restrikeGap = gap(tune::kDefaultClockTicks);
   const std::vector<std::string> names = line.output.empty()
                                              ? OutputNames(line.inputs)
                                              : std::vector<std::string>{OutputBase(line.output)};

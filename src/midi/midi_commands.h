@@ -1,9 +1,11 @@
 // The MIDI command without the screens: tunewerk --convert IN.mid... [OUT]
-// [--spreader N] [--leader N] [--fit] [--repair].
+// [--spreader N] [--leader N] [--fit] [--fold] [--restrike] [--repair].
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "midi/convert_song.h"
 
 namespace midi {
 
@@ -19,7 +21,9 @@ using MusicMender = MendReport (*)(uint8_t* bars, int barCount, const uint8_t* c
 
 // The words after the command; returns the exit code: 0 when every file was
 // converted, 1 when one was not, 2 for a command line that cannot be used
-// (--repair without a mender among them).
-int ConvertCommand(const std::vector<std::string>& args, MusicMender mender = nullptr);
+// (--repair without a mender among them). gap gives the columns a
+// --restrike leaves between two strokes of a note.
+int ConvertCommand(const std::vector<std::string>& args, MusicMender mender = nullptr,
+                   GapColumns gap = nullptr);
 
 }  // namespace midi

@@ -19,6 +19,8 @@ struct MidiNote {
   uint8_t Channel = 0;  // 0 to 15
 };
 
+constexpr uint8_t kDrumChannel = 9;  // MIDI's channel 10 (General MIDI's drums)
+
 // A tempo change (meta event 51h): microseconds a quarter note from Tick on.
 struct MidiTempo {
   uint64_t Tick = 0;

@@ -23,7 +23,8 @@ constexpr uint8_t kMiddleCColour = 5;
 constexpr uint8_t kHelpColour = 2;
 constexpr uint8_t kHighlightColour = 12;
 constexpr int kHelpColumn = 47;
-constexpr int kF4 = 4, kF5 = 5, kF6 = 6;
+constexpr int kF2 = 2, kF4 = 4, kF5 = 5, kF6 = 6;
+constexpr int kRestrikeRow = 20;  // below the help lines
 
 constexpr std::array<const char*, 12> kNames = {"G ", "F#", "F ", "E ", "D#", "D ",
                                                 "C#", "C ", "B ", "A#", "A ", "G#"};
@@ -49,6 +50,11 @@ constexpr std::array<const char*, 19> kHelpLines = {
     "F5 to transpose up a semitone",
     "F4 to transpose down a semitn",
 };
+
+void WriteRestrike() {
+  screen::WriteAt(gRestrike ? "F2 restrike repeats: on " : "F2 restrike repeats: off", kHelpColumn,
+                  kRestrikeRow, kHelpColour);
+}
 
 uint8_t& EntryAt(int block, int row) {
   return gMidiSettings.NoteMap[block * kRows + row];
@@ -76,6 +82,7 @@ void DrawNoteMap() {
   for (int i = 0; i < static_cast<int>(kHelpLines.size()); ++i)
     screen::WriteAt(kHelpLines[i], kHelpColumn, i, kHelpColour);
   screen::WriteAt(kHelpLines[16], kHelpColumn, 16, kHighlightColour);
+  WriteRestrike();
   for (int b = 0; b < kBlocks; ++b) {
     for (int r = 0; r < kRows; ++r) {
       WriteName(b, r);
@@ -86,6 +93,8 @@ void DrawNoteMap() {
 }
 
 }  // namespace
+
+bool gRestrike = false;
 
 void EditNoteMap() {
   DrawNoteMap();
@@ -99,6 +108,10 @@ void EditNoteMap() {
     if (key == screen::kDown && row < kRows - 1) ++row;
     if (key == screen::kLeft && block > 0) --block;
     if (key == screen::kRight && block < kBlocks - 1) ++block;
+    if (key == kF2) {
+      gRestrike = !gRestrike;
+      WriteRestrike();
+    }
     if (key == kF6) {
       screen::ShowDocument("MIDICONV.DOC", false);
       DrawNoteMap();

@@ -3,6 +3,10 @@
 
 namespace midi {
 
+// F2 on the screen: whether the conversion that follows keeps a repeated
+// note repeated (as --restrike does). Kept for the run, never saved.
+extern bool gRestrike;
+
 // Runs the screen on gMidiSettings until Enter or Esc; on the way out works
 // out MidiColumnBytes and saves the settings (nothing is saved when every
 // entry is 0).

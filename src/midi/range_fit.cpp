@@ -5,7 +5,7 @@ namespace midi {
 
 namespace {
 
-constexpr int kColumnPositions = 120;
+using config::kColumnPositions;
 
 // A note map value that lands on one of the organ's notes; the controls
 // follow the notes in the column and never count as a fit.
@@ -30,7 +30,12 @@ RangeFit FitRange(const MidiSong& song, const std::array<uint8_t, kNoteMapEntrie
   std::array<long long, 128> count{};
   RangeFit best;
   for (const MidiNote& note : song.Notes) {
+    // Drums are no pitches: where they lie says nothing of the tune's range.
     if (note.Velocity == 0 || note.Note > 127) continue;
+    if (note.Channel == kDrumChannel) {
+      ++best.Drums;
+      continue;
+    }
     ++count[note.Note];
     ++best.Notes;
   }
@@ -53,6 +58,38 @@ RangeFit FitRange(const MidiSong& song, const std::array<uint8_t, kNoteMapEntrie
     }
   }
   return best;
+}
+
+namespace {
+
+// A note map value that the column has, but not on one of the organ's notes
+// nor its controls: a note the organ lacks.
+bool OffTheOrgan(const config::DerivedConfig& organ, int value) {
+  if (value < 1 || value > kColumnPositions) return true;
+  return value - 1 < organ.NoteSpan && !OnANote(organ, value);
+}
+
+}  // namespace
+
+std::array<uint8_t, 128> OctaveFolds(const std::array<uint8_t, kNoteMapEntries>& noteMap,
+                                     const config::DerivedConfig& organ) {
+  auto valueOf = [&](int m) {
+    const int entry = NoteMapEntryOf(m);
+    return entry == 0 ? 0 : int{noteMap[entry - 1]};
+  };
+  std::array<uint8_t, 128> folds{};
+  for (int m = 0; m < 128; ++m) {
+    if (!OffTheOrgan(organ, valueOf(m))) continue;
+    // The nearest octave first, and of two as near the upper one.
+    for (int octaves = 1; octaves <= 10 && folds[m] == 0; ++octaves) {
+      for (int other : {m + 12 * octaves, m - 12 * octaves}) {
+        if (other < 0 || other > 127 || !OnANote(organ, valueOf(other))) continue;
+        folds[m] = static_cast<uint8_t>(valueOf(other));
+        break;
+      }
+    }
+  }
+  return folds;
 }
 
 }  // namespace midi

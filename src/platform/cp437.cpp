@@ -63,6 +63,24 @@ std::string Utf8Of(std::string_view pcText) {
   return out;
 }
 
+std::string PcTextOf(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    std::u32string character;
+    if (length > 1 && i + length <= text.size() &&
+        CodePointsOf(text.substr(i, length), character) && character.size() == 1)
+      if (const int pc = Cp437Of(character[0]); pc >= 128) {
+        out += static_cast<char>(pc);
+        i += length;
+        continue;
+      }
+    out += text[i++];
+  }
+  return out;
+}
+
 bool CodePointsOf(std::string_view utf8, std::u32string& codePoints) {
   codePoints.clear();
   bool wellFormed = true;

@@ -17,4 +17,10 @@ int Cp437Of(char32_t c);  // -1 when the PC character set has no such character
 // 10FFFF are not UTF-8.
 bool CodePointsOf(std::string_view utf8, std::u32string& codePoints);
 
+// Text of a file that may be UTF-8, as the program shows it: each UTF-8
+// character that the PC character set holds beyond ASCII (ö) as its PC byte,
+// every other byte as it is (Utf8Of then shows it as its PC character, never
+// as itself).
+std::string PcTextOf(std::string_view text);
+
 }  // namespace platform

@@ -457,6 +457,19 @@ int ReadCommandLineFile(const std::string& input, std::vector<uint8_t>& bytes, s
   return code;
 }
 
+EntryKind KindOfEntry(const std::string& input) {
+  std::string path = input;
+  if (input.find('/') == std::string::npos) {
+    std::string folder;
+    bool exists = false;
+    if (Resolve(input, folder, path, exists) != 0 || !exists) return EntryKind::Missing;
+  }
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return EntryKind::Missing;
+  if (S_ISREG(st.st_mode)) return EntryKind::File;
+  return S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::Other;
+}
+
 namespace {
 
 void OpenReadUpTo(DosFile& file, std::string_view name, long long maxBytes, bool frontOnly) {

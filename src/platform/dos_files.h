@@ -124,6 +124,12 @@ int ReadRegularFile(const std::string& path, long long maxBytes, std::vector<uin
 int ReadCommandLineFile(const std::string& input, std::vector<uint8_t>& bytes, std::string& path,
                         long long* wholeSize = nullptr);
 
+// What a name of the working folder (as ReadCommandLineFile takes it: a DOS
+// name, "A:" and a name, or a path) is on disk, links followed: so that a
+// file that cannot be read because it is no file says what it is.
+enum class EntryKind : uint8_t { Missing, File, Folder, Other };
+EntryKind KindOfEntry(const std::string& input);
+
 // The temporary files of earlier runs that ended before they could put their
 // file in place (".tunewerk-" and six letters or digits): removed from the
 // working folder, unless a running program is still writing one. A

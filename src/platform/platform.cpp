@@ -74,9 +74,12 @@ const char* kUsage =
     "  --render FILE [OUT.wav]     a music file or compressed file through the virtual\n"
     "                              organ into an audio file (.wav, .flac or .ogg; at\n"
     "                              most 6 hours)\n"
-    "  --convert IN.mid... [OUT] [--spreader N] [--leader N] [--fit] [--repair]\n"
+    "  --convert IN.mid... [OUT] [--spreader N] [--leader N] [--fit] [--fold]\n"
+    "            [--restrike] [--repair]\n"
     "                              MIDI files into music files (--fit: transposed to\n"
-    "                              the organ's range; --repair: the book's gaps mended)\n"
+    "                              the organ's range; --fold: notes it lacks moved\n"
+    "                              by octaves onto it; --restrike: repeated notes\n"
+    "                              kept apart; --repair: the book's gaps mended)\n"
     "  --template TUNE [--bars FIRST:COUNT] [--pdf OUT.pdf] [--no-pdf] [--spacing N]\n"
     "                              the punching template of a music file\n"
     "  --import OTHER.CON MUSIC.exp [OUT] [--auto-fill]\n"
@@ -87,8 +90,12 @@ const char* kUsage =
     "  --cut TUNE [--bars FIRST:COUNT] [--svg OUT.svg] [--dxf OUT.dxf] [--bed WxH]\n"
     "                              the book as laser and CNC cut files, true to scale\n"
     "  --check TUNE [--bars FIRST:COUNT] [--geometry]\n"
-    "                              holes, gaps and slots the card cannot take (exit 1)\n"
+    "                              holes, gaps, slots and folds across holes that the\n"
+    "                              card cannot take (exit 1)\n"
     "  --repair TUNE [OUT.exp]     the gaps mended by shortening the earlier hole\n"
+    "  --gcode TUNE [OUT.gcode] [--bars FIRST:COUNT]\n"
+    "                              the book as a G-code program for the book punch or\n"
+    "                              laser of TUNEWERK.INI's [machine] (GRBL)\n"
     "  --machine DEVICE TUNE [--bars FIRST:COUNT] [--from N] [--dry-run]\n"
     "                              the book made live by a GRBL punch or laser on a\n"
     "                              serial device (/dev/ttyUSB0), hole by hole; a stop\n"
@@ -298,7 +305,7 @@ Options& MutableOptions() {
 bool IsCommand(const std::string& arg) {
   for (const char* name :
        {"--convert", "--compress", "--play", "--template", "--export-midi", "--info", "--import",
-        "--cut", "--check", "--repair", "--new-folder", "--render", "--machine"})
+        "--cut", "--check", "--repair", "--gcode", "--machine", "--new-folder", "--render"})
     if (arg == name) return true;
   return false;
 }

@@ -1,6 +1,8 @@
 // Checking a book's holes and gaps, and mending the gaps.
 #include "printing/book_check.h"
 
+#include "printing/book_drawing.h"
+
 namespace printing {
 
 namespace {
@@ -12,6 +14,8 @@ constexpr double kSpare = 1e-9;  // a length of exactly the figure holds
 std::vector<Finding> CheckBook(const BookGeometry& g, const BookMusic& music) {
   std::vector<Finding> findings;
   const std::vector<Slot> slots = FindSlots(g, music);
+  const std::vector<double> starts = ColumnStarts(g, music);
+  const std::vector<double> folds = FoldsAlong(g, LayOut(g, music));
   for (size_t i = 0; i < slots.size(); ++i) {
     const Slot& s = slots[i];
     const double length = s.End - s.Start;
@@ -24,6 +28,8 @@ std::vector<Finding> CheckBook(const BookGeometry& g, const BookMusic& music) {
     }
     if (s.Bridges() > 0 || length > g.MaxSlot.Value + kSpare)
       findings.push_back({FindingKind::LongSlot, s.FirstColumn, s.Track, length, s.Bridges()});
+    for (const FoldCrossing& c : FoldsCrossed(s, g, starts, folds))
+      findings.push_back({FindingKind::FoldCross, c.Column, s.Track, length, 0, c.Fold});
   }
   return findings;
 }
@@ -53,6 +59,9 @@ std::string FindingText(const Finding& f, const BookGeometry& g, const BookMusic
              Millimetres(g.MaxSlot.Value) + " mm: " + std::to_string(f.Bridges) +
              (f.Bridges == 1 ? " bridge" : " bridges") + " of " + Millimetres(g.Bridge.Value) +
              " mm";
+    case FindingKind::FoldCross:
+      return text + "a hole crosses the fold between pages " + std::to_string(f.Fold) + " and " +
+             std::to_string(f.Fold + 1) + ", where the card would tear";
   }
   return text;
 }

@@ -1,7 +1,8 @@
 // What a book's card needs, checked: holes shorter than the least hole
 // length, gaps of card shorter than the least gap between two holes of one
-// track, slots that need bridges; and the repair of the gaps, which shortens
-// the earlier hole of a too-close pair by the columns needed.
+// track, slots that need bridges, holes that a fold crosses; and the repair
+// of the gaps, which shortens the earlier hole of a too-close pair by the
+// columns needed.
 #pragma once
 #include <string>
 #include <vector>
@@ -10,14 +11,17 @@
 
 namespace printing {
 
-enum class FindingKind { ShortHole, ShortGap, LongSlot };
+enum class FindingKind { ShortHole, ShortGap, LongSlot, FoldCross };
 
 struct Finding {
   FindingKind Kind = FindingKind::ShortHole;
-  int Column = 0;  // counted as in BookMusic: the hole's first column, the gap's first
+  // Counted as in BookMusic: the hole's first column, the gap's first, the
+  // column in which a fold crosses the hole.
+  int Column = 0;
   int Track = 0;
   double LengthMm = 0;  // of the hole, the gap or the slot
   int Bridges = 0;      // a long slot's
+  int Fold = 0;         // the fold that crosses: between pages Fold and Fold + 1
 };
 
 std::vector<Finding> CheckBook(const BookGeometry& geometry, const BookMusic& music);

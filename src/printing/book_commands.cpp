@@ -137,7 +137,9 @@ bool BarsOf(const Request& r, int& first, int& last) {
   const int lastBar = tune::LastUsedBar();
   if (lastBar == 0) {
     Fail(2, file + " holds no notes: " +
-                (r.command == "--cut" ? "no book to cut" : "no book to check"));
+                (r.command == "--check" ? "no book to check"
+                 : r.command == "--cut" ? "no book to cut"
+                                        : "no book to make"));
     return false;
   }
   if (!r.hasBars) {
@@ -205,6 +207,33 @@ std::string BedSummary(const BedPieces& pieces) {
   return text;
 }
 
+// The file of piece k (1 up) of count: "BOOK-01.svg" for BOOK.svg, as many
+// digits as the count needs and at least two.
+std::string PieceName(const std::string& name, int k, int count) {
+  const size_t dot = name.rfind('.');
+  const int digits = std::max<int>(2, static_cast<int>(std::to_string(count).size()));
+  std::string number = std::to_string(k);
+  number.insert(0, digits - number.size(), '0');
+  return name.substr(0, dot) + "-" + number + name.substr(dot);
+}
+
+// Pieces of an earlier cut into more pieces, which a maker could take for
+// pieces of this one: named, not removed.
+void SayLeftoverPieces(const std::string& name, int count) {
+  std::vector<std::string> left;
+  for (int k = count + 1;; ++k) {
+    const std::vector<std::string> found = platform::FindFiles(PieceName(name, k, count));
+    if (found.empty()) break;
+    left.push_back(found.front());
+  }
+  if (left.empty()) return;
+  std::string names;
+  for (size_t i = 0; i < left.size(); ++i)
+    names += (i == 0 ? "" : i + 1 == left.size() ? " and " : ", ") + left[i];
+  std::fprintf(stderr, "tunewerk: %s %s left from an earlier cut: %s no piece of this one\n",
+               names.c_str(), left.size() == 1 ? "is" : "are", left.size() == 1 ? "it is" : "they are");
+}
+
 }  // namespace
 
 int CutCommand(const std::vector<std::string>& args) {
@@ -216,45 +245,53 @@ int CutCommand(const std::vector<std::string>& args) {
   if (int code = LoadBook(r, first, last, g); code != 0) return code;
   // Holes that touch or leave the card make no book: the cutter would spoil
   // the card, and a writer may leave off what lies past the sheet.
-  if (const std::vector<std::string> problems = BookGeometryProblems(g); !problems.empty()) {
+  if (const std::vector<std::string> problems = CutProblems(g); !problems.empty()) {
     for (const std::string& problem : problems)
       std::fprintf(stderr, "tunewerk: the book: %s\n", problem.c_str());
     return Fail(1, "the book's figures make no book that can be cut: nothing written");
   }
   const BookMusic music = StoredMusic(first, last);
-  // A book's speed and clock tick can make columns of metres: a cut file of a
-  // few such bars would run to hundreds of megabytes.
-  for (size_t b = 0; b < music.BarTicks.size(); ++b)
-    if (const double mm = ColumnLengthOf(g, music.BarTicks[b]); mm > kMostColumnMm)
-      return Fail(2, "a column of bar " + std::to_string(music.FirstBar + static_cast<int>(b)) +
-                         " is " + Millimetres(mm) + " mm long, more than the " +
-                         Millimetres(kMostColumnMm) +
-                         " mm a book's column may be: nothing written");
-  const CutInput input{TitleOf(),
-                       TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks)};
-  platform::cut::Drawing drawing = BuildCutDrawing(g, music, input);
+  if (std::string why = ColumnTooLong(g, music); !why.empty()) return Fail(2, why);
+  platform::cut::Drawing drawing = BuildCutDrawing(g, music, CutInputInForce(TitleOf(), g));
+  const BookLayout layout = LayOut(g, music);
   BedPieces pieces;
-  if (r.hasBed) {
-    platform::cut::Drawing split;
-    if (!SplitForBed(drawing, g, LayOut(g, music), r.bed, split, pieces, error))
-      return Fail(2, error);
-    drawing = std::move(split);
-  }
+  std::vector<platform::cut::Drawing> bedPieces;
+  if (r.hasBed && !SplitForBed(drawing, g, layout, r.bed, bedPieces, pieces, error))
+    return Fail(2, error);
   std::vector<std::pair<std::string, platform::cut::Format>> outputs;
   if (!r.svg.empty()) outputs.push_back({r.svg, platform::cut::Format::Svg});
   if (!r.dxf.empty()) outputs.push_back({r.dxf, platform::cut::Format::Dxf});
   if (outputs.empty())
     outputs = {{BesideTune(r.tune, ".svg"), platform::cut::Format::Svg},
                {BesideTune(r.tune, ".dxf"), platform::cut::Format::Dxf}};
-  const BookLayout layout = LayOut(g, music);
-  const std::string bed = r.hasBed ? BedSummary(pieces) : "";
+  const std::string book = "bars " + std::to_string(first) + " to " + std::to_string(last) + ", " +
+                           Millimetres(layout.length) + " mm long (" +
+                           std::to_string(layout.pages) +
+                           (layout.pages == 1 ? " page of " : " pages of ") +
+                           Millimetres(g.PageLength.Value) + " mm)";
   for (const auto& [name, format] : outputs) {
     size_t size = 0;
-    if (!WriteCutFile(drawing, format, name, size, error)) return Fail(1, error);
-    std::printf("%s: bars %d to %d, %s mm long (%d %s of %s mm)%s, %zu bytes\n", name.c_str(),
-                first, last, Millimetres(layout.length).c_str(), layout.pages,
-                layout.pages == 1 ? "page" : "pages", Millimetres(g.PageLength.Value).c_str(),
-                bed.c_str(), size);
+    if (!r.hasBed) {
+      if (!WriteCutFile(drawing, format, name, size, error)) return Fail(1, error);
+      std::printf("%s: %s, %zu bytes\n", name.c_str(), book.c_str(), size);
+      continue;
+    }
+    // One file a piece, each listed with its length and where it lies.
+    const int count = pieces.Count;
+    const std::string firstName = PieceName(name, 1, count);
+    std::printf("%s: %s%s\n",
+                (count == 1 ? firstName : firstName + " to " + PieceName(name, count, count))
+                    .c_str(),
+                book.c_str(), BedSummary(pieces).c_str());
+    for (int k = 1; k <= count; ++k) {
+      const std::string pieceName = PieceName(name, k, count);
+      if (!WriteCutFile(bedPieces[k - 1], format, pieceName, size, error)) return Fail(1, error);
+      const BedPiece& piece = pieces.Pieces[k - 1];
+      std::printf("%s: piece %d of %d, %s mm long (%s to %s mm of the book), %zu bytes\n",
+                  pieceName.c_str(), k, count, Millimetres(piece.To - piece.From).c_str(),
+                  Millimetres(piece.From).c_str(), Millimetres(piece.To).c_str(), size);
+    }
+    SayLeftoverPieces(name, count);
   }
   return 0;
 }
@@ -265,12 +302,14 @@ int CheckCommand(const std::vector<std::string>& args) {
   int first = 1, last = 1;
   BookGeometry g;
   if (int code = LoadBook(r, first, last, g); code != 0) return code;
-  if (r.geometry)
+  if (r.geometry) {
     for (const std::string& line : BookGeometryLines(g)) std::printf("%s\n", line.c_str());
+    std::printf("%s\n", KerfLine(config::gProfile.Book).c_str());
+  }
   const BookMusic music = StoredMusic(first, last);
   const std::vector<std::string> names =
       TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks);
-  const std::vector<std::string> problems = BookGeometryProblems(g);
+  const std::vector<std::string> problems = CutProblems(g);
   for (const std::string& problem : problems) std::printf("the book: %s\n", problem.c_str());
   const std::vector<Finding> findings = CheckBook(g, music);
   for (const Finding& f : findings) std::printf("%s\n", FindingText(f, g, music, names).c_str());
@@ -314,6 +353,27 @@ int RepairCommand(const std::vector<std::string>& args) {
               summary.Mended, summary.Mended == 1 ? "gap" : "gaps", summary.ColumnsCleared,
               summary.ColumnsCleared == 1 ? "column" : "columns", summary.Unmended.size());
   return summary.Unmended.empty() ? 0 : 1;
+}
+
+int LoadBookOfTune(const std::string& command, const std::string& tune, bool hasBars, long first,
+                   long count, int& firstBar, int& lastBar, BookGeometry& geometry) {
+  Request r;
+  r.command = command;
+  r.tune = tune;
+  r.hasBars = hasBars;
+  r.first = first, r.count = count;
+  return LoadBook(r, firstBar, lastBar, geometry);
+}
+
+std::string ColumnTooLong(const BookGeometry& g, const BookMusic& music) {
+  // A book's speed and clock tick can make columns of metres: a cut file of a
+  // few such bars would run to hundreds of megabytes.
+  for (size_t b = 0; b < music.BarTicks.size(); ++b)
+    if (const double mm = ColumnLengthOf(g, music.BarTicks[b]); mm > kMostColumnMm)
+      return "a column of bar " + std::to_string(music.FirstBar + static_cast<int>(b)) + " is " +
+             Millimetres(mm) + " mm long, more than the " + Millimetres(kMostColumnMm) +
+             " mm a book's column may be: nothing written";
+  return "";
 }
 
 }  // namespace printing

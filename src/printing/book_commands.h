@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "printing/book_geometry.h"
+#include "printing/book_music.h"
+
 namespace printing {
 
 // The words after the command; each returns the exit code: --cut 0 done, 1 a
@@ -14,5 +17,16 @@ namespace printing {
 int CutCommand(const std::vector<std::string>& args);
 int CheckCommand(const std::vector<std::string>& args);
 int RepairCommand(const std::vector<std::string>& args);
+
+// For another command that makes the book (named by `command`, "--gcode"):
+// the organ, the tune (as TuneOfCommand spells it), its bars first to last
+// as --cut takes --bars (up to the tune's last bar, saying so) and the
+// book's geometry. 0, or the exit code after a message.
+int LoadBookOfTune(const std::string& command, const std::string& tune, bool hasBars, long first,
+                   long count, int& firstBar, int& lastBar, BookGeometry& geometry);
+
+// The message when a column of the music is longer than a book's column
+// may be (a speed that makes columns of metres); empty when none is.
+std::string ColumnTooLong(const BookGeometry& geometry, const BookMusic& music);
 
 }  // namespace printing

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <tuple>
 
 namespace printing {
 
@@ -18,11 +19,12 @@ using platform::cut::Text;
 using platform::cut::Vertex;
 
 constexpr double kQuarterBulge = 0.41421356237309503;  // tan(22.5 degrees): a quarter circle
-constexpr double kPieceGapMm = 10;                     // between pieces in the drawing
 constexpr double kMarkMm = 3;                          // registration ticks at a cut
-constexpr double kClearMm = 0.5;                       // card at least between a cut and a hole's end
-constexpr double kGrazeMm = 0.05;                      // and between a cut and a round mark's edge
-constexpr double kLabelClearMm = 1;                    // card between a name and a hole
+constexpr double kClearMm = 0.5;     // card at least between a cut and a hole's end
+constexpr double kGrazeMm = 0.05;    // and between a cut and a round mark's edge
+constexpr double kLabelClearMm = 1;  // card between a name and a hole
+constexpr double kFoldRingMm = 0.5;  // a fold crossing's ring, off the hole
+constexpr double kSliverMm = 0.05;   // the least a hole is drawn, along and across
 // The sans-serif the SVG is drawn with, in letter sizes: how far its
 // letters rise above the baseline and hang below it.
 constexpr double kAscent = 0.93, kDescent = 0.24;
@@ -169,6 +171,8 @@ Path CirclePart(const Circle& c, double x0, double x1) {
                             corner(x0, false)};
   Path part;
   part.layer = c.layer;
+  part.track = c.track;
+  part.order = c.order;
   for (int i = 0; i < 4; ++i) {
     const Vertex& a = corners[i];
     const Vertex& b = corners[(i + 1) % 4];
@@ -178,6 +182,22 @@ Path CirclePart(const Circle& c, double x0, double x1) {
     if (i % 2 == 0) part.points.back().bulge = bulge(a, b);
   }
   return part;
+}
+
+// A ring around the point where a fold crosses a hole, as its two halves on
+// either side of the fold, so that a cut along the fold keeps each on its piece.
+void AddFoldRing(Drawing& d, double x, double y, double r) {
+  auto half = [&](double side) {
+    Path path;
+    path.layer = Layer::Marks;
+    path.closed = false;
+    const double from = y - side * r;
+    path.points = {
+        {x, from, kQuarterBulge}, {x + side * r, y, kQuarterBulge}, {x, y + side * r, 0}};
+    d.paths.push_back(path);
+  };
+  half(1);
+  half(-1);
 }
 
 }  // namespace
@@ -197,6 +217,23 @@ double DrawingX(const BookGeometry& g, const BookLayout& layout, double along) {
   return kLeadMm + along;
 }
 
+std::vector<double> FoldsAlong(const BookGeometry& g, const BookLayout& layout) {
+  std::vector<double> folds;
+  for (int p = 1; p < layout.pages; ++p) {
+    const double x = p * g.PageLength.Value;
+    folds.push_back(g.Start == config::MusicStart::Right ? layout.length - kLeadMm - x
+                                                         : x - kLeadMm);
+  }
+  if (g.Start == config::MusicStart::Right) std::reverse(folds.begin(), folds.end());
+  return folds;
+}
+
+std::string KerfProblem(const BookGeometry& g, double kerfMm) {
+  if (kerfMm < g.HoleWidth.Value) return "";
+  return "the kerf of " + Millimetres(kerfMm) + " mm is as wide as the holes (" +
+         Millimetres(g.HoleWidth.Value) + " mm) or wider: the beam would leave no hole to cut";
+}
+
 Drawing BuildCutDrawing(const BookGeometry& g, const BookMusic& music, const CutInput& input) {
   const BookLayout layout = LayOut(g, music);
   const double width = g.Width.Value;
@@ -210,23 +247,69 @@ Drawing BuildCutDrawing(const BookGeometry& g, const BookMusic& music, const Cut
   for (int p = 1; p < layout.pages; ++p)
     d.paths.push_back(Line(Layer::Fold, p * g.PageLength.Value, 0, p * g.PageLength.Value, width));
 
+  const size_t tags = std::max(input.trackNames.size(), input.trackKinds.size());
+  d.tracks.resize(tags);
+  for (size_t t = 0; t < tags; ++t) {
+    if (t < input.trackKinds.size()) d.tracks[t].kind = input.trackKinds[t];
+    if (t < input.trackNames.size()) d.tracks[t].name = input.trackNames[t];
+  }
+
   const double half = g.HoleWidth.Value / 2;
+  // The beam takes half the kerf beyond the line on either side: every
+  // hole is drawn that much smaller all round (never to nothing across).
+  const double inset = std::clamp(input.kerfMm / 2, 0.0, half - kSliverMm / 2);
   const std::vector<double> starts = ColumnStarts(g, music);
+  const std::vector<double> folds = FoldsAlong(g, layout);
+  // Every hole with where it begins along the music, to number them in the
+  // order of the book.
+  struct Placed {
+    double along;
+    int track;
+    int* order;
+  };
+  // along, track, and the path's index: rings of fold crossings lie among them.
+  std::vector<std::tuple<double, int, size_t>> pathBegins;
+  std::vector<std::pair<double, int>> circleBegins;  // along, track
   for (const Slot& s : FindSlots(g, music)) {
     const double y = g.TrackY[s.Track];
+    for (const FoldCrossing& crossing : FoldsCrossed(s, g, starts, folds))
+      AddFoldRing(d, DrawingX(g, layout, crossing.Along), y, half + kFoldRingMm);
     if (g.Shape == config::HoleShape::Round) {
       for (const Piece& piece : s.Pieces)
-        for (double middle : RoundMarks(piece, g.HoleWidth.Value, g.MinGap.Value))
-          d.circles.push_back({Layer::Cut, DrawingX(g, layout, middle), y, half});
+        for (double middle : RoundMarks(piece, g.HoleWidth.Value, g.MinGap.Value)) {
+          d.circles.push_back({Layer::Cut, DrawingX(g, layout, middle), y, half - inset, s.Track});
+          circleBegins.push_back({middle - half, s.Track});
+        }
       continue;
     }
     for (const Piece& piece : s.Pieces) {
-      double x0 = DrawingX(g, layout, piece.Start), x1 = DrawingX(g, layout, piece.End);
+      // Along, a hole shorter than the kerf keeps a sliver at its middle.
+      double a = piece.Start + inset, b = piece.End - inset;
+      if (b - a < kSliverMm) {
+        const double middle = (piece.Start + piece.End) / 2;
+        const double keep = std::min(kSliverMm, piece.End - piece.Start) / 2;
+        a = middle - keep, b = middle + keep;
+      }
+      double x0 = DrawingX(g, layout, a), x1 = DrawingX(g, layout, b);
       if (x0 > x1) std::swap(x0, x1);
-      const double r = g.Shape == config::HoleShape::Rounded ? std::min(half, (x1 - x0) / 2) : 0;
-      d.paths.push_back(RoundedRectangle(x0, y - half, x1, y + half, r));
+      const double h = half - inset;
+      const double r = g.Shape == config::HoleShape::Rounded ? std::min(h, (x1 - x0) / 2) : 0;
+      Path hole = RoundedRectangle(x0, y - h, x1, y + h, r);
+      hole.track = s.Track;
+      pathBegins.push_back({piece.Start, s.Track, d.paths.size()});
+      d.paths.push_back(std::move(hole));
     }
   }
+  // The cutting order: along the book from its first column, across by track.
+  std::vector<Placed> placed;
+  for (const auto& [along, track, index] : pathBegins)
+    placed.push_back({along, track, &d.paths[index].order});
+  for (size_t i = 0; i < circleBegins.size(); ++i)
+    placed.push_back({circleBegins[i].first, circleBegins[i].second, &d.circles[i].order});
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& x, const Placed& y) {
+    return x.along < y.along - 1e-9 || (std::abs(x.along - y.along) <= 1e-9 && x.track < y.track);
+  });
+  for (size_t i = 0; i < placed.size(); ++i) *placed[i].order = static_cast<int>(i) + 1;
 
   // Engraving: the title up the lead, the track names between it and the
   // first hole, the bar numbers at their bar lines along the far edge.
@@ -268,7 +351,8 @@ Drawing BuildCutDrawing(const BookGeometry& g, const BookMusic& music, const Cut
 }
 
 bool SplitForBed(const Drawing& whole, const BookGeometry& g, const BookLayout& layout,
-                 const Bed& bed, Drawing& out, BedPieces& result, std::string& error) {
+                 const Bed& bed, std::vector<Drawing>& out, BedPieces& result,
+                 std::string& error) {
   const double width = g.Width.Value;
   if (width > bed.heightMm + 1e-9) {
     error = "the book is " + Millimetres(width) + " mm wide, more than the bed's " +
@@ -375,20 +459,21 @@ bool SplitForBed(const Drawing& whole, const BookGeometry& g, const BookLayout& 
     if (split.Holes > 0) result.SplitCuts.push_back(split);
   }
 
-  out = Drawing{};
-  out.title = whole.title;
+  out.clear();
   for (int k = 0; k < pieces; ++k) {
     const double lo = cuts[k], hi = cuts[k + 1];
-    const double dx = -lo, dy = k * (width + kPieceGapMm);
-    out.widthMm = std::max(out.widthMm, hi - lo);
+    result.Pieces.push_back({lo, hi});
+    Drawing piece;
+    piece.title = whole.title;
+    piece.tracks = whole.tracks;
+    piece.widthMm = hi - lo;
+    piece.heightMm = width;
     auto inside = [&](double a, double b) { return a >= lo - 1e-9 && b <= hi + 1e-9; };
     auto place = [&](Path p) {
-      for (auto& v : p.points) v.x += dx, v.y += dy;
-      out.paths.push_back(std::move(p));
+      for (auto& v : p.points) v.x -= lo;
+      piece.paths.push_back(std::move(p));
     };
-    Path outline = RoundedRectangle(0, 0, hi - lo, width, 0);
-    for (auto& v : outline.points) v.y += dy;
-    out.paths.push_back(outline);
+    piece.paths.push_back(RoundedRectangle(0, 0, hi - lo, width, 0));
     for (size_t i = 1; i < whole.paths.size(); ++i) {
       const Path& p = whole.paths[i];
       double a, b;
@@ -402,29 +487,28 @@ bool SplitForBed(const Drawing& whole, const BookGeometry& g, const BookLayout& 
     }
     for (Circle c : whole.circles) {
       if (inside(c.x - c.r, c.x + c.r)) {
-        c.x += dx, c.y += dy;
-        out.circles.push_back(c);
+        c.x -= lo;
+        piece.circles.push_back(c);
       } else if (c.x - c.r < hi && c.x + c.r > lo) {
         place(CirclePart(c, std::max(lo, c.x - c.r), std::min(hi, c.x + c.r)));
       }
     }
     for (Text t : whole.texts) {
       if (!inside(t.x, t.x)) continue;
-      t.x += dx, t.y += dy;
-      out.texts.push_back(t);
+      t.x -= lo;
+      piece.texts.push_back(t);
     }
     // Ticks at the first and last track that meet those of the next piece.
     const double ys[] = {g.TrackY.size() > 1 ? g.TrackY[1] : width / 4,
                          g.TrackY.size() > 1 ? g.TrackY.back() : width * 3 / 4};
     for (double y : ys) {
-      if (k > 0) out.paths.push_back(Line(Layer::Text, 0, y + dy, kMarkMm, y + dy));
-      if (k + 1 < pieces)
-        out.paths.push_back(Line(Layer::Text, hi - lo - kMarkMm, y + dy, hi - lo, y + dy));
+      if (k > 0) piece.paths.push_back(Line(Layer::Marks, 0, y, kMarkMm, y));
+      if (k + 1 < pieces) piece.paths.push_back(Line(Layer::Marks, hi - lo - kMarkMm, y, hi - lo, y));
     }
-    out.texts.push_back({Layer::Text, std::max(0.5, hi - lo - 28), dy + 3, 2, 0,
-                         "piece " + std::to_string(k + 1) + " of " + std::to_string(pieces)});
+    piece.texts.push_back({Layer::Text, std::max(0.5, hi - lo - 28), 3, 2, 0,
+                           "piece " + std::to_string(k + 1) + " of " + std::to_string(pieces)});
+    out.push_back(std::move(piece));
   }
-  out.heightMm = pieces * width + (pieces - 1) * kPieceGapMm;
   return true;
 }
 

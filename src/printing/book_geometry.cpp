@@ -1,12 +1,10 @@
-// Resolving the book's figures: the profile's, else the configuration's as
-// the PDF template draws them, else the defaults.
+// Resolving the book's figures: the profile's, else the configuration's
+// printer figures taken exactly, else the defaults.
 #include "printing/book_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
-#include "printing/template_lines.h"
 
 namespace printing {
 
@@ -18,8 +16,8 @@ std::string FromLine(int line) {
 
 // The profile's figure when given, else the fallback.
 Figure Take(const config::BookFigure& given, double value, const std::string& from) {
-  if (given.Given) return {given.Value, FromLine(given.Line)};
-  return {value, from};
+  if (given.Given) return {given.Value, FromLine(given.Line), true};
+  return {value, from, false};
 }
 
 }  // namespace
@@ -40,30 +38,25 @@ BookGeometry ResolveBookGeometry(const config::BookProfile& p, const config::Org
   const int holes = std::max<int>(c.KeyplateHoles, 0);
   g.Tracks = std::clamp(std::min(usedKeys, holes), 0, 120);
   const double unit = u.UnitAcrossMm;
-  auto printerX = [&](int i) {
-    return (printing::HolePosition(i, holes, c.HoleWidthFactor) + c.LeftMarginMark) * unit;
-  };
   const std::string con = "from TUNEWERK.CON";
+  // The printer's positions as they are before its rounding to whole units:
+  // a cutter and a full-size drawing place every track exactly, and only the
+  // dot-matrix stream keeps the rounding its printer needs.
   const double pitch = holes > 0 ? std::abs(c.HoleWidthFactor) * unit / holes : 0;
+  const double leftMark = c.LeftMarginMark * unit;
   g.TrackPitch =
       Take(p.TrackPitch, pitch,
            con + " width factor " + std::to_string(c.HoleWidthFactor) + " over " +
                std::to_string(holes) + " keyplate holes at " + Millimetres(unit) + " mm a unit");
-  g.FirstTrack = Take(p.FirstTrack, printerX(1),
+  g.FirstTrack = Take(p.FirstTrack, leftMark + pitch,
                       con + " left margin mark " + std::to_string(c.LeftMarginMark) +
                           " and the first hole position");
-  // Without a track figure of its own the book keeps the printer's positions,
-  // each rounded to its unit as the dot-matrix template has it.
-  const bool printerTracks = !p.TrackPitch.Given && !p.FirstTrack.Given;
   g.TrackY.assign(g.Tracks + 1, 0);
   for (int t = 1; t <= g.Tracks; ++t)
-    g.TrackY[t] = printerTracks ? printerX(t) : g.FirstTrack.Value + (t - 1) * g.TrackPitch.Value;
-  if (printerTracks) {
-    const int len = g.Tracks + 1;
-    g.Width = Take(p.Width,
-                   (printing::HolePosition(len, holes, c.HoleWidthFactor) + c.LeftMarginMark +
-                    c.RightMarginMark) *
-                       unit,
+    g.TrackY[t] = g.FirstTrack.Value + (t - 1) * g.TrackPitch.Value;
+  if (!p.TrackPitch.Given && !p.FirstTrack.Given) {
+    // The right-hand mark one position past the last track.
+    g.Width = Take(p.Width, leftMark + (g.Tracks + 1) * pitch + c.RightMarginMark * unit,
                    con + ": left-hand mark to right-hand mark");
   } else {
     g.Width = Take(p.Width, 2 * g.FirstTrack.Value + std::max(g.Tracks - 1, 0) * g.TrackPitch.Value,
@@ -76,7 +69,7 @@ BookGeometry ResolveBookGeometry(const config::BookProfile& p, const config::Org
                           con + " roll spacing factor " + std::to_string(c.RollSpacingFactor) +
                               " at " + Millimetres(u.UnitAlongMm) + " mm a line unit");
   } else {
-    g.Speed = {p.Speed.Value, FromLine(p.Speed.Line)};
+    g.Speed = {p.Speed.Value, FromLine(p.Speed.Line), true};
     g.TickMs = Take(p.TickMs, u.TickMs, "the organ's clock tick (--organ-tick-ms)");
     g.ColumnLength = {g.Speed.Value * g.TickMs.Value / 1000,
                       "speed x tick-ms: this many mm a clock tick, times the bar's clock ticks"};

@@ -1,8 +1,10 @@
 // The geometry of a card book (or roll) in millimetres: where the tracks lie
 // across it, how long a column is along it, and the figures the card needs
 // (least hole, least gap, longest slot, bridge, page). Each figure comes from
-// the [book] section of TUNEWERK.INI, else from the configuration as the PDF
-// template takes it, else from a default; each says where it came from.
+// the [book] section of TUNEWERK.INI, else from the configuration's printer
+// figures, else from a default; each says where it came from. Track t lies at
+// first-track + (t - 1) x track-pitch exactly, for the cut files and the
+// full-size PDF alike.
 #pragma once
 #include <string>
 #include <vector>
@@ -21,7 +23,8 @@ constexpr double kHoleWidthOfPitch = 2.0 / 3;  // holes side by side stay apart
 
 struct Figure {
   double Value = 0;
-  std::string From;  // "TUNEWERK.INI line 12", "default", "from TUNEWERK.CON ..."
+  std::string From;    // "TUNEWERK.INI line 12", "default", "from TUNEWERK.CON ..."
+  bool Given = false;  // by the profile
 };
 
 // What the configuration's figures are read with: the printer units of the

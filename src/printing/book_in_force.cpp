@@ -2,6 +2,7 @@
 #include "printing/book_in_force.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "config/derived.h"
 #include "config/organ_config.h"
@@ -42,6 +43,15 @@ BookGeometry BookGeometryInForce() {
                              BookUnitsInForce());
 }
 
+int GapColumnsInForce(int clockTicks) {
+  const BookGeometry g = BookGeometryInForce();
+  const double column = ColumnLengthOf(g, clockTicks);
+  if (!(column > 0)) return 1;
+  // A gap of exactly the figure holds, as the check takes it.
+  const double columns = std::ceil(g.MinGap.Value / column - 1e-9);
+  return static_cast<int>(std::clamp(columns, 1.0, double{kBookBarColumns}));
+}
+
 std::vector<std::string> BookGeometryInForceLines() {
   return BookGeometryLines(BookGeometryInForce());
 }
@@ -57,6 +67,30 @@ bool WriteCutFile(const platform::cut::Drawing& drawing, platform::cut::Format f
   return files::SaveBytes(name, bytes, error);
 }
 
+CutInput CutInputInForce(const std::string& titleUtf8, const BookGeometry& g) {
+  CutInput input;
+  input.title = titleUtf8;
+  input.trackNames = TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks);
+  input.trackKinds = TrackKinds(config::gConfig, config::gDerived, config::gProfile, g.Tracks);
+  input.kerfMm = config::gProfile.Book.Kerf.Value;
+  return input;
+}
+
+std::string KerfLine(const config::BookProfile& book) {
+  return "kerf = " + Millimetres(book.Kerf.Value) + " mm  (" +
+         (book.Kerf.Given ? std::string(config::kProfileFileName) + " line " +
+                                 std::to_string(book.Kerf.Line)
+                           : std::string("default")) +
+         ")";
+}
+
+std::vector<std::string> CutProblems(const BookGeometry& g) {
+  std::vector<std::string> problems = BookGeometryProblems(g);
+  if (std::string kerf = KerfProblem(g, config::gProfile.Book.Kerf.Value); !kerf.empty())
+    problems.push_back(kerf);
+  return problems;
+}
+
 bool WriteCutSvg(int first, int last, const std::string& title, const std::string& name,
                  std::string& error) {
   const BookGeometry g = BookGeometryInForce();
@@ -64,16 +98,14 @@ bool WriteCutSvg(int first, int last, const std::string& title, const std::strin
     error = "the organ has no keyplate holes, so its book has no tracks";
     return false;
   }
-  if (const std::vector<std::string> problems = BookGeometryProblems(g); !problems.empty()) {
+  if (const std::vector<std::string> problems = CutProblems(g); !problems.empty()) {
     error = "the book: " + problems.front();
     return false;
   }
   const BookMusic music = StoredMusic(first, last);
-  const CutInput input{platform::Utf8Of(title),
-                       TrackNames(config::gConfig, config::gDerived, config::gProfile, g.Tracks)};
   size_t size = 0;
-  return WriteCutFile(BuildCutDrawing(g, music, input), platform::cut::Format::Svg, name, size,
-                      error);
+  return WriteCutFile(BuildCutDrawing(g, music, CutInputInForce(platform::Utf8Of(title), g)),
+                      platform::cut::Format::Svg, name, size, error);
 }
 
 RepairSummary RepairBars(uint8_t* bars, int barCount, const uint8_t* clockTicks) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cut/cut_writer.h"
+#include "printing/book_drawing.h"
 #include "printing/book_geometry.h"
 
 namespace printing {
@@ -17,8 +18,21 @@ BookUnits BookUnitsInForce();
 // The geometry in force for the organ of gConfig and gDerived with the
 // book of config::gProfile, at the units of the command line's options.
 BookGeometry BookGeometryInForce();
+// The columns, at least 1, that the book's least gap between two holes of
+// one track takes in a bar of these clock ticks.
+int GapColumnsInForce(int clockTicks);
 // BookGeometryInForce as text lines, every figure with where it came from.
 std::vector<std::string> BookGeometryInForceLines();
+
+// What the cut drawing takes beside the book: the title (UTF-8), the
+// tracks' names and kinds, and the kerf of the profile.
+CutInput CutInputInForce(const std::string& titleUtf8, const BookGeometry& geometry);
+// "kerf = 0.2 mm  (TUNEWERK.INI line 9)", as the geometry's lines are.
+std::string KerfLine(const config::BookProfile& book);
+
+// What makes the book in force no book that can be cut: its figures' problems
+// and a kerf that leaves no hole. Empty when it can be cut.
+std::vector<std::string> CutProblems(const BookGeometry& geometry);
 
 // The SVG cut file of bars first to last of the bar store, written to the
 // working folder's file name (through the safe save). False with a message.

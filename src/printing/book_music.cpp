@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "organ/column_port.h"
+#include "platform/cp437.h"
 #include "printing/template_lines.h"
 #include "tune/bar_store.h"
 
@@ -60,22 +61,61 @@ std::string MidiNoteName(int midiNote) {
   return kNames[((midiNote % 12) + 12) % 12] + std::to_string(octave);
 }
 
-std::vector<std::string> TrackNames(const config::OrganConfig& config,
-                                    const config::DerivedConfig& derived,
-                                    const config::OrganProfile& profile, int tracks) {
-  std::vector<std::string> names(tracks + 1);
+namespace {
+
+// Track t (1 to tracks) of every used key placed on one, by the first key
+// placed there: its column position.
+std::vector<int> TrackColumnPositions(const config::OrganConfig& config,
+                                      const config::DerivedConfig& derived, int tracks) {
+  std::vector<int> found(tracks + 1, -1);
   const std::vector<int> positions = KeyColumnPositions(derived);
   const int keys = std::min<int>(positions.size(), config::kColumnPositions);
   for (int n = 1; n <= keys; ++n) {
     const int t = config.KeyPositions[n - 1];
-    if (t < 1 || t > tracks || !names[t].empty()) continue;
-    const int cp = positions[n - 1];
+    if (t >= 1 && t <= tracks && found[t] < 0) found[t] = positions[n - 1];
+  }
+  return found;
+}
+
+}  // namespace
+
+std::vector<std::string> TrackNames(const config::OrganConfig& config,
+                                    const config::DerivedConfig& derived,
+                                    const config::OrganProfile& profile, int tracks) {
+  std::vector<std::string> names(tracks + 1);
+  const std::vector<int> found = TrackColumnPositions(config, derived, tracks);
+  for (int t = 1; t <= tracks; ++t) {
+    const int cp = found[t];
+    if (cp < 0) continue;
     if (cp < derived.NoteSpan)
       names[t] = MidiNoteName(config::MidiNoteOfPosition(derived.TopUsedNote + cp, profile.Midi));
     else
-      names[t] = config::ControlName(profile, cp - derived.NoteSpan + 1);
+      names[t] = platform::Utf8Of(config::ControlName(profile, cp - derived.NoteSpan + 1));
   }
   return names;
+}
+
+std::vector<std::string> TrackKinds(const config::OrganConfig& config,
+                                    const config::DerivedConfig& derived,
+                                    const config::OrganProfile& profile, int tracks) {
+  std::vector<std::string> kinds(tracks + 1);
+  const std::vector<int> found = TrackColumnPositions(config, derived, tracks);
+  for (int t = 1; t <= tracks; ++t) {
+    const int cp = found[t];
+    if (cp < 0) continue;
+    if (cp < derived.NoteSpan) {
+      kinds[t] = "note";
+      continue;
+    }
+    const int control = cp - derived.NoteSpan + 1;
+    const config::ControlRole role = control <= config::kProfileControls
+                                         ? profile.Controls[control - 1].Role
+                                         : config::ControlRole::Silent;
+    kinds[t] = role == config::ControlRole::Register ? "register"
+               : role == config::ControlRole::Drum   ? "drum"
+                                                     : "silent";
+  }
+  return kinds;
 }
 
 void ClearTrackCell(uint8_t* bars, int column, int track) {

@@ -36,8 +36,14 @@ BookMusic StoredMusic(int first, int last);
 BookMusic MusicOfBars(const uint8_t* bars, int barCount, const uint8_t* clockTicks, int firstBar);
 
 // The name of every track (index t, 1 to tracks; [0] empty): the note name
-// with its octave ("C4") or the control's name, from the first key placed on it.
+// with its octave ("C4") or the control's name, from the first key placed on
+// it. UTF-8, as the templates, cut files and the terminal take it.
 std::vector<std::string> TrackNames(const config::OrganConfig& config,
+                                    const config::DerivedConfig& derived,
+                                    const config::OrganProfile& profile, int tracks);
+// What every track is, indexed as TrackNames: "note", or a control's role
+// ("register", "drum", "silent").
+std::vector<std::string> TrackKinds(const config::OrganConfig& config,
                                     const config::DerivedConfig& derived,
                                     const config::OrganProfile& profile, int tracks);
 

@@ -1,6 +1,7 @@
 // Slots and their bridges.
 #include "printing/book_slots.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace printing {
@@ -69,6 +70,36 @@ std::vector<double> RoundMarks(const Piece& piece, double diameter, double least
   std::vector<double> middles;
   for (int k = 0; k < marks; ++k) middles.push_back(first + k * step);
   return middles;
+}
+
+std::vector<FoldCrossing> FoldsCrossed(const Slot& s, const BookGeometry& g,
+                                       const std::vector<double>& starts,
+                                       const std::vector<double>& folds) {
+  constexpr double kTouch = 1e-9;  // an end on the fold only touches it
+  const double reach = g.Shape == config::HoleShape::Round ? g.HoleWidth.Value / 2 : 0;
+  auto crosses = [&](double fold) {
+    // A round mark of a short slot reaches past its ends by up to its radius.
+    if (fold <= s.Start - reach || fold >= s.End + reach) return false;
+    for (const Piece& piece : s.Pieces) {
+      if (g.Shape != config::HoleShape::Round) {
+        if (piece.Start < fold - kTouch && piece.End > fold + kTouch) return true;
+        continue;
+      }
+      for (double middle : RoundMarks(piece, g.HoleWidth.Value, g.MinGap.Value))
+        if (std::abs(middle - fold) < reach - kTouch) return true;
+    }
+    return false;
+  };
+  std::vector<FoldCrossing> crossings;
+  for (size_t f = 0; f < folds.size(); ++f) {
+    if (!crosses(folds[f])) continue;
+    // The column whose stretch holds the fold, within the slot.
+    const auto after = std::upper_bound(starts.begin() + s.FirstColumn,
+                                        starts.begin() + s.LastColumn + 1, folds[f]);
+    const int column = std::max(s.FirstColumn, static_cast<int>(after - starts.begin()) - 1);
+    crossings.push_back({static_cast<int>(f) + 1, column, folds[f]});
+  }
+  return crossings;
 }
 
 }  // namespace printing

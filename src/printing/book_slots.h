@@ -41,4 +41,18 @@ std::vector<Slot> FindSlots(const BookGeometry& geometry, const BookMusic& music
 // piece's ends and so none a bridge.
 std::vector<double> RoundMarks(const Piece& piece, double diameter, double leastGap);
 
+// A fold that runs through a hole of a slot, where the card would tear.
+struct FoldCrossing {
+  int Fold = 0;      // 1 for the first fold along the music
+  int Column = 0;    // the slot's column in which the fold lies
+  double Along = 0;  // the fold, from the first column's start
+};
+
+// The folds (along the music, in order) that run through the holes the slot
+// is cut as (its pieces, or its round marks): a hole that only touches a
+// fold with its end does not cross it.
+std::vector<FoldCrossing> FoldsCrossed(const Slot& slot, const BookGeometry& geometry,
+                                       const std::vector<double>& columnStarts,
+                                       const std::vector<double>& foldsAlong);
+
 }  // namespace printing

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/cp437.h"
-#include "printing/template_lines.h"
+#include "printing/book_slots.h"
 
 namespace printing {
 
@@ -26,7 +26,8 @@ constexpr double kHeadMm = 18;
 constexpr double kTailMm = 5;
 constexpr double kCrossArmMm = 3;
 constexpr double kAcrossCrossStepMm = 40;
-constexpr int kBarColumns = 48;
+constexpr double kFoldFrameOffMm = 0.4;  // a fold crossing's frame beside the hole
+constexpr double kFoldFrameMm = 2;       // and its reach along, either side of the fold
 
 bool ParseNumber(const std::string& text, double& value) {
   if (text.empty()) return false;
@@ -144,46 +145,34 @@ bool PdfSettingsFromOptions(const platform::Options& options, PdfSettings& setti
   return true;
 }
 
-PdfGeometry TemplateGeometry(int lineLength, const config::OrganConfig& config,
-                             const PdfSettings& settings) {
-  PdfGeometry g;
-  const int holes = config.KeyplateHoles;
-  for (int i = 0; i <= lineLength; ++i)
-    g.positions.push_back(HolePosition(i, holes, config.HoleWidthFactor));
-  g.leftMargin = config.LeftMarginMark;
-  g.unitAcross = settings.unitAcrossMm;
-  g.rightMarkX =
-      (g.positions[lineLength] + config.LeftMarginMark + config.RightMarginMark) * g.unitAcross;
-  g.columnLength = config.RollSpacingFactor * settings.unitAlongMm;
-  // Two thirds of the pitch, so that holes side by side stay apart.
-  const double pitch = holes > 0 ? std::abs(config.HoleWidthFactor) * g.unitAcross / holes : 0;
-  g.holeWidth = pitch * 2 / 3;
-  return g;
-}
-
-Document BuildPdfTemplate(const PdfTemplateInput& input, const config::OrganConfig& config,
+Document BuildPdfTemplate(const PdfTemplateInput& input, const BookGeometry& book,
                           const PdfSettings& settings, PdfPlan* planOut) {
-  const int len = input.lines.empty() ? 1 : static_cast<int>(input.lines[0].size());
-  const PdfGeometry g = TemplateGeometry(len, config, settings);
-  const int columns = static_cast<int>(input.lines.size());
-  const double length = columns * g.columnLength;
-  const double xr = g.rightMarkX;
+  const BookMusic& music = input.music;
+  const int tracks = book.Tracks;
+  const int columns = music.Columns();
+  const std::vector<double> starts = ColumnStarts(book, music);
+  auto along = [&](int column) { return starts[std::clamp(column, 0, columns)]; };
+  auto holeX = [&](int track) { return book.TrackY[track]; };
+  const double holeWidth = book.HoleWidth.Value;
+  const double length = starts.back();
+  const double xr = book.Width.Value;
   const std::string title = platform::Utf8Of(input.title);
 
   // The whole template in its own coordinates: X across from the left-hand
-  // mark, Y along from the start of the first column.
+  // mark (the book's reference edge), Y along from the start of the first
+  // column.
   std::vector<Rect> holes;
-  for (int i = 1; i < len; ++i) {
-    const double x = g.holeX(i) - g.holeWidth / 2;
+  for (int i = 1; i <= tracks; ++i) {
+    const double x = holeX(i) - holeWidth / 2;
     for (int j = 0; j < columns;) {
-      if (input.lines[j][i - 1] != kHoleMark) {
+      if (!music.On(j, i)) {
         ++j;
         continue;
       }
       // A key held over several columns is one slot, as it is cut.
       int k = j;
-      while (k < columns && input.lines[k][i - 1] == kHoleMark) ++k;
-      holes.push_back({x, j * g.columnLength, g.holeWidth, (k - j) * g.columnLength});
+      while (k < columns && music.On(k, i)) ++k;
+      holes.push_back({x, starts[j], holeWidth, starts[k] - starts[j]});
       j = k;
     }
   }
@@ -194,31 +183,52 @@ Document BuildPdfTemplate(const PdfTemplateInput& input, const config::OrganConf
   std::vector<Line> lines = {{0, 0, 0, length, 0.3, false}, {xr, 0, xr, length, 0.3, false}};
   // Light guide lines between the tracks, to follow a track far from its
   // head; they keep off the tracks' middles, where the holes are punched.
-  for (int i = 1; i + 1 < len; ++i) {
-    const double x = (g.holeX(i) + g.holeX(i + 1)) / 2;
+  for (int i = 1; i < tracks; ++i) {
+    const double x = (holeX(i) + holeX(i + 1)) / 2;
     lines.push_back({x, 0, x, length, 0.05, false});
   }
   // The gaps too short for the card: a bar beside the gap and a mark.
   std::vector<Text> texts;
   for (const PdfTemplateInput::Gap& gap : input.shortGaps) {
-    if (gap.track < 1 || gap.track >= len) continue;
-    const double x = g.holeX(gap.track) + g.holeWidth / 2 + 0.8;
-    const double from = gap.firstColumn * g.columnLength, to = gap.endColumn * g.columnLength;
+    if (gap.track < 1 || gap.track > tracks) continue;
+    const double x = holeX(gap.track) + holeWidth / 2 + 0.8;
+    const double from = along(gap.firstColumn), to = along(gap.endColumn);
     lines.push_back({x, from - 1, x, to + 1, 0.4, false});
     texts.push_back({x + 0.5, (from + to) / 2 + 1, 2.5, "!", false});
   }
-  const int bars = (columns + kBarColumns - 1) / kBarColumns;
+  const int bars = (columns + kBookBarColumns - 1) / kBookBarColumns;
   for (int b = 0; b <= bars; ++b) {
-    const double y = std::min(b * kBarColumns, columns) * g.columnLength;
+    const double y = along(b * kBookBarColumns);
     lines.push_back({0, y, xr, y, 0.15, false});
-    if (b < bars) texts.push_back({-1.5, y + 2.8, 2.5, std::to_string(input.firstBar + b), true});
+    if (b < bars) texts.push_back({-1.5, y + 2.8, 2.5, std::to_string(music.FirstBar + b), true});
+  }
+  // The folds across the card, named in the room of the bar numbers, and a
+  // frame beside every hole that one crosses.
+  for (double y : input.folds) {
+    if (y < -kHeadMm || y > length + kTailMm) continue;
+    lines.push_back({0, y, xr, y, 0.3, false});
+    texts.push_back({-1.5, y - 0.6, 2, "fold", true});
+  }
+  for (const PdfTemplateInput::FoldMark& mark : input.foldCrossings) {
+    if (mark.track < 1 || mark.track > tracks) continue;
+    for (double side : {-1.0, 1.0}) {
+      const double x = holeX(mark.track) + side * (holeWidth / 2 + kFoldFrameOffMm);
+      lines.push_back({x, mark.along - kFoldFrameMm, x, mark.along + kFoldFrameMm, 0.3, false});
+    }
   }
   texts.push_back({0, -11.5, 4.5, title, false});
+  // The column's figure as the book has it: the configuration's spacing
+  // factor, or the profile's length or speed.
+  std::string column = "spacing factor " + std::to_string(input.spacingFactor);
+  if (book.Speed.Value > 0)
+    column = "speed " + Millimetres(book.Speed.Value) + " mm/s";
+  else if (book.ColumnLength.Given)
+    column = "column " + Millimetres(book.ColumnLength.Value) + " mm";
   texts.push_back({0, -6.5, 2.5,
                    "Organ: " + platform::Utf8Of(input.organName) + "    bars " +
-                       std::to_string(input.firstBar) + " to " +
-                       std::to_string(input.firstBar + bars - 1) + "    spacing factor " +
-                       std::to_string(config.RollSpacingFactor) + "    print at 100 %",
+                       std::to_string(music.FirstBar) + " to " +
+                       std::to_string(music.FirstBar + bars - 1) + "    " + column +
+                       "    print at 100 %",
                    false});
 
   // The sheets: across the sheet's short side when the template fits there,
@@ -292,9 +302,9 @@ Document BuildPdfTemplate(const PdfTemplateInput& input, const config::OrganConf
       // Every sheet names its tracks at its head (the first above the first
       // column), and a strip away from the bar numbers has them at its edge.
       const double headY = r == 0 ? -0.6 : window.y + 4.5;
-      const double pitch = len > 2 ? g.holeX(2) - g.holeX(1) : g.holeWidth * 1.5;
-      for (int i = 1; i < len; ++i) {
-        const double x = g.holeX(i);
+      const double pitch = book.TrackPitch.Value;
+      for (int i = 1; i <= tracks; ++i) {
+        const double x = holeX(i);
         if (x < window.x + 1 || x > window.x + window.w - 1) continue;
         const std::string name =
             i < static_cast<int>(input.trackNames.size()) ? input.trackNames[i] : std::string();
@@ -302,10 +312,10 @@ Document BuildPdfTemplate(const PdfTemplateInput& input, const config::OrganConf
       }
       if (a > 0) {
         for (int b = 0; b < bars; ++b) {
-          const double y = b * kBarColumns * g.columnLength;
+          const double y = along(b * kBookBarColumns);
           if (y >= window.y && y + 3 <= window.y + window.h)
             page.texts.push_back(
-                {window.x + 0.5, y + 2.8, 2.5, std::to_string(input.firstBar + b), false});
+                {window.x + 0.5, y + 2.8, 2.5, std::to_string(music.FirstBar + b), false});
         }
       }
 

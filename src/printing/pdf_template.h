@@ -1,13 +1,14 @@
-// The full-scale template as a drawing for a PDF: the same lines as the
-// printer gets, holes across the paper at their printer positions and one
+// The full-scale template as a drawing for a PDF: the holes of the printer's
+// lines at the book's tracks, exactly where the cut files have them, one
 // column after the other along it, cut into sheets that join exactly.
 #pragma once
 #include <string>
 #include <vector>
 
-#include "config/organ_config.h"
 #include "platform/pdf/pdf_document.h"
 #include "platform/platform.h"
+#include "printing/book_geometry.h"
+#include "printing/book_music.h"
 
 namespace printing {
 
@@ -23,37 +24,32 @@ struct PdfSettings {
 bool PdfSettingsFromOptions(const platform::Options& options, PdfSettings& settings,
                             std::string& error);
 
-// What the template shows: the cut lines of its columns in order (as the
-// printer gets them, right-hand mark last), the bar number of the first, and
-// the texts of its head in the PC character set.
+// What the template shows: the holes of its columns (the first the first
+// bar's column 0) with each bar's clock ticks, and the texts of its head in
+// the PC character set.
 struct PdfTemplateInput {
-  std::vector<std::string> lines;
-  int firstBar = 1;
+  BookMusic music;
   std::string title;
   std::string organName;
-  // For the punch-maker: the name of every track (index = character of the
-  // line, 1-based; UTF-8; empty: the number alone), and the gaps of card
-  // too short for the book, each from its first column (counted from the
-  // first line) up to the next hole's.
+  int spacingFactor = 0;  // named at the head when the columns are the configuration's
+  // For the punch-maker: the name of every track (index = track, 1-based;
+  // UTF-8; empty: the number alone), and the gaps of card too short for the
+  // book, each from its first column (counted from the first column) up to
+  // the next hole's.
   std::vector<std::string> trackNames;
   struct Gap {
     int track = 0, firstColumn = 0, endColumn = 0;
   };
   std::vector<Gap> shortGaps;
+  // The book's folds, along the music from the first column's start, and
+  // where one crosses a hole.
+  std::vector<double> folds;
+  struct FoldMark {
+    int track = 0;
+    double along = 0;
+  };
+  std::vector<FoldMark> foldCrossings;
 };
-
-// Sizes on paper, in millimetres, from the configuration and the settings.
-struct PdfGeometry {
-  double holeX(int i) const { return (positions[i] + leftMargin) * unitAcross; }
-  std::vector<int> positions;  // p(0) ... p(len) in printer units
-  int leftMargin = 0;
-  double unitAcross = 0;
-  double rightMarkX = 0;    // where the right margin line runs
-  double columnLength = 0;  // along the paper
-  double holeWidth = 0;
-};
-PdfGeometry TemplateGeometry(int lineLength, const config::OrganConfig& config,
-                             const PdfSettings& settings);
 
 // How the template falls onto sheets.
 struct PdfPlan {
@@ -72,8 +68,9 @@ constexpr double kSideBandMm = 7;
 // The least paper on which the labels and scales fit beside some template.
 constexpr double kLeastPaperMm = 150;
 
-platform::pdf::Document BuildPdfTemplate(const PdfTemplateInput& input,
-                                         const config::OrganConfig& config,
+// The book's geometry places the tracks, their holes' width, the right-hand
+// margin line and the columns' lengths; the settings give the paper.
+platform::pdf::Document BuildPdfTemplate(const PdfTemplateInput& input, const BookGeometry& book,
                                          const PdfSettings& settings, PdfPlan* plan = nullptr);
 
 }  // namespace printing

@@ -13,11 +13,12 @@
 #include "platform/pdf/pdf_writer.h"
 #include "platform/platform.h"
 #include "printing/book_check.h"
+#include "printing/book_drawing.h"
 #include "printing/book_in_force.h"
 #include "printing/book_music.h"
 #include "printing/template_lines.h"
-#include "screen/fields.h"
 #include "screen/bottom_line.h"
+#include "screen/fields.h"
 #include "screen/messages.h"
 #include "screen/text.h"
 #include "tune/bar_store.h"
@@ -82,40 +83,31 @@ std::string FileNameBeside(const std::string& base, const char* extension) {
 
 }  // namespace
 
-std::vector<std::string> StoredTemplateLines(int first, int last) {
-  std::vector<std::string> lines;
-  const int b = config::gDerived.ColumnBytes;
-  for (int bar = first; bar <= last; ++bar) {
-    const uint8_t* stored = tune::StoredBar(bar);
-    for (int c = 0; c < tune::kBarColumns; ++c) {
-      organ::ColumnBytes column{};
-      std::copy_n(stored + c * b, b, column.begin());
-      lines.push_back(CutLineOf(column));
-    }
-  }
-  return lines;
-}
-
 bool WriteTemplatePdf(int first, int last, const PdfSettings& settings, const std::string& path,
                       std::string& error) {
+  // The book of the organ in force: its tracks, folds and checks, as the
+  // cut files have them.
+  const printing::BookGeometry geometry = printing::BookGeometryInForce();
   PdfTemplateInput input;
-  input.lines = StoredTemplateLines(first, last);
-  input.firstBar = first;
+  input.music = printing::StoredMusic(first, last);
   input.title = tune::gTuneHeader.Title.empty() ? tune::gTuneName : tune::gTuneHeader.Title;
   input.organName = config::gConfig.ConfigName;
-  // What the punch-maker needs besides: the tracks' names and the gaps that
-  // the book's card cannot take.
-  const printing::BookGeometry geometry = printing::BookGeometryInForce();
-  const printing::BookMusic music = printing::StoredMusic(first, last);
+  input.spacingFactor = config::gConfig.RollSpacingFactor;
+  const printing::BookMusic& music = input.music;
   input.trackNames =
       printing::TrackNames(config::gConfig, config::gDerived, config::gProfile, geometry.Tracks);
+  input.folds = printing::FoldsAlong(geometry, printing::LayOut(geometry, music));
   for (const printing::Finding& f : printing::CheckBook(geometry, music)) {
+    if (f.Kind == printing::FindingKind::FoldCross) {
+      input.foldCrossings.push_back({f.Track, input.folds[f.Fold - 1]});
+      continue;
+    }
     if (f.Kind != printing::FindingKind::ShortGap) continue;
     int end = f.Column;
     while (end < music.Columns() && !music.On(end, f.Track)) ++end;
     input.shortGaps.push_back({f.Track, f.Column, end});
   }
-  const platform::pdf::Document doc = BuildPdfTemplate(input, config::gConfig, settings);
+  const platform::pdf::Document doc = BuildPdfTemplate(input, geometry, settings);
   return platform::pdf::WritePdf(doc, path, error);
 }
 
@@ -210,8 +202,8 @@ void PrintTemplate(ScreenRedraw redrawScreen) {
     screen::CheckIo();
     if (redrawScreen != nullptr) redrawScreen();
   }
-  std::string where = printer.toFile ? "Template in " + printer.fileName
-                                     : std::string("Sent to the printer");
+  std::string where =
+      printer.toFile ? "Template in " + printer.fileName : std::string("Sent to the printer");
   if (end == PrintEnd::kSettingsError || closeCode != 0) where = "Nothing printed";
   if (end == PrintEnd::kKeyPressed) where = "Stopped by key. " + where;
   screen::ShowBottomLine(where + pdfNote);

@@ -37,9 +37,6 @@ enum class PrintEnd { kDone, kSettingsError, kKeyPressed, kLineError };
 PrintEnd SendTemplate(TemplatePrinter& printer, int bars, bool withScreen, int& code,
                       ScreenRedraw redrawScreen = nullptr);
 
-// The cut lines of bars first to last of the bar store, as the printer gets them.
-std::vector<std::string> StoredTemplateLines(int first, int last);
-
 // The full-scale PDF of those bars, written to path. False with a message.
 bool WriteTemplatePdf(int first, int last, const PdfSettings& settings, const std::string& path,
                       std::string& error);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/gcode_command.h"
 #include "machine/machine_command.h"
 #include "midi/midi_commands.h"
 #include "midi/midi_export.h"
@@ -44,7 +45,8 @@ int RunCommand() {
   if (o.command == "--compress") return organ::CompressCommand(args);
   if (o.command == "--play") return organ::PlayCommand(args);
   if (o.command == "--render") return organ::RenderCommand(args);
-  if (o.command == "--convert") return midi::ConvertCommand(args, MendBook);
+  if (o.command == "--convert")
+    return midi::ConvertCommand(args, MendBook, printing::GapColumnsInForce);
   if (o.command == "--template") return printing::TemplateCommand(args);
   if (o.command == "--import") return transfer::ImportCommand(args);
   if (o.command == "--export-midi") return midi::ExportMidiCommand(args);
@@ -52,6 +54,7 @@ int RunCommand() {
   if (o.command == "--cut") return printing::CutCommand(args);
   if (o.command == "--check") return printing::CheckCommand(args);
   if (o.command == "--repair") return printing::RepairCommand(args);
+  if (o.command == "--gcode") return machine::GcodeCommand(args);
   if (o.command == "--new-folder") return NewFolderCommand(args);
   if (o.command == "--machine") return machine::MachineCommand(args);
   std::fprintf(stderr, "tunewerk: %s is not built yet\n", o.command.c_str());

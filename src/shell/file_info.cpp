@@ -11,6 +11,7 @@
 #include "midi/midi_file.h"
 #include "platform/command_failure.h"
 #include "platform/dos_files.h"
+#include "platform/organ/synth_module.h"
 #include "platform/platform.h"
 #include "screen/messages.h"
 
@@ -94,8 +95,8 @@ int InfoCommand(const std::vector<std::string>& args) {
   // A music file is read by its front, however long it is.
   long long fileSize = 0;
   if (const int code = platform::ReadCommandLineFile(name, bytes, path, &fileSize)) {
-    if (code == 8 && KindOf(name, bytes) == Kind::kProfile)
-      return Fail(name + ": " + config::OversizeProfileText());
+    if (KindOf(name, bytes) == Kind::kProfile)
+      return Fail(name + ": " + config::UnreadableProfileText(code, name));
     return Fail(name + ": " + screen::IoErrorText(code));
   }
 
@@ -120,7 +121,12 @@ int InfoCommand(const std::vector<std::string>& args) {
       });
       break;
     case Kind::kProfile:
-      info = DescribeProfile(std::string(bytes.begin(), bytes.end()), WorkingFolderOrgan());
+      // A soundfont of a relative name lies beside the profile.
+      info = DescribeProfile(std::string(bytes.begin(), bytes.end()), WorkingFolderOrgan(), name,
+                             [&path](const std::string& soundfont) {
+                               return platform::SoundfontRefusal(soundfont,
+                                                                 path.substr(0, path.rfind('/')));
+                             });
       break;
     case Kind::kUnknown:
       return Fail(name +
@@ -132,7 +138,10 @@ int InfoCommand(const std::vector<std::string>& args) {
   for (const std::string& line : info.Lines) std::printf("  %s\n", line.c_str());
   std::fflush(stdout);
   for (const std::string& problem : info.Problems)
-    std::fprintf(stderr, "tunewerk: %s: %s\n", name.c_str(), problem.c_str());
+    if (info.ProblemsNameTheFile)
+      std::fprintf(stderr, "tunewerk: %s\n", problem.c_str());
+    else
+      std::fprintf(stderr, "tunewerk: %s: %s\n", name.c_str(), problem.c_str());
   return info.Problems.empty() ? 0 : 1;
 }
 

@@ -18,6 +18,7 @@ struct FileInfo {
   std::string Kind;                   // "music file", "MIDI file", ...
   std::vector<std::string> Lines;     // what it holds, UTF-8
   std::vector<std::string> Problems;  // each a clear line: damaged, or does not fit this organ
+  bool ProblemsNameTheFile = false;   // each problem begins with the file's name itself
 };
 
 // An organ configuration read from bytes: the record and what follows from it.
@@ -38,8 +39,14 @@ FileInfo DescribeCompressedFile(const std::vector<uint8_t>& bytes, const Organ& 
 // MIDI mapping.
 FileInfo DescribeConfiguration(const std::vector<uint8_t>& bytes,
                                const config::MidiProfile& midi = config::MidiProfile{});
-// What an organ profile (TUNEWERK.INI) says for the organ, and its problems.
-FileInfo DescribeProfile(std::string_view text, const Organ& organ);
+// What an organ profile (TUNEWERK.INI) says for the organ, and its
+// problems, each as every message of a profile's problem begins
+// ("TUNEWERK.INI line 7: ...", with the file's name as given). The soundfont
+// that the profile names is put to soundfontRefusal, when given: why the
+// synthesizer would refuse it ("is not a file that can be read"), or empty.
+FileInfo DescribeProfile(
+    std::string_view text, const Organ& organ, std::string_view file = config::kProfileFileName,
+    const std::function<std::string(const std::string&)>& soundfontRefusal = {});
 FileInfo DescribeMidiFile(const std::vector<uint8_t>& bytes);
 // A group's tunes as playing takes them, and whether each one's compressed
 // file is there (`exists` is asked with the file name, TUNE.asc).

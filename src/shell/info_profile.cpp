@@ -8,6 +8,7 @@
 
 #include "config/derived.h"
 #include "config/organ_profile.h"
+#include "machine/machine_in_force.h"
 #include "organ/column_port.h"
 #include "platform/cp437.h"
 #include "platform/organ/virtual_organ.h"
@@ -80,7 +81,7 @@ std::string ControlLine(const config::OrganProfile& profile, int n,
       line += "silent";
       break;
   }
-  if (!c.Name.empty()) line += ", " + c.Name;
+  if (!c.Name.empty()) line += ", " + platform::Utf8Of(c.Name);
   if (c.Role == config::ControlRole::Register)
     line += c.Program >= 0 ? ", program " + std::to_string(c.Program)
                            : ", the voice's program " + std::to_string(profile.Voice.Program);
@@ -99,9 +100,11 @@ std::string MidiNoteText(int note) {
 
 }  // namespace
 
-FileInfo DescribeProfile(std::string_view text, const Organ& organ) {
+FileInfo DescribeProfile(std::string_view text, const Organ& organ, std::string_view file,
+                         const std::function<std::string(const std::string&)>& soundfontRefusal) {
   FileInfo info;
   info.Kind = "organ profile";
+  info.ProblemsNameTheFile = true;
   const int controls = organ.Known ? organ.Derived.UsedControls : config::kProfileControls;
   config::OrganProfile profile;
   const std::vector<config::ProfileProblem> problems =
@@ -155,26 +158,43 @@ FileInfo DescribeProfile(std::string_view text, const Organ& organ) {
     for (const std::string& line : printing::BookGeometryLines(printing::ResolveBookGeometry(
              profile.Book, organ.Config, keys, printing::BookUnitsInForce())))
       info.Lines.push_back("  " + line);
+    info.Lines.push_back("  " + printing::KerfLine(profile.Book));
   }
 
-  // Notes that MIDI out and the export cannot send are the mapping's fault.
+  // The machine that makes the book, and what of it no program may be given.
+  const machine::Machine made = machine::ResolveMachine(profile.Machine);
+  const std::vector<std::string> machineLines = machine::MachineLines(made);
+  if (made.Kind == config::MachineKind::None) {
+    info.Lines.push_back("Machine: " + machineLines.front());
+  } else {
+    info.Lines.push_back("Machine: the figures in force, each with where it comes from");
+    for (const std::string& line : machineLines) info.Lines.push_back("  " + line);
+  }
+
+  // Notes that MIDI out and the export cannot send are the mapping's fault,
+  // and a soundfont that the synthesizer would not take is the voice's.
   std::vector<config::ProfileProblem> all = problems;
+  if (!v.Soundfont.empty() && soundfontRefusal)
+    if (const std::string refusal = soundfontRefusal(v.Soundfont); !refusal.empty())
+      all.push_back({v.SoundfontLine, "soundfont `" + platform::PcTextOf(v.Soundfont) + "` " +
+                                          refusal +
+                                          " in [voice]: --render refuses it, and the virtual "
+                                          "organ plays silently"});
   if (organ.Known)
-    if (const int outside = platform::NotesOutsideMidi(organ::PortLayout(organ.Derived, profile))) {
+    if (const int outside = platform::NotesOutsideMidi(organ::PortLayout(organ.Derived, profile)))
       all.push_back({m.MiddleCLine, std::string(m.MiddleCLine ? "" : "the default ") + "middle-c " +
                                         std::to_string(m.MiddleC) + " puts " +
                                         std::to_string(outside) +
                                         " of the organ's notes outside MIDI notes 0 to 127: "
                                         "MIDI out and --export-midi cannot send them"});
-      std::stable_sort(all.begin(), all.end(),
-                       [](const auto& a, const auto& b) { return a.Line < b.Line; });
-    }
+  for (const std::string& problem : machine::MachineProblems(made))
+    all.push_back({profile.Machine.Line, "the machine: " + problem});
+  std::stable_sort(all.begin(), all.end(),
+                   [](const auto& a, const auto& b) { return a.Line < b.Line; });
   // The file's bytes in a problem are shown as the screens show them: a
   // control byte never goes to the terminal as itself.
   for (const config::ProfileProblem& problem : all)
-    info.Problems.push_back(
-        platform::Utf8Of(problem.Line ? "line " + std::to_string(problem.Line) + ": " + problem.Text
-                                      : problem.Text));
+    info.Problems.push_back(platform::Utf8Of(config::ProblemText(problem, file)));
   return info;
 }
 

@@ -10,6 +10,7 @@
 #include "organ/groups.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "printing/book_in_force.h"
 #include "screen/document_viewer.h"
 #include "screen/text.h"
 #include "transfer/import_other_organ.h"
@@ -71,7 +72,7 @@ void RunMainMenu() {
         organ::PlayGroups();
         break;
       case 'C':
-        midi::ConvertMidi();
+        midi::ConvertMidi(printing::GapColumnsInForce);
         break;
       case 'O':
         transfer::ImportFromOtherOrgan();

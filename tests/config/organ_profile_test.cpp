@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,116 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// One profile with each way of ending its lines: LF, CR LF, or a CR alone
+// as old Mac editors end them. Every way reads the same values, and the
+// problems come on the same lines.
+struct LineEndCase {
+  const char* what;
+  std::vector<const char*> ends;  // taken in turn, line after line
+};
+void PrintTo(const LineEndCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class ProfileLineEnds : public ::testing::TestWithParam<LineEndCase> {};
+
+TEST_P(ProfileLineEnds, ReadLineByLine) {
+  const char* lines[] = {
+      "; an organ", "[control 1]", "role = drum", "name = Bass", "colour = red", "",
+      "[organ]",    "program = 4", "[midi]",      "channel = 3", "middle-c = 72"};
+  std::string text;
+  for (size_t i = 0; i < std::size(lines); ++i)
+    text += std::string(lines[i]) + GetParam().ends[i % GetParam().ends.size()];
+  OrganProfile p;
+  const auto problems = Read(text, p);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(config::ProblemText(problems[0]),
+            "TUNEWERK.INI line 5: unknown key `colour` in [control 1]");
+  EXPECT_EQ(config::ProblemText(problems[1]),
+            "TUNEWERK.INI line 7: unknown section [organ]: its keys are ignored");
+  EXPECT_EQ(p.Controls[0].Role, ControlRole::Drum);
+  EXPECT_EQ(p.Controls[0].Name, "Bass");
+  EXPECT_EQ(p.Voice.Program, 19);  // the refused section's key is not taken
+  EXPECT_EQ(p.Midi.Channel, 3);
+  EXPECT_EQ(p.Midi.MiddleC, 72);
+  EXPECT_EQ(p.Midi.MiddleCLine, 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(OrganProfile, ProfileLineEnds,
+                         ::testing::Values(LineEndCase{"LineFeed", {"\n"}},
+                                           LineEndCase{"CarriageReturnLineFeed", {"\r\n"}},
+                                           LineEndCase{"CarriageReturnAlone", {"\r"}},
+                                           LineEndCase{"Mixed", {"\r", "\r\n", "\n"}}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A control's name in UTF-8: the letters and signs of the PC character set
+// are taken as their PC bytes (as the screens show them); any other
+// character, or bytes that are not UTF-8, is a problem, and the name stays
+// "Control N".
+struct NameCase {
+  const char* what;
+  const char* name;
+  const char* taken;    // as the PC character set holds it; null: a problem
+  const char* problem;  // its text
+};
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class ControlNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ControlNames, AreTakenInThePcCharacterSet) {
+  OrganProfile p;
+  const auto problems = Read(std::string("[control 2]\nname = ") + GetParam().name + "\n", p);
+  if (GetParam().taken) {
+    EXPECT_TRUE(problems.empty()) << problems[0].Text;
+    EXPECT_EQ(p.Controls[1].Name, GetParam().taken);
+    EXPECT_EQ(config::ControlName(p, 2), GetParam().taken);
+  } else {
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(config::ProblemText(problems[0]),
+              std::string("TUNEWERK.INI line 2: ") + GetParam().problem);
+    EXPECT_EQ(config::ControlName(p, 2), "Control 2");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OrganProfile, ControlNames,
+    ::testing::Values(
+        NameCase{"Ascii", "Bass drum", "Bass drum", nullptr},
+        NameCase{"Umlaut", "Flöte", "Fl\x94te", nullptr},
+        NameCase{"Accents", "Cor anglé à", "Cor angl\x82 \x85", nullptr},
+        NameCase{"SignsAndGreek", "½ µ ß", "\xAB \xE6 \xE1", nullptr},
+        // Twenty characters are twenty-five bytes of UTF-8.
+        NameCase{"TwentyLetters", "ÜberÜberÜberÜberÜber",
+                 "\x9A"
+                 "ber\x9A"
+                 "ber\x9A"
+                 "ber\x9A"
+                 "ber\x9A"
+                 "ber",
+                 nullptr},
+        NameCase{"TwentyOneLetters", "ÜberÜberÜberÜberÜberx", nullptr,
+                 "name must be 1 to 20 characters in [control 2]"},
+        NameCase{"Euro", "Euro €", nullptr,
+                 "name holds U+20AC, which is not a letter or sign of the PC character set, in "
+                 "[control 2]"},
+        NameCase{"Chinese", "笛", nullptr,
+                 "name holds U+7B1B, which is not a letter or sign of the PC character set, in "
+                 "[control 2]"},
+        // The PC character set draws a note at the place of CR: not a name's.
+        NameCase{"GlyphOfAControlCode", "Tune ♪", nullptr,
+                 "name holds U+266A, which is not a letter or sign of the PC character set, in "
+                 "[control 2]"},
+        NameCase{"ControlCode",
+                 "A\x07"
+                 "B",
+                 nullptr,
+                 "name holds U+0007, which is not a letter or sign of the PC character set, in "
+                 "[control 2]"},
+        NameCase{"Latin1Bytes", "Fl\xF6te", nullptr, "name is not UTF-8 text in [control 2]"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST(OrganProfile, KeysOfARefusedSectionAreNotTaken) {
   OrganProfile p;
   const auto problems = Read("[control 1]\nrole = drum\n[control 1]\nrole = register\n", p);
@@ -194,6 +305,9 @@ struct ShownCase {
   const char* value;  // of [voice] program
   const char* shown;  // in the line written
 };
+void PrintTo(const ShownCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class CommandProblemText : public ::testing::TestWithParam<ShownCase> {};
 
@@ -207,14 +321,18 @@ TEST_P(CommandProblemText, ShowsEveryByteAsItsPcCharacter) {
   for (char ch : lines[0]) EXPECT_GE(static_cast<unsigned char>(ch), 32) << lines[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(OrganProfile, CommandProblemText,
-                         ::testing::Values(ShownCase{"TitleAndClearScreen",
-                                                     "\033]0;pwned\007\033[2J",
-                                                     "\u2190]0;pwned\u2022\u2190[2J"},
-                                           ShownCase{"Delete", "1\177", "1\u2302"},
-                                           ShownCase{"EightBitControl", "\2332J", "\u00a22J"},
-                                           ShownCase{"PcLetters", "\201ber", "\u00fcber"}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    OrganProfile, CommandProblemText,
+    ::testing::Values(ShownCase{"TitleAndClearScreen", "\033]0;pwned\007\033[2J",
+                                "\u2190]0;pwned\u2022\u2190[2J"},
+                      ShownCase{"Delete", "1\177", "1\u2302"},
+                      ShownCase{"EightBitControl", "\2332J", "\u00a22J"},
+                      ShownCase{"PcLetters", "\201ber", "\u00fcber"},
+                      // A value in UTF-8 is shown as written, where the
+                      // PC character set has its characters.
+                      ShownCase{"Utf8Letters", "Fl\xC3\xB6te", "Fl\u00f6te"},
+                      ShownCase{"Utf8BeyondThePcSet", "\xE2\x82\xAC", "\u0393\u00e9\u00bc"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST(OrganProfile, ACommandWritesTwentyProblemsAndCountsTheRest) {
   for (int bad : {20, 21, 45}) {
@@ -259,6 +377,9 @@ TEST(OrganProfile, ProblemTextNamesTheFileAndLine) {
   EXPECT_EQ(config::ProblemText({7, "unknown key `x` in [voice]"}),
             "TUNEWERK.INI line 7: unknown key `x` in [voice]");
   EXPECT_EQ(config::ProblemText({0, "Access denied."}), "TUNEWERK.INI: Access denied.");
+  // A profile read by another name, as --info reads it.
+  EXPECT_EQ(config::ProblemText({3, "unknown key `x` in [midi]"}, "old/organ.ini"),
+            "old/organ.ini line 3: unknown key `x` in [midi]");
 }
 
 }  // namespace

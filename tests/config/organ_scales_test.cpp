@@ -135,7 +135,9 @@ TEST(ScaleFolders, TheTemplatesTracksComeNearThePublishedOnes) {
     ASSERT_EQ(printer.Tracks, book.Tracks) << scale.Name;
     for (int t = 1; t <= book.Tracks; ++t)
       EXPECT_NEAR(printer.TrackY[t], book.TrackY[t], 0.35) << scale.Name << " track " << t;
-    EXPECT_NEAR(printer.Width.Value, scale.Book.Width, 0.1) << scale.Name;
+    // The right-hand mark lies one track pitch past the last track and then
+    // its margin in whole printer units: within half a unit of the roll.
+    EXPECT_NEAR(printer.Width.Value, scale.Book.Width, 25.4 / 60 / 2) << scale.Name;
   }
   EXPECT_GE(published, 2);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,7 @@ TEST(BookCommands, CheckNamesEveryPlaceWithItsBarColumnAndTrack) {
   EXPECT_NE(run.out.find("column-length = 1 mm  (TUNEWERK.INI line 2)\n"), std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("min-gap = 2 mm  (default)\n"), std::string::npos);
+  EXPECT_NE(run.out.find("kerf = 0 mm  (default)\n"), std::string::npos);
   EXPECT_NE(run.out.find("TUNE.exp, bars 1 to 1: the book needs nothing\n"), std::string::npos);
 
   // A long slot is a place too, and a profile's fault is named but not fatal.
@@ -82,6 +84,12 @@ TEST(BookCommands, CheckNamesEveryPlaceWithItsBarColumnAndTrack) {
   EXPECT_EQ(run.err,
             "tunewerk: TUNEWERK.INI line 8: [book] is given twice: its keys are ignored\n");
 
+  // A kerf given is shown with its line.
+  folder.Write("TUNEWERK.INI", "[book]\ncolumn-length = 1\nkerf = 0.15\n");
+  run = RunProgramRaw(folder, {"--check", "TUNE", "--geometry"});
+  EXPECT_NE(run.out.find("kerf = 0.15 mm  (TUNEWERK.INI line 3)\n"), std::string::npos)
+      << run.out;
+
   // Figures that make no book are a place of their own.
   folder.Write("TUNEWERK.INI", "[book]\nfirst-track = 5\ntrack-pitch = 5\nwidth = 12\n");
   run = RunProgramRaw(folder, {"--check", "TUNE"});
@@ -90,6 +98,30 @@ TEST(BookCommands, CheckNamesEveryPlaceWithItsBarColumnAndTrack) {
                          "past the book's width of 12 mm\n"),
             0u)
       << run.out;
+}
+
+// Pages of 60 mm: 30 mm of lead, two bars of 1 mm columns and the tail on
+// three pages, the folds 30 and 90 mm into the music. Card tears where a
+// fold runs through a hole: each such hole is named where the fold meets it.
+TEST(BookCommands, CheckNamesEveryHoleThatAFoldCrosses) {
+  TempFolder folder;
+  std::vector<std::pair<int, int>> holes;
+  for (int c = 28; c < 34; ++c) holes.push_back({c, 1});  // across the first fold
+  for (int c = 20; c < 30; ++c) holes.push_back({c, 3});  // up to it, not across
+  for (int c = 88; c < 92; ++c) holes.push_back({c, 5});  // across the second
+  WithTune(folder, holes);
+  folder.Write("TUNEWERK.INI",
+               "[book]\ncolumn-length = 1\nfirst-track = 5\ntrack-pitch = 5\npage-length = 60\n"
+               "[control 1]\nname = Drum\n");
+  const auto run = RunProgramRaw(folder, {"--check", "TUNE"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.out,
+            "bar 1 column 31 track 1 (F7): a hole crosses the fold between pages 1 and 2, where "
+            "the card would tear\n"
+            "bar 2 column 43 track 5 (Drum): a hole crosses the fold between pages 2 and 3, "
+            "where the card would tear\n"
+            "TUNE.exp, bars 1 to 2: 2 places need care\n");
+  EXPECT_EQ(run.err, "");
 }
 
 TEST(BookCommands, RepairShortensTheEarlierHoleAndChangesNothingElse) {
@@ -137,6 +169,24 @@ TEST(BookCommands, RepairShortensTheEarlierHoleAndChangesNothingElse) {
   EXPECT_EQ(static_cast<unsigned char>(folder.Read("TUNE.exp")[385 + 12]), 0u);
 }
 
+// A control's name written in UTF-8 names its track in the check's lines
+// and in the cut file as written (the DXF's text beyond ASCII as \U+XXXX).
+TEST(BookCommands, ATracksNameInUtf8IsWrittenAsItIs) {
+  TempFolder folder;
+  WithTune(folder, kFaulty);
+  std::string profile = kProfile;
+  profile.replace(profile.find("name = Drum"), 11, "name = Große Trommel");
+  folder.Write("TUNEWERK.INI", profile);
+  auto check = RunProgramRaw(folder, {"--check", "TUNE"});
+  EXPECT_EQ(check.exitCode, 1) << check.err;
+  EXPECT_NE(check.out.find("bar 1 column 21 track 5 (Große Trommel): a hole of 1 mm"),
+            std::string::npos)
+      << check.out;
+  auto cut = RunProgramRaw(folder, {"--cut", "TUNE", "--dxf=TUNE.dxf"});
+  ASSERT_EQ(cut.exitCode, 0) << cut.err;
+  EXPECT_NE(folder.Read("TUNE.dxf").find("5 Gro\\U+00DFe Trommel"), std::string::npos);
+}
+
 TEST(BookCommands, CutWritesTheFilesOfItsKindsBesideTheTune) {
   TempFolder folder;
   WithTune(folder, kFaulty);
@@ -148,14 +198,52 @@ TEST(BookCommands, CutWritesTheFilesOfItsKindsBesideTheTune) {
   EXPECT_EQ(folder.Read("TUNE.svg").rfind("<?xml", 0), 0u);
   EXPECT_NE(folder.Read("TUNE.dxf").find("AC1015"), std::string::npos);
 
-  run = RunProgramRaw(folder, {"--cut", "TUNE", "--dxf=ONLY.dxf", "--bed", "100x40"});
+}
+
+// The summary without the files' sizes, which the writers' libraries decide.
+std::string WithoutSizes(const std::string& out) {
+  return std::regex_replace(out, std::regex(", [0-9]+ bytes\n"), ", N bytes\n");
+}
+
+// With --bed every piece is a file of its own, numbered after the name, and
+// the summary lists them with their lengths and where they lie in the book.
+TEST(BookCommands, CutForABedWritesAFileAPiece) {
+  TempFolder folder;
+  WithTune(folder, kFaulty);
+  auto run = RunProgramRaw(folder, {"--cut", "TUNE", "--dxf=ONLY.dxf", "--bed", "100x40"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find(" in 3 pieces for the bed, "), std::string::npos) << run.out;
-  EXPECT_FALSE(folder.Exists("ONLY.svg"));
+  EXPECT_EQ(WithoutSizes(run.out),
+            "ONLY-01.dxf to ONLY-03.dxf: bars 1 to 2, 297 mm long (1 page of 297 mm) in 3 pieces "
+            "for the bed\n"
+            "ONLY-01.dxf: piece 1 of 3, 100 mm long (0 to 100 mm of the book), N bytes\n"
+            "ONLY-02.dxf: piece 2 of 3, 100 mm long (100 to 200 mm of the book), N bytes\n"
+            "ONLY-03.dxf: piece 3 of 3, 97 mm long (200 to 297 mm of the book), N bytes\n");
+  EXPECT_EQ(run.err, "");
+  for (const char* name : {"ONLY-01.dxf", "ONLY-02.dxf", "ONLY-03.dxf"}) {
+    EXPECT_NE(folder.Read(name).find("AC1015"), std::string::npos) << name;
+  }
+  EXPECT_FALSE(folder.Exists("ONLY.dxf") || folder.Exists("ONLY-01.svg"));
+  EXPECT_NE(folder.Read("ONLY-02.dxf").find("\npiece 2 of 3\n"), std::string::npos);
+
+  // A book that fits is one piece; the pieces of the earlier cut are named,
+  // and left as they are.
   run = RunProgramRaw(folder, {"--cut", "TUNE", "--dxf=ONLY.dxf", "--bed", "300x40"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find(" (1 page of 297 mm) in 1 piece for the bed, "), std::string::npos)
-      << run.out;
+  EXPECT_EQ(WithoutSizes(run.out),
+            "ONLY-01.dxf: bars 1 to 2, 297 mm long (1 page of 297 mm) in 1 piece for the bed\n"
+            "ONLY-01.dxf: piece 1 of 1, 297 mm long (0 to 297 mm of the book), N bytes\n");
+  EXPECT_EQ(run.err,
+            "tunewerk: ONLY-02.dxf and ONLY-03.dxf are left from an earlier cut: they are no "
+            "piece of this one\n");
+  EXPECT_TRUE(folder.Exists("ONLY-03.dxf"));
+
+  // Both kinds beside the tune, each its own pieces.
+  run = RunProgramRaw(folder, {"--cut", "TUNE", "--bed=150x40"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const char* name : {"TUNE-01.svg", "TUNE-02.svg", "TUNE-01.dxf", "TUNE-02.dxf"})
+    EXPECT_NE(run.out.find(std::string("\n") + name + ": piece "), std::string::npos) << name;
+  EXPECT_EQ(folder.Read("TUNE-02.svg").rfind("<?xml", 0), 0u);
+  EXPECT_FALSE(folder.Exists("TUNE.svg") || folder.Exists("TUNE-03.svg"));
 }
 
 // --bars reaches no further than the tune's last bar, and says so when it
@@ -320,6 +408,9 @@ TEST(BookCommands, CutRefusesABookWhoseHolesTouchOrLeaveTheCard) {
       {"first-track = 5\nwidth = 12\n",
        "the holes of tracks 1 to 5 reach from 3.333 to 26.667 mm, past the book's width of 12 mm"},
       {"first-track = 1\n", "the holes of tracks 1 to 5 reach from -0.667 to 22.667 mm"},
+      {"first-track = 5\nkerf = 5\n",
+       "the kerf of 5 mm is as wide as the holes (3.333 mm) or wider: the beam would leave no "
+       "hole to cut"},
   };
   for (const Case& k : cases) {
     for (const std::vector<std::string>& args :
@@ -363,6 +454,7 @@ TEST(BookCommands, TheCutModulesAreLoadedOnlyForTheirFiles) {
   TempFolder folder;
   WithTune(folder, kFaulty);
   auto run = RunProgramRaw(folder, {"--check", "TUNE"}, {{"LD_DEBUG", "files"}});
+  EXPECT_EQ(run.err.find("libxml2"), std::string::npos);
   EXPECT_EQ(run.err.find("tunewerk-svg.so"), std::string::npos);
   EXPECT_EQ(run.err.find("tunewerk-dxf.so"), std::string::npos);
   EXPECT_EQ(run.err.find("libcairo"), std::string::npos);
@@ -371,10 +463,13 @@ TEST(BookCommands, TheCutModulesAreLoadedOnlyForTheirFiles) {
   EXPECT_NE(run.err.find("tunewerk-dxf.so"), std::string::npos);
   EXPECT_NE(run.err.find("libdxflib"), std::string::npos);
   EXPECT_EQ(run.err.find("libcairo"), std::string::npos);
+  EXPECT_EQ(run.err.find("libxml2"), std::string::npos);
   run = RunProgramRaw(folder, {"--cut", "TUNE", "--svg", "A.svg"}, {{"LD_DEBUG", "files"}});
   ASSERT_EQ(run.exitCode, 0);
   EXPECT_NE(run.err.find("tunewerk-svg.so"), std::string::npos);
+  EXPECT_NE(run.err.find("libxml2"), std::string::npos);
   EXPECT_EQ(run.err.find("libdxflib"), std::string::npos);
+  EXPECT_EQ(run.err.find("libcairo"), std::string::npos);
 }
 
 }  // namespace

@@ -219,6 +219,9 @@ TEST(MidiConvert, ConvertCommandGivesTheSameBytes) {
             "MidiTicksTotal 960\n"
             "Tunewerk ColsTotal 32\n"
             "Tunewerk Bars  1\n"
+            "Notes outside the note map 0\n"
+            "Drum notes onto organ notes 0\n"
+            "Repeated notes merged 0\n"
             "Column bytes 1 but organ has 6\n");
   EXPECT_EQ(run.err, "");
 

@@ -3,7 +3,10 @@
 // run going on with the defaults; --info TUNEWERK.INI; the export's pitches
 // and channels from its [midi].
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -165,8 +168,8 @@ TEST(OrganProfile, InfoNamesTheProblemsWithTheirLinesAndExitsOne) {
   auto run = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err,
-            "tunewerk: TUNEWERK.INI: line 6: channel `99` is not 1 to 16 in [midi]\n"
-            "tunewerk: TUNEWERK.INI: line 7: unknown key `colour` in [midi]\n");
+            "tunewerk: TUNEWERK.INI line 6: channel `99` is not 1 to 16 in [midi]\n"
+            "tunewerk: TUNEWERK.INI line 7: unknown key `colour` in [midi]\n");
   EXPECT_NE(run.out.find("  Control 1: register, Trumpet, program 56; MIDI program 56 on "
                          "channel 2, the notes there while it is on\n"),
             std::string::npos)
@@ -189,9 +192,27 @@ TEST(OrganProfile, ControlBytesOfTheFileNeverReachTheTerminal) {
   EXPECT_EQ(run.err, "tunewerk: TUNEWERK.INI line 2: " + shown + "\n");
   auto info = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
   EXPECT_EQ(info.exitCode, 1);
-  EXPECT_EQ(info.err, "tunewerk: TUNEWERK.INI: line 2: " + shown + "\n");
+  EXPECT_EQ(info.err, "tunewerk: TUNEWERK.INI line 2: " + shown + "\n");
   for (const std::string* text : {&run.out, &run.err, &info.out, &info.err})
     EXPECT_EQ(text->find('\033'), std::string::npos) << *text;
+}
+
+// A TUNEWERK.INI that is not taken at all: one line says why, on standard
+// error of a command (which goes on with every default) and of --info
+// TUNEWERK.INI (exit code 2, nothing described), and one red box of the
+// screens, after which the main menu comes.
+void ExpectRefusedInOneLine(const TempFolder& folder, const std::string& says) {
+  auto run = RunProgramRaw(folder, {"--export-midi", "ODETOJOY"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "tunewerk: " + says + "\n");
+  auto info = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
+  EXPECT_EQ(info.exitCode, 2);
+  EXPECT_EQ(info.err, "tunewerk: " + says + "\n");
+  EXPECT_EQ(info.out, "");
+  auto screens = RunProgram(folder, {"key x", "key x", DumpLine(folder, "box"), "key x"});
+  EXPECT_EQ(screens.exitCode, 3) << screens.err;
+  EXPECT_EQ(DumpAt(folder, "box").Text(2, 21, static_cast<int>(says.size())), says);
+  EXPECT_EQ(screens.dump.header, "mode 12h border 0");
 }
 
 // After twenty problems a command counts the rest and points to --info,
@@ -211,7 +232,9 @@ TEST(OrganProfile, ACommandNamesTwentyProblemsThenCountsTheRest) {
   EXPECT_EQ(run.err, expected);
   auto info = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
   EXPECT_EQ(info.exitCode, 1);
-  EXPECT_NE(info.err.find("line 31: unknown key `colour29`"), std::string::npos) << info.err;
+  EXPECT_NE(info.err.find("tunewerk: TUNEWERK.INI line 31: unknown key `colour29`"),
+            std::string::npos)
+      << info.err;
 }
 
 // A file larger than 1 MiB is no profile: one line says so, and the run goes
@@ -222,23 +245,10 @@ TEST(OrganProfile, AFileOverOneMebibyteIsRefusedInOneLine) {
   std::string big = "[midi]\nchannel = 4\n";
   big += std::string(1024 * 1024 - big.size(), '\n');
   folder.Write("TUNEWERK.INI", big + "x\n");
-  const std::string says = "TUNEWERK.INI: not an organ profile: it is larger than 1 MiB";
-  auto run = RunProgramRaw(folder, {"--export-midi", "ODETOJOY"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "tunewerk: " + says + "\n");
+  ExpectRefusedInOneLine(folder, "TUNEWERK.INI: not an organ profile: it is larger than 1 MiB");
   auto info = RunProgramRaw(folder, {"--info", "ODETOJOY.mid"});
   // Every default: the notes on channel 1, the controls silent.
   EXPECT_NE(info.out.find(" on channel 1\n"), std::string::npos) << info.out;
-  auto infoProfile = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
-  EXPECT_EQ(infoProfile.exitCode, 2);
-  EXPECT_EQ(infoProfile.err, "tunewerk: " + says + "\n");
-  EXPECT_EQ(infoProfile.out, "");
-
-  // The screens: one box, then the main menu.
-  auto screens = RunProgram(folder, {"key x", "key x", DumpLine(folder, "box"), "key x"});
-  EXPECT_EQ(screens.exitCode, 3) << screens.err;
-  EXPECT_EQ(DumpAt(folder, "box").Text(2, 21, static_cast<int>(says.size())), says);
-  EXPECT_EQ(screens.dump.header, "mode 12h border 0");
 
   folder.Write("TUNEWERK.INI", big);
   auto read = RunProgramRaw(folder, {"--export-midi", "ODETOJOY", "READ.mid"});
@@ -246,6 +256,134 @@ TEST(OrganProfile, AFileOverOneMebibyteIsRefusedInOneLine) {
   EXPECT_EQ(read.err, "");
   auto readInfo = RunProgramRaw(folder, {"--info", "READ.mid"});
   EXPECT_NE(readInfo.out.find(" on channel 4\n"), std::string::npos) << readInfo.out;
+}
+
+// A TUNEWERK.INI that is no file says what it is, in place of "File access
+// denied".
+struct NoFileCase {
+  const char* what;
+  void (*make)(const std::filesystem::path& at);
+  const char* says;
+};
+
+void PrintTo(const NoFileCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class ProfileThatIsNoFile : public ::testing::TestWithParam<NoFileCase> {};
+
+TEST_P(ProfileThatIsNoFile, SaysWhatItIs) {
+  TempFolder folder;
+  WithDemoTune(folder);
+  GetParam().make(folder.work / "TUNEWERK.INI");
+  ExpectRefusedInOneLine(folder,
+                         std::string("TUNEWERK.INI: not an organ profile: ") + GetParam().says);
+}
+
+INSTANTIATE_TEST_SUITE_P(OrganProfile, ProfileThatIsNoFile,
+                         ::testing::Values(NoFileCase{"Folder",
+                                                      [](const std::filesystem::path& at) {
+                                                        std::filesystem::create_directory(at);
+                                                      },
+                                                      "it is a folder"},
+                                           NoFileCase{"Fifo",
+                                                      [](const std::filesystem::path& at) {
+                                                        ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+                                                      },
+                                                      "it is not a regular file"},
+                                           NoFileCase{"LinkToADevice",
+                                                      [](const std::filesystem::path& at) {
+                                                        std::filesystem::create_symlink("/dev/null",
+                                                                                        at);
+                                                      },
+                                                      "it is not a regular file"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A profile whose lines end in a CR alone, as old Mac editors write them,
+// is read line by line as any other.
+TEST(OrganProfile, LinesEndedByACarriageReturnAloneAreLines) {
+  TempFolder folder;
+  WithDemoTune(folder);
+  std::string demo = DemoFile("TUNEWERK.INI");
+  std::string mac;
+  for (char ch : demo) mac += ch == '\n' ? '\r' : ch;
+  folder.Write("TUNEWERK.INI", mac);
+  auto run = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  folder.Write("TUNEWERK.INI", demo);
+  auto lineFeeds = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
+  EXPECT_EQ(run.out, lineFeeds.out);
+  EXPECT_NE(run.out.find("  Control 1: register, Violin pipes, program 40; "), std::string::npos)
+      << run.out;
+}
+
+// --info TUNEWERK.INI asks of the soundfont what the render asks: one that
+// cannot be read or that the synthesizer cannot load is a problem on its
+// line (exit code 1), as --render refuses it; and the library's own warnings
+// of a file that is no soundfont never reach the terminal.
+TEST(OrganProfile, InfoRefusesTheSoundfontThatRenderRefuses) {
+  TempFolder folder;
+  WithDemoTune(folder);
+  folder.Write("BAD.sf2", std::string("RIFF\x10\0\0\0sfbkLIST\x04\0\0\0INFO", 24));
+  const struct {
+    const char* soundfont;
+    const char* problem;
+  } cases[] = {
+      {"NONE.sf2", "is not a file that can be read"},
+      {"BAD.sf2", "is not a soundfont that the synthesizer can load"},
+  };
+  for (const auto& c : cases) {
+    folder.Write("TUNEWERK.INI",
+                 std::string("; a voice\n[voice]\nsoundfont = ") + c.soundfont + "\n");
+    auto info = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
+    EXPECT_EQ(info.exitCode, 1) << c.soundfont;
+    EXPECT_EQ(info.err, std::string("tunewerk: TUNEWERK.INI line 3: soundfont `") + c.soundfont +
+                            "` " + c.problem +
+                            " in [voice]: --render refuses it, and the virtual organ plays "
+                            "silently\n");
+    auto render = RunProgramRaw(folder, {"--render", "ODETOJOY"});
+    EXPECT_EQ(render.exitCode, 2) << c.soundfont;
+    EXPECT_EQ(std::count(render.err.begin(), render.err.end(), '\n'), 1) << render.err;
+    EXPECT_EQ(render.err.find("CRITICAL"), std::string::npos) << render.err;
+    EXPECT_FALSE(folder.Exists("ODETOJOY.wav"));
+  }
+}
+
+// A soundfont that loads, by a path or beside the profile, is no problem.
+TEST(OrganProfile, InfoTakesASoundfontThatLoads) {
+  const std::string system = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  if (!std::filesystem::exists(system)) GTEST_SKIP() << system << " is not installed";
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  std::filesystem::copy_file(system, folder.work / "ORGAN.sf2");
+  for (const std::string& soundfont : {system, std::string("ORGAN.sf2")}) {
+    folder.Write("TUNEWERK.INI", "[voice]\nsoundfont = " + soundfont + "\n");
+    auto info = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_EQ(info.err, "");
+  }
+}
+
+// A control's name in UTF-8 is shown as written, by --info and in the red
+// box of the screens; a character the PC character set has not is named.
+TEST(OrganProfile, NamesInUtf8AreShownAsWritten) {
+  TempFolder folder;
+  WithDemoOrgan(folder);
+  folder.Write("TUNEWERK.INI",
+               "[control 1]\nrole = drum\nname = Große Trommel\n[control 2]\nname = Glocke €\n");
+  auto info = RunProgramRaw(folder, {"--info", "TUNEWERK.INI"});
+  EXPECT_EQ(info.exitCode, 1);
+  EXPECT_NE(info.out.find("  Control 1: drum, Große Trommel, note 36, 100 ms; "), std::string::npos)
+      << info.out;
+  const std::string problem =
+      "TUNEWERK.INI line 5: name holds U+20AC, which is not a letter or sign of the PC "
+      "character set, in [control 2]";
+  EXPECT_EQ(info.err, "tunewerk: " + problem + "\n");
+  auto screens = RunProgram(folder, {"key x", "key x", DumpLine(folder, "box"), "key x"});
+  EXPECT_EQ(screens.exitCode, 3) << screens.err;
+  const Dump box = DumpAt(folder, "box");
+  EXPECT_EQ(box.Text(2, 21, 75) + box.Text(2, 22, static_cast<int>(problem.size()) - 75), problem);
 }
 
 }  // namespace

@@ -176,4 +176,26 @@ TEST(CommandLineNames, OutputNameGetsTheExtensionOrIsRefused) {
             "longername.mid is not a file name in the working folder (8 characters, dot, 3)");
 }
 
+// A G-code program is never read back: any path, ending in .gcode or .nc.
+TEST(CommandLineNames, AGcodeProgramGoesToAnyPath) {
+  struct Case {
+    std::string given, name, message;
+  };
+  const Case cases[] = {
+      {"BOOK", "BOOK.gcode", ""},
+      {"Book.GCODE", "Book.GCODE", ""},
+      {"book.nc", "book.nc", ""},
+      {"a_long_name.gcode", "a_long_name.gcode", ""},
+      {"../cuts/B", "../cuts/B.gcode", ""},
+      {"BOOK.txt", "BOOK.txt", "BOOK.txt: it writes a program, whose name ends in .gcode or .nc"},
+      {".gcode", ".gcode", ".gcode: it writes a program, whose name ends in .gcode or .nc"},
+  };
+  for (const Case& k : cases) {
+    std::string out = k.given;
+    EXPECT_EQ(files::CheckOutputPath(out, {"gcode", "nc"}, "it writes a program"), k.message)
+        << k.given;
+    EXPECT_EQ(out, k.name);
+  }
+}
+
 }  // namespace

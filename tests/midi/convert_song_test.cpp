@@ -8,17 +8,13 @@
 #include <utility>
 #include <vector>
 
-namespace {
+#include "midi/conversion_fixture.h"
 
-// MIDI notes 60, 62 and 64 become column positions 0, 1 and 2, one column byte.
-midi::MidiSettings SmallMap() {
-  midi::MidiSettings s;
-  s.MidiColumnBytes = 1;
-  s.NoteMap[midi::NoteMapEntryOf(60) - 1] = 1;
-  s.NoteMap[midi::NoteMapEntryOf(62) - 1] = 2;
-  s.NoteMap[midi::NoteMapEntryOf(64) - 1] = 3;
-  return s;
-}
+using testsupport::Runs;
+using testsupport::RunsOf;
+using testsupport::SmallMap;
+
+namespace {
 
 midi::MidiSong Song(int ticksPerQuarter, int numerator, int power,
                     std::vector<midi::MidiNote> notes) {
@@ -29,19 +25,6 @@ midi::MidiSong Song(int ticksPerQuarter, int numerator, int power,
   song.DenominatorPower = static_cast<uint8_t>(power);
   song.Notes = std::move(notes);
   return song;
-}
-
-// The one-byte columns as runs: (count, column byte), in order.
-using Runs = std::vector<std::pair<int, int>>;
-Runs RunsOf(const std::vector<uint8_t>& columns) {
-  Runs runs;
-  for (uint8_t c : columns) {
-    if (!runs.empty() && runs.back().second == c)
-      ++runs.back().first;
-    else
-      runs.emplace_back(1, c);
-  }
-  return runs;
 }
 
 struct Case {

@@ -120,6 +120,20 @@ TEST_F(NoteMapScreenTest, F4AndF5TransposeAndRedraw) {
             "9");
 }
 
+// F2 turns restriking on and off for the conversion that follows, shown
+// below the help lines; the map and its file are not touched.
+TEST_F(NoteMapScreenTest, F2TurnsRestrikingOnAndOff) {
+  midi::gRestrike = false;
+  Run({"key F2", "key Enter"});
+  EXPECT_TRUE(midi::gRestrike);
+  EXPECT_EQ(ScreenText(47, 20, 24), "F2 restrike repeats: on ");
+  EXPECT_EQ(ScreenAttr(47, 20), 2);
+  EXPECT_FALSE(folder.Exists("Midiconv.set"));
+  Run({"key F2", "key Enter"});
+  EXPECT_FALSE(midi::gRestrike);
+  EXPECT_EQ(ScreenText(47, 20, 24), "F2 restrike repeats: off");
+}
+
 TEST_F(NoteMapScreenTest, F6ShowsTheDocumentAndComesBack) {
   folder.Write("MIDICONV.DOC", "THE MIDI DOCUMENT\r\n");
   testsupport::FreshMachine({"key F6", "key Esc", "type 7"});

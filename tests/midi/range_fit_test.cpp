@@ -98,6 +98,66 @@ TEST(RangeFit, NotesOnControlsDoNotFit) {
   }
 }
 
+// Channel 10 is drums: its notes never count towards the shift, however many
+// would land on the organ with another one. Up an octave would bring the seven
+// drum notes below the range on, and one melody note.
+TEST(RangeFit, DrumsDoNotCount) {
+  Fixture f;
+  midi::MidiSong song = Song({48, 52, 55, 60});
+  for (int drum : {36, 38, 42, 42, 42, 42, 42}) {
+    song.Notes.push_back({500, static_cast<uint8_t>(drum), 100, midi::kDrumChannel});
+    song.Notes.push_back({510, static_cast<uint8_t>(drum), 0, midi::kDrumChannel});
+  }
+  const midi::RangeFit fit = midi::FitRange(song, f.map, f.organ);
+  EXPECT_EQ(fit.Shift, 0);
+  EXPECT_EQ(fit.NotesOn, 4);
+  EXPECT_EQ(fit.Notes, 4);
+  EXPECT_EQ(fit.Drums, 7);
+}
+
+// Each MIDI note off the organ takes the value of its nearest octave that
+// lands on one of the organ's notes, of two as near the higher.
+TEST(RangeFit, OctaveFolds) {
+  Fixture f;
+  const auto folds = midi::OctaveFolds(f.map, f.organ);
+  struct Case {
+    int note, value;
+  };
+  const Case cases[] = {
+      {36, 13},  // an octave below 48
+      {47, 2},   // an octave below 59
+      {61, 12},  // 73 is off the map, 49 on
+      {84, 1},   // two octaves above 60
+      {100, 9},  // four octaves down to 52
+      {5, 8},    // no entry in the map at all: 53
+      {54, 0},   // on the organ already
+      {120, 1},  // five octaves down to 60
+  };
+  for (const Case& k : cases) EXPECT_EQ(folds[k.note], k.value) << k.note;
+  for (int m = 48; m <= 60; ++m) EXPECT_EQ(folds[m], 0) << m;
+}
+
+// A place the organ lacks folds like a note off the map; a control is the
+// organ's own and is left as mapped.
+TEST(RangeFit, OctaveFoldsOfLackingPlacesAndControls) {
+  Fixture f;
+  config::OrganConfig c;
+  for (int p = 29; p <= 47; ++p)
+    if (p != 35) config::TogglePosition(c, p);  // column position 6 missing
+  config::TogglePosition(c, 144);               // one control, after the notes
+  config::CountConfiguration(c.UsedKeyMap, f.organ);
+  config::DeriveTables(f.organ);
+  ASSERT_EQ(f.organ.NoteSpan, 19);
+  // MIDI 54 goes to the missing place 6; 66 is mapped to 60's place.
+  f.map[midi::NoteMapEntryOf(66) - 1] = 1;
+  f.map[midi::NoteMapEntryOf(40) - 1] = 20;  // the control
+  const auto folds = midi::OctaveFolds(f.map, f.organ);
+  EXPECT_EQ(f.map[midi::NoteMapEntryOf(54) - 1], 7);
+  EXPECT_EQ(folds[54], 1);
+  EXPECT_EQ(folds[40], 0);
+  EXPECT_EQ(folds[28], 9);  // an octave up is the control: two octaves up, onto 52
+}
+
 TEST(RangeFit, ShiftedMapIsTheTransposedOne) {
   Fixture f;
   auto down = f.map;

@@ -43,4 +43,41 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"NoSuchLeadByte", "\xFF\xF8q", false, U"q"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Text of a file in UTF-8 as the program shows it: the PC character set's
+// letters and signs as their PC bytes, every other byte left as it is.
+struct PcTextCase {
+  const char* name;
+  std::string text;
+  std::string pc;
+};
+
+void PrintTo(const PcTextCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PcTextTest : public ::testing::TestWithParam<PcTextCase> {};
+
+TEST_P(PcTextTest, TakesThePcCharactersOfUtf8) {
+  EXPECT_EQ(platform::PcTextOf(GetParam().text), GetParam().pc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PcTextTest,
+    ::testing::Values(PcTextCase{"Ascii", "role `x`", "role `x`"},
+                      PcTextCase{"Letters", "Fl\xC3\xB6te \xC3\xA9t\xC3\xA9", "Fl\x94te \x82t\x82"},
+                      PcTextCase{"BoxAndSigns", "\xE2\x94\x80\xC2\xBD", "\xC4\xAB"},
+                      // Not in the PC character set, or not UTF-8: the bytes as they are.
+                      PcTextCase{"Euro", "\xE2\x82\xAC", "\xE2\x82\xAC"},
+                      PcTextCase{"PcBytes",
+                                 "\x81"
+                                 "ber",
+                                 "\x81"
+                                 "ber"},
+                      PcTextCase{"Overlong", "\xC0\xAF", "\xC0\xAF"},
+                      PcTextCase{"CutAtTheEnd", "a\xC3", "a\xC3"},
+                      // The glyph of a control code's place stays three bytes.
+                      PcTextCase{"NoteGlyph", "\xE2\x99\xAA", "\xE2\x99\xAA"},
+                      PcTextCase{"ControlBytes", "\x1B[2J", "\x1B[2J"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

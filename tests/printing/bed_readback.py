@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 # tunewerk --cut --bed read back by readers of its own (ezdxf for the DXF,
-# Python's XML parser for the SVG): every piece fits the bed, and the holes
-# of all pieces, laid end to end again, are the whole book's holes to within
-# 0.01 mm: none lost, none shortened, a hole split at a cut in two parts that
-# meet exactly. The SVG holds the same holes as the DXF.
+# Python's XML parser for the SVG): every piece is a file of its own that
+# fits the bed, listed with its length and place, engraved with its number,
+# with joint marks that meet its neighbour's; the holes of all pieces, laid
+# end to end again, are the whole book's holes to within 0.01 mm: none lost,
+# none shortened, a hole split at a cut in two parts that meet exactly. The
+# SVG holds the same holes as the DXF.
 # Usage: bed_readback.py TUNEWERK_BINARY SOURCE_DIR
 import os
 import random
 import re
-import struct
 import subprocess
 import sys
 import tempfile
@@ -16,45 +17,7 @@ import xml.etree.ElementTree as ET
 
 import ezdxf
 
-from cut_boxes import TOLERANCE, box, same_boxes
-
-
-def organ(notes, controls):
-    """A configuration of `notes` notes from position 0 down and `controls`
-    controls, each key on its own hole of the keyplate, in that order."""
-    r = bytearray(360)
-    name = b"Test organ"
-    r[0] = len(name)
-    r[1:1 + len(name)] = name
-    for p in list(range(notes)) + list(range(144, 144 + controls)):
-        r[21 + p // 8] |= 1 << (p % 8)
-    r[45] = ord("0")
-    keys = notes + controls
-    for at, v in ((46, keys), (48, 800), (50, 20), (335, 10), (337, 10)):
-        r[at:at + 2] = struct.pack("<h", v)
-    for at, s in ((52, b"X,"), (73, b"3,")):
-        r[at] = len(s)
-        r[at + 1:at + 1 + len(s)] = s
-    for k in range(1, keys + 1):
-        r[94 + 2 * (k - 1):96 + 2 * (k - 1)] = struct.pack("<h", k)
-    r[334] = ord("A")
-    return bytes(r)
-
-
-def tune(keys, columns_on):
-    """A music file: columns_on[j] is the set of tracks (1 up) sounding in column j."""
-    width = (keys + 7) // 8
-    f = bytearray(385)
-    f[0] = 4
-    f[1:5] = b"Book"
-    for i in range(320):
-        f[62 + i] = 7
-    f[382] = 1
-    bars = bytearray(len(columns_on) * width)
-    for j, tracks in enumerate(columns_on):
-        for t in tracks:
-            bars[j * width + (t - 1) // 8] |= 1 << ((t - 1) % 8)
-    return bytes(f + bars)
+from cut_boxes import TOLERANCE, box, organ, same_boxes, svg_layers, svg_shape_box, tune
 
 
 # The book of the report: one track held for four bars, page 300 mm.
@@ -98,42 +61,45 @@ def demo_folder(source):
     return folder
 
 
-def dxf_paths(path):
+def dxf_shapes(path):
+    """The boxes of the CUT layer's closed paths, of the MARKS layer's
+    lines, and the texts."""
     doc = ezdxf.readfile(path)
+    audit = doc.audit()
+    if audit.fixes or audit.errors:
+        sys.exit(f"{path}: ezdxf's audit: {[f.message for f in audit.fixes + audit.errors]}")
     height = doc.header.get("$EXTMAX")[1]
-    return [box([(x, height - y) for x, y, *_ in e.get_points()])
-            for e in doc.modelspace().query("LWPOLYLINE[layer=='CUT']") if e.closed]
+
+    def boxes(layer):
+        return [box([(x, height - y) for x, y, *_ in e.get_points()])
+                for e in doc.modelspace().query(f"LWPOLYLINE[layer=='{layer}']")
+                if e.closed or layer != "CUT"]
+    return boxes("CUT"), boxes("MARKS"), [e.dxf.text for e in doc.modelspace().query("TEXT")]
 
 
-NUMBER = r"-?\d+(?:\.\d+)?"
+def svg_shapes(path):
+    layers = svg_layers(ET.parse(path).getroot())
+    return ([svg_shape_box(e) for e in layers["CUT"]],
+            [svg_shape_box(e) for e in layers["MARKS"]],
+            [e.text for e in layers["TEXT"]])
 
 
-def svg_paths(path):
-    root = ET.parse(path).getroot()
-    ns = "{http://www.w3.org/2000/svg}"
-    defs = {id(e) for d in root.iter(ns + "defs") for e in d.iter()}
-    boxes = []
-    for e in root.iter(ns + "path"):
-        if id(e) in defs or "stroke:rgb(100%,0%,0%)" not in e.get("style", ""):
-            continue
-        numbers = [float(n) for n in re.findall(NUMBER, e.get("d", ""))]
-        # The arcs of rounded ends are curves whose control points stay
-        # within the hole; its corners bound it.
-        boxes.append(box(list(zip(numbers[0::2], numbers[1::2]))))
-    return boxes
-
-
-def split_outlines(boxes, width):
-    outlines = sorted((b for b in boxes if b[3] - b[1] > width - 0.5), key=lambda b: b[1])
+def split_outline(boxes, width):
+    outlines = [b for b in boxes if b[3] - b[1] > width - 0.5]
     holes = [b for b in boxes if b[3] - b[1] <= width - 0.5]
-    return outlines, holes
+    if len(outlines) != 1:
+        sys.exit(f"a piece with {len(outlines)} outlines")
+    return outlines[0], holes
 
 
 def joined(holes):
     """Parts of one track that meet end to end made one hole again."""
-    holes = sorted(holes, key=lambda b: (round(b[1], 2), b[0]))
-    out = []
+    rows = {}  # the holes of each track, a track found by its edge to within the tolerance
     for h in holes:
+        key = next((k for k in rows if abs(k - h[1]) < TOLERANCE), h[1])
+        rows.setdefault(key, []).append(h)
+    out = []
+    for h in [h for key in sorted(rows) for h in sorted(rows[key], key=lambda b: b[0])]:
         last = out[-1] if out else None
         if (last and abs(last[1] - h[1]) < TOLERANCE and abs(last[3] - h[3]) < TOLERANCE
                 and abs(last[2] - h[0]) < TOLERANCE):
@@ -144,9 +110,12 @@ def joined(holes):
 
 
 def track_lengths(holes):
+    """The holes' length by track, a track found by its middle to within the
+    tolerance (an SVG holds its figures less finely than a DXF)."""
     lengths = {}
     for h in holes:
-        key = round((h[1] + h[3]) / 2, 2)
+        middle = (h[1] + h[3]) / 2
+        key = next((k for k in lengths if abs(k - middle) < TOLERANCE), middle)
         lengths[key] = lengths.get(key, 0) + h[2] - h[0]
     return lengths
 
@@ -168,31 +137,56 @@ def check(name, folder, bed, summary, binary):
 
         cut("--dxf", "WHOLE.dxf")
         said = cut("--bed", f"{bed_w}x{bed_h}", "--dxf", "BED.dxf", "--svg", "BED.svg")
-        whole = dxf_paths(os.path.join(work, "WHOLE.dxf"))
+        whole, _, _ = dxf_shapes(os.path.join(work, "WHOLE.dxf"))
         outline = max(whole, key=lambda b: b[3] - b[1])
         width = outline[3] - outline[1]
         whole = [b for b in whole if b != outline]
 
-        for reader, path in ((dxf_paths, "BED.dxf"), (svg_paths, "BED.svg")):
-            pieces, parts = split_outlines(reader(os.path.join(work, path)), width)
-            if len(pieces) < 2:
-                sys.exit(f"{name} {path}: {len(pieces)} pieces")
-            back, start = [], 0.0
-            for p in pieces:
-                if p[2] - p[0] > bed_w + TOLERANCE or p[3] - p[1] > bed_h + TOLERANCE:
-                    sys.exit(f"{name} {path}: a piece of {p[2] - p[0]} x {p[3] - p[1]} mm")
+        for reader, ext in ((dxf_shapes, ".dxf"), (svg_shapes, ".svg")):
+            files = sorted(f for f in os.listdir(work) if re.fullmatch(r"BED-\d\d" + ext, f))
+            if len(files) < 2 or "BED" + ext in os.listdir(work):
+                sys.exit(f"{name}: the pieces are {files}")
+            listed = re.findall(r"^(BED-\d\d" + re.escape(ext) + r"): piece (\d+) of (\d+), ([\d.]+) mm long "
+                                r"\(([\d.]+) to ([\d.]+) mm of the book\), \d+ bytes$", said, re.M)
+            if [f for f, *_ in listed] != files:
+                sys.exit(f"{name}: the summary lists {listed}, the folder holds {files}")
+            back, start, ticks = [], 0.0, []
+            for k, file in enumerate(files):
+                cuts, marks, texts = reader(os.path.join(work, file))
+                p, parts = split_outline(cuts, width)
+                length = p[2] - p[0]
+                if length > bed_w + TOLERANCE or p[3] - p[1] > bed_h + TOLERANCE:
+                    sys.exit(f"{name} {file}: a piece of {length} x {p[3] - p[1]} mm")
+                _, number, count, said_length, frm, to = listed[k]
+                if (int(number), int(count)) != (k + 1, len(files)) \
+                        or abs(float(said_length) - length) > 0.001 \
+                        or abs(float(frm) - start) > 0.001 or abs(float(to) - start - length) > 0.001:
+                    sys.exit(f"{name} {file}: {length} mm from {start}, said {listed[k]}")
+                if f"piece {k + 1} of {len(files)}" not in texts:
+                    sys.exit(f"{name} {file}: not engraved with its number: {texts}")
+                # Joint marks: at the start unless first, at the end unless last.
+                ends = {"start": sorted(round(b[1], 3) for b in marks if b[0] < TOLERANCE),
+                        "end": sorted(round(b[1], 3) for b in marks
+                                      if b[2] > length - TOLERANCE)}
+                ticks.append(ends)
                 for h in parts:
-                    if p[1] - TOLERANCE <= h[1] and h[3] <= p[3] + TOLERANCE:
-                        back.append((h[0] - p[0] + start, h[1] - p[1], h[2] - p[0] + start,
-                                     h[3] - p[1]))
-                start += p[2] - p[0]
+                    back.append((h[0] - p[0] + start, h[1] - p[1], h[2] - p[0] + start,
+                                 h[3] - p[1]))
+                start += length
+            for k, ends in enumerate(ticks):
+                if (k == 0) != (not ends["start"]) or (k + 1 == len(ticks)) != (not ends["end"]):
+                    sys.exit(f"{name}: piece {k + 1} has joint marks {ends}")
+                if k > 0 and ends["start"] != ticks[k - 1]["end"]:
+                    sys.exit(f"{name}: the joint marks of pieces {k} and {k + 1} do not meet: "
+                             f"{ticks[k - 1]['end']} and {ends['start']}")
             want, got = track_lengths(whole), track_lengths(back)
             for y, length in want.items():
-                if abs(got.get(y, 0) - length) > TOLERANCE:
-                    sys.exit(f"{name} {path}: the track at {y} mm has {got.get(y, 0)} mm of "
+                have = sum(v for k, v in got.items() if abs(k - y) < TOLERANCE)
+                if abs(have - length) > TOLERANCE:
+                    sys.exit(f"{name} {ext}: the track at {y} mm has {have} mm of "
                              f"holes, not {length}")
-            same_boxes(joined(back), sorted(whole), f"{name} {path}")
-        if not re.search(summary, said):
+            same_boxes(joined(back), sorted(whole), f"{name} {ext}")
+        if not re.search(summary, said, re.M):
             sys.exit(f"{name}: the summary does not say {summary!r}: {said}")
         print(f"{name}: {said.strip()}")
 
@@ -202,10 +196,10 @@ def main():
     source = sys.argv[2]
     cases = [
         # Bridges every 62 mm: the cut falls in one.
-        ("issue_book", issue_folder(), (310, 100), r"in 3 pieces for the bed, \d+ bytes"),
+        ("issue_book", issue_folder(), (310, 100), r"^BED-01.dxf to BED-03.dxf: .* in 3 pieces for the bed$"),
         # One slot of 460.8 mm, no bridge: split at the fold.
         ("issue_book_one_slot", issue_folder("max-slot = 1000\n"), (310, 100),
-         r"in 2 pieces for the bed, cut through 1 hole at 300 mm, \d+ bytes"),
+         r"^BED-01.svg to BED-02.svg: .* in 2 pieces for the bed, cut through 1 hole at 300 mm$"),
         ("issue_book_rounded", issue_folder("max-slot = 1000\nhole-shape = rounded\n"),
          (250, 100), "cut through 1 hole at "),
         ("demo", demo_folder(source), (300, 400), "cut through "),

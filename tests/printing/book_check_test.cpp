@@ -1,6 +1,7 @@
 // Slots, bridges, the checks and the repair, on a table of small tunes of
 // one track, with round figures: columns of 1 mm, least hole and least gap
-// 2 mm, slots of at most 20 mm, bridges of 2 mm.
+// 2 mm, slots of at most 20 mm, bridges of 2 mm; and the holes that a fold
+// crosses.
 #include "printing/book_check.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "printing/book_drawing.h"
 
 namespace {
 
@@ -20,7 +23,7 @@ config::BookFigure Given(double value, int line) {
   return {value, true, line};
 }
 
-BookGeometry RoundFigures() {
+config::BookProfile RoundProfile() {
   config::BookProfile p;
   p.FirstTrack = Given(5, 2);
   p.TrackPitch = Given(5, 3);
@@ -29,10 +32,19 @@ BookGeometry RoundFigures() {
   p.MinGap = Given(2, 6);
   p.MaxSlot = Given(20, 7);
   p.Bridge = Given(2, 8);
+  return p;
+}
+
+// The book of a profile for an organ of three keys.
+BookGeometry Resolved(const config::BookProfile& p) {
   config::OrganConfig c;
   config::SetPrinterDefaults(c);
   c.KeyplateHoles = 3;
   return printing::ResolveBookGeometry(p, c, 3, printing::BookUnits{});
+}
+
+BookGeometry RoundFigures() {
+  return Resolved(RoundProfile());
 }
 
 // Two bars; track 2 has a hole in the given columns (0 to 95).
@@ -213,6 +225,88 @@ TEST(ColumnStarts, WithASpeedAColumnLastsItsBarsClockTicks) {
   EXPECT_DOUBLE_EQ(starts[48], 48 * 7);
   EXPECT_DOUBLE_EQ(starts[49], 48 * 7 + 3);
   EXPECT_DOUBLE_EQ(starts[96], 48 * 10);
+}
+
+}  // namespace
+
+namespace {
+
+// Pages of 100 mm: the book's 30 mm of lead, the two bars of 1 mm columns and
+// their tail take two pages, and the fold lies 70 mm into the music, at the
+// start of bar 2's column 23.
+BookGeometry FoldedFigures(config::HoleShape shape) {
+  config::BookProfile p = RoundProfile();
+  p.HoleWidth = Given(3, 9);
+  p.PageLength = Given(100, 10);
+  p.Shape = shape;
+  p.ShapeGiven = true;
+  return Resolved(p);
+}
+
+struct FoldCase {
+  const char* name;
+  config::HoleShape shape;
+  std::vector<int> on;                 // track 2's columns
+  std::vector<std::string> crossings;  // what the check says of the fold
+};
+
+class FoldCrossingTable : public ::testing::TestWithParam<FoldCase> {};
+
+TEST_P(FoldCrossingTable, EveryHoleTheFoldCrossesIsNamed) {
+  const FoldCase& k = GetParam();
+  const BookGeometry g = FoldedFigures(k.shape);
+  const BookMusic music = Music(k.on);
+  std::vector<std::string> crossings;
+  for (const Finding& f : printing::CheckBook(g, music))
+    if (f.Kind == FindingKind::FoldCross)
+      crossings.push_back(printing::FindingText(f, g, music, kNames));
+  EXPECT_EQ(crossings, k.crossings);
+}
+
+const std::string kAcross =
+    "bar 2 column 23 track 2 (D4): a hole crosses the fold between pages 1 and 2, where the card "
+    "would tear";
+
+INSTANTIATE_TEST_SUITE_P(
+    Folds, FoldCrossingTable,
+    ::testing::Values(
+        FoldCase{"AHoleAcrossTheFold", config::HoleShape::Rectangle, Range(65, 74), {kAcross}},
+        FoldCase{"AHoleEndingAtTheFold", config::HoleShape::Rectangle, Range(60, 69), {}},
+        FoldCase{"AHoleStartingAtTheFold", config::HoleShape::Rectangle, Range(70, 79), {}},
+        // 22 mm: two pieces of 10 mm, and the bridge between them on the fold.
+        FoldCase{"ABridgeOnTheFold", config::HoleShape::Rectangle, Range(59, 80), {}},
+        // 30 mm: pieces of 14 mm from 60 and 76, the first across the fold.
+        FoldCase{
+            "APieceOfALongSlotAcrossTheFold", config::HoleShape::Rounded, Range(60, 89), {kAcross}},
+        // A round mark 3 mm wide in the middle of the column before the fold
+        // reaches over it; one two columns before it does not.
+        FoldCase{"ARoundMarkOverTheFold",
+                 config::HoleShape::Round,
+                 {69},
+                 {"bar 2 column 22 track 2 (D4): a hole crosses the fold between pages 1 and 2, "
+                  "where the card would tear"}},
+        FoldCase{"ARoundMarkClearOfTheFold", config::HoleShape::Round, {67}, {}}),
+    [](const ::testing::TestParamInfo<FoldCase>& info) { return std::string(info.param.name); });
+
+// A book that starts on the right has its pages counted from there: the
+// first fold along the music is the one nearest the drawing's right end.
+TEST(Folds, CountedFromTheMusicsStart) {
+  config::BookProfile p;
+  p.ColumnLength = Given(1, 2);
+  p.PageLength = Given(60, 3);
+  p.Start = config::MusicStart::Right;
+  p.StartGiven = true;
+  const BookGeometry g = Resolved(p);
+  // 30 + 96 + 10 mm on three pages of 60: the folds at 60 and 120 mm of the
+  // drawing, 90 and 30 mm into the music that runs from 150 mm leftwards.
+  const BookMusic music = Music(Range(25, 34));
+  EXPECT_EQ(printing::FoldsAlong(g, printing::LayOut(g, music)), (std::vector<double>{30, 90}));
+  std::vector<std::string> found;
+  for (const Finding& f : printing::CheckBook(g, music))
+    found.push_back(printing::FindingText(f, g, music, kNames));
+  EXPECT_EQ(found, std::vector<std::string>{
+                       "bar 1 column 31 track 2 (D4): a hole crosses the fold between pages 1 "
+                       "and 2, where the card would tear"});
 }
 
 }  // namespace

@@ -264,10 +264,125 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"RoundMarksOnTheRight", config::HoleShape::Round, config::MusicStart::Right, 71}),
     [](const ::testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
 
+// The holes are numbered for cutting in the order of the book: by where
+// they begin along it from its first column, then by track; every hole once.
+TEST(CutDrawing, HolesAreNumberedInTheOrderOfTheBook) {
+  for (config::MusicStart start : {config::MusicStart::Left, config::MusicStart::Right}) {
+    for (config::HoleShape shape : {config::HoleShape::Rectangle, config::HoleShape::Round}) {
+      SCOPED_TRACE(static_cast<int>(start) * 10 + static_cast<int>(shape));
+      const Drawing d = printing::BuildCutDrawing(Figures(100, shape, start), Music(2), kInput);
+      struct Hole {
+        int order;
+        double begins;  // along the book
+        int track;
+      };
+      const bool right = start == config::MusicStart::Right;
+      std::vector<Hole> holes;
+      for (const Path& p : d.paths) {
+        if (p.track == 0) continue;
+        const Box b = BoxOf(p);
+        holes.push_back({p.order, right ? -b.x1 : b.x0, p.track});
+      }
+      for (const auto& c : d.circles)
+        holes.push_back({c.order, right ? -(c.x + c.r) : c.x - c.r, c.track});
+      ASSERT_EQ(holes.size(), 3u * 8);
+      std::sort(holes.begin(), holes.end(),
+                [](const Hole& a, const Hole& b) { return a.order < b.order; });
+      for (size_t i = 0; i < holes.size(); ++i) {
+        EXPECT_EQ(holes[i].order, static_cast<int>(i) + 1);
+        if (i == 0) continue;
+        EXPECT_LE(holes[i - 1].begins, holes[i].begins + 1e-9) << i;
+        if (holes[i - 1].begins == holes[i].begins) {
+          EXPECT_LT(holes[i - 1].track, holes[i].track);
+        }
+      }
+      // The tracks' kinds and names go with the drawing.
+      ASSERT_EQ(d.tracks.size(), 4u);
+      EXPECT_EQ(d.tracks[3].name, "Swell");
+    }
+  }
+}
+
+// The kerf: every hole drawn smaller by half of it all round, so that the
+// beam cuts it at its size; one shorter than the kerf keeps a sliver at its
+// middle; a kerf as wide as the holes leaves none and is refused.
+struct KerfCase {
+  const char* name;
+  config::HoleShape shape;
+  double kerf;
+  int columns;         // track 1's hole from column 2
+  double x0, x1;       // the hole drawn, along
+  double halfAcross;   // and across, from its track
+  double cornerRadius; // of a rounded hole's arcs
+};
+
+class Kerf : public ::testing::TestWithParam<KerfCase> {};
+
+TEST_P(Kerf, ShrinksEveryHoleByHalfOfItAllRound) {
+  const KerfCase& k = GetParam();
+  BookMusic m;
+  m.BarTicks.assign(1, 7);
+  m.Holes.assign(48, "   ");
+  for (int j = 2; j < 2 + k.columns; ++j) m.Holes[j] = "0  ";
+  printing::CutInput input = kInput;
+  input.kerfMm = k.kerf;
+  const Drawing d = printing::BuildCutDrawing(Figures(100, k.shape), m, input);
+  if (k.shape == config::HoleShape::Round) {
+    ASSERT_EQ(d.circles.size(), 1u);
+    EXPECT_NEAR(d.circles[0].x - d.circles[0].r, k.x0, 1e-9);
+    EXPECT_NEAR(d.circles[0].x + d.circles[0].r, k.x1, 1e-9);
+    EXPECT_NEAR(d.circles[0].r, k.halfAcross, 1e-9);
+    return;
+  }
+  std::vector<const Path*> holes;
+  for (const Path& p : d.paths)
+    if (p.track == 1) holes.push_back(&p);
+  ASSERT_EQ(holes.size(), 1u);
+  const Box b = BoxOf(*holes[0]);
+  EXPECT_NEAR(b.x0, k.x0, 1e-9);
+  EXPECT_NEAR(b.x1, k.x1, 1e-9);
+  EXPECT_NEAR(b.y0, 5 - k.halfAcross, 1e-9);
+  EXPECT_NEAR(b.y1, 5 + k.halfAcross, 1e-9);
+  const auto& points = holes[0]->points;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (points[i].bulge == 0) continue;
+    const double chord = std::hypot(points[(i + 1) % points.size()].x - points[i].x,
+                                    points[(i + 1) % points.size()].y - points[i].y);
+    EXPECT_NEAR(chord / std::sqrt(2.0), k.cornerRadius, 1e-9);  // a quarter circle
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holes, Kerf,
+    ::testing::Values(
+        KerfCase{"NoKerf", config::HoleShape::Rectangle, 0, 2, 32, 34, 1.5, 0},
+        KerfCase{"Slot", config::HoleShape::Rectangle, 0.4, 2, 32.2, 33.8, 1.3, 0},
+        KerfCase{"RoundedEnds", config::HoleShape::Rounded, 0.4, 4, 32.2, 35.8, 1.3, 1.3},
+        KerfCase{"RoundedShortHole", config::HoleShape::Rounded, 0.4, 2, 32.2, 33.8, 1.3, 0.8},
+        KerfCase{"RoundMark", config::HoleShape::Round, 0.4, 4, 32.2, 34.8, 1.3, 0},
+        // One column of 1 mm under a kerf of 2.5 mm: a sliver of 0.05 mm.
+        KerfCase{"ShorterThanTheKerf", config::HoleShape::Rectangle, 2.5, 1, 32.475, 32.525,
+                 0.25, 0}),
+    [](const ::testing::TestParamInfo<KerfCase>& info) { return std::string(info.param.name); });
+
+TEST(CutDrawing, AKerfAsWideAsTheHolesIsAProblem) {
+  const BookGeometry g = Figures();  // holes 3 mm wide
+  EXPECT_EQ(printing::KerfProblem(g, 2.9), "");
+  EXPECT_EQ(printing::KerfProblem(g, 3),
+            "the kerf of 3 mm is as wide as the holes (3 mm) or wider: the beam would leave no "
+            "hole to cut");
+}
+
 int CutHoles(const Drawing& d) {
   int n = 0;
   for (const auto& p : d.paths)
     n += p.layer == Layer::Cut && BoxOf(p).y1 - BoxOf(p).y0 < 5;  // not an outline
+  return n;
+}
+
+int CutHoles(const std::vector<Drawing>& pieces) {
+  int n = 0;
+  for (const Drawing& d : pieces) n += CutHoles(d);
   return n;
 }
 
@@ -276,24 +391,50 @@ TEST(CutDrawing, PiecesForTheBedCutAtFoldsWhereTheyCan) {
   const BookMusic m = Music(4);  // 30 + 192 + 10: five pages of 50 mm
   const Drawing whole = printing::BuildCutDrawing(g, m, kInput);
   ASSERT_DOUBLE_EQ(whole.widthMm, 250);
-  Drawing pieces;
+  std::vector<Drawing> pieces;
   printing::BedPieces bedPieces;
   std::string error;
   ASSERT_TRUE(
       printing::SplitForBed(whole, g, printing::LayOut(g, m), {120, 30}, pieces, bedPieces, error))
       << error;
-  EXPECT_EQ(bedPieces.Count, 3);  // at the folds of 100 and 200 mm
-  EXPECT_DOUBLE_EQ(pieces.widthMm, 100);
+  // At the folds of 100 and 150 mm: a hole of track 1 begins at 200.
+  EXPECT_EQ(bedPieces.Count, 3);
+  ASSERT_EQ(pieces.size(), 3u);
+  ASSERT_EQ(bedPieces.Pieces.size(), 3u);
+  const double ends[] = {0, 100, 150, 250};
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_DOUBLE_EQ(bedPieces.Pieces[k].From, ends[k]);
+    EXPECT_DOUBLE_EQ(bedPieces.Pieces[k].To, ends[k + 1]);
+    EXPECT_DOUBLE_EQ(pieces[k].widthMm, ends[k + 1] - ends[k]);
+    EXPECT_DOUBLE_EQ(pieces[k].heightMm, 20);
+    EXPECT_EQ(pieces[k].title, "Galop");
+    // The piece's own outline, the first of its paths.
+    EXPECT_DOUBLE_EQ(BoxOf(pieces[k].paths[0]).x1, ends[k + 1] - ends[k]);
+    const std::string number = "piece " + std::to_string(k + 1) + " of 3";
+    EXPECT_TRUE(std::any_of(pieces[k].texts.begin(), pieces[k].texts.end(), [&](const auto& t) {
+      return t.utf8 == number && t.layer == Layer::Text;
+    })) << number;
+    // Joint marks at both tracks of every cut: at the end of the first
+    // piece, at both ends of the middle one, at the start of the last; they
+    // lie where the neighbour's do.
+    std::vector<Box> marks;
+    for (const auto& p : pieces[k].paths)
+      if (p.layer == Layer::Marks) marks.push_back(BoxOf(p));
+    ASSERT_EQ(marks.size(), k == 1 ? 4u : 2u);
+    for (const Box& b : marks) {
+      EXPECT_TRUE(b.y0 == 5 || b.y0 == 15) << b.y0;
+      EXPECT_TRUE(b.x0 == 0 || b.x1 == pieces[k].widthMm) << b.x0;
+    }
+  }
   EXPECT_EQ(CutHoles(pieces), CutHoles(whole));
-  int ticks = 0;
-  for (const auto& p : pieces.paths) ticks += p.layer == Layer::Text;
-  EXPECT_EQ(ticks, 2 * 2 * 2);  // both tracks at both sides of both cuts
 
   // A bed shorter than a page: cut where no hole crosses.
   ASSERT_TRUE(
       printing::SplitForBed(whole, g, printing::LayOut(g, m), {40, 30}, pieces, bedPieces, error))
       << error;
-  EXPECT_LE(pieces.widthMm, 40 + 1e-9);
+  EXPECT_EQ(pieces.size(), static_cast<size_t>(bedPieces.Count));
+  for (const Drawing& piece : pieces) EXPECT_LE(piece.widthMm, 40 + 1e-9);
   EXPECT_EQ(CutHoles(pieces), CutHoles(whole));
 
   EXPECT_FALSE(
@@ -329,7 +470,7 @@ TEST(CutDrawing, PiecesForTheBedSplitAHoleThatNoPlaceSpares) {
     m.BarTicks.assign(4, 7);
     m.Holes.assign(4 * 48, " 0 ");
     const Drawing whole = printing::BuildCutDrawing(g, m, kInput);
-    Drawing pieces;
+    std::vector<Drawing> pieces;
     printing::BedPieces bed;
     std::string error;
     ASSERT_TRUE(
@@ -340,7 +481,9 @@ TEST(CutDrawing, PiecesForTheBedSplitAHoleThatNoPlaceSpares) {
       // A held round note is a row of marks with card between them: the cuts
       // go between marks, and every mark stays whole.
       EXPECT_TRUE(bed.SplitCuts.empty());
-      EXPECT_EQ(pieces.circles.size(), whole.circles.size());
+      size_t marks = 0;
+      for (const Drawing& piece : pieces) marks += piece.circles.size();
+      EXPECT_EQ(marks, whole.circles.size());
       continue;
     }
     // Cut at the folds of 50, 100, 150 and 200 mm.
@@ -352,35 +495,101 @@ TEST(CutDrawing, PiecesForTheBedSplitAHoleThatNoPlaceSpares) {
     }
     ASSERT_EQ(bed.SplitCuts.size(), 4u);
     EXPECT_EQ(bed.Count, static_cast<int>(cuts.size()));
-    cuts.push_back(1e9);  // the last piece's holes stay where they are along it
+    ASSERT_EQ(pieces.size(), cuts.size());
     // Every part, back at its place along the book: from 30 to 222 mm.
     double length = 0, lastEnd = 30;
     int parts = 0;
-    for (const Path& p : pieces.paths) {
-      const Box b = BoxOf(p);
-      if (p.layer != Layer::Cut || b.y1 - b.y0 > 5) continue;
-      const int k = static_cast<int>(b.y0 / 30);
-      EXPECT_NEAR(b.y0 - 30 * k, 8.5, 1e-9);
-      EXPECT_NEAR(b.x0 + cuts[k], lastEnd, 1e-9) << "part " << parts;
-      lastEnd = b.x1 + cuts[k];
-      length += b.x1 - b.x0;
-      ++parts;
-      for (size_t i = 0; i < p.points.size(); ++i) {
-        if (p.points[i].bulge == 0) continue;
-        // An arc keeps its circle: a rounded end's of 1.5 mm.
-        const Arc arc = ArcOf(p.points[i], p.points[(i + 1) % p.points.size()]);
-        EXPECT_NEAR(arc.r, 1.5, 1e-9);
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      for (const Path& p : pieces[k].paths) {
+        const Box b = BoxOf(p);
+        if (p.layer != Layer::Cut || b.y1 - b.y0 > 5) continue;
+        EXPECT_NEAR(b.y0, 8.5, 1e-9);
+        EXPECT_EQ(p.track, 2);
+        EXPECT_NEAR(b.x0 + cuts[k], lastEnd, 1e-9) << "part " << parts;
+        lastEnd = b.x1 + cuts[k];
+        length += b.x1 - b.x0;
+        ++parts;
+        for (size_t i = 0; i < p.points.size(); ++i) {
+          if (p.points[i].bulge == 0) continue;
+          // An arc keeps its circle: a rounded end's of 1.5 mm.
+          const Arc arc = ArcOf(p.points[i], p.points[(i + 1) % p.points.size()]);
+          EXPECT_NEAR(arc.r, 1.5, 1e-9);
+        }
+      }
+      for (const Path& p : pieces[k].paths) {
+        if (p.layer == Layer::Cut) {
+          EXPECT_LE(BoxOf(p).x1, 70 + 1e-9);
+        }
       }
     }
     EXPECT_EQ(parts, 5);
     EXPECT_NEAR(length, 192, 1e-9);
     EXPECT_NEAR(lastEnd, 222, 1e-9);
-    for (const Path& p : pieces.paths) {
-      if (p.layer == Layer::Cut) {
-        EXPECT_LE(BoxOf(p).x1, 70 + 1e-9);
-      }
-    }
   }
+}
+
+// Where a fold crosses a hole the card tears: the place is ringed in MARKS,
+// neither cut nor engraved, in two halves either side of the fold, so that
+// a bed cut along the fold leaves each half on its piece.
+TEST(CutDrawing, AFoldAcrossAHoleIsRingedInMarks) {
+  BookGeometry g = Figures(50);
+  g.MaxSlot.Value = 1000;
+  BookMusic m;
+  m.BarTicks.assign(4, 7);
+  m.Holes.assign(4 * 48, "   ");
+  // Track 2 held over all four bars (30 to 222 mm): every fold crosses it.
+  for (auto& line : m.Holes) line[1] = '0';
+  // Track 3 ends at the fold of 100 mm and starts at the fold of 150 mm:
+  // touching a fold is no crossing.
+  for (int j = 60; j < 70; ++j) m.Holes[j][2] = '0';
+  for (int j = 120; j < 126; ++j) m.Holes[j][2] = '0';
+  const Drawing whole = printing::BuildCutDrawing(g, m, kInput);
+  std::vector<const Path*> marks;
+  for (const Path& p : whole.paths)
+    if (p.layer == Layer::Marks) marks.push_back(&p);
+  ASSERT_EQ(marks.size(), 2u * 4);  // the folds at 50, 100, 150 and 200 mm
+  for (size_t i = 0; i < marks.size(); ++i) {
+    const Path& p = *marks[i];
+    EXPECT_FALSE(p.closed);
+    const double fold = 50.0 * static_cast<double>(i / 2 + 1);
+    // From the fold, round the hole's side, and back to the fold: 0.5 mm
+    // off the hole's width of 3 mm, around track 2's middle.
+    ASSERT_EQ(p.points.size(), 3u);
+    EXPECT_DOUBLE_EQ(p.points.front().x, fold);
+    EXPECT_DOUBLE_EQ(p.points.back().x, fold);
+    EXPECT_DOUBLE_EQ(std::abs(p.points[1].x - fold), 2);
+    for (size_t k = 0; k < 2; ++k) {
+      const Arc arc = ArcOf(p.points[k], p.points[k + 1]);
+      EXPECT_NEAR(arc.x, fold, 1e-9);
+      EXPECT_NEAR(arc.y, 10, 1e-9);
+      EXPECT_NEAR(arc.r, 2, 1e-9);
+    }
+    // one half on each side
+    EXPECT_EQ(p.points[1].x > fold, i % 2 == 0) << i;
+  }
+
+  // Track 2 alone is cut for the bed at the folds (as a hole that no place
+  // spares is): each piece keeps the halves on its side.
+  for (auto& line : m.Holes) line[2] = ' ';
+  const Drawing held = printing::BuildCutDrawing(g, m, kInput);
+  std::vector<Drawing> pieces;
+  printing::BedPieces bed;
+  std::string error;
+  ASSERT_TRUE(printing::SplitForBed(held, g, printing::LayOut(g, m), {70, 30}, pieces, bed, error))
+      << error;
+  ASSERT_EQ(bed.Count, 5);
+  ASSERT_EQ(pieces.size(), 5u);
+  int kept = 0;
+  for (const Drawing& piece : pieces)
+    for (const Path& p : piece.paths) {
+      // The rings' halves, apart from the joint ticks (straight lines) in MARKS.
+      if (p.layer != Layer::Marks || p.closed || p.points.size() != 3) continue;
+      ++kept;
+      const Box b = BoxOf(p);
+      EXPECT_GE(b.x0, -1e-9);
+      EXPECT_LE(b.x1, piece.widthMm + 1e-9);
+    }
+  EXPECT_EQ(kept, 2 * 4);
 }
 
 }  // namespace

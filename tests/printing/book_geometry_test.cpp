@@ -1,13 +1,12 @@
 // The geometry in force: the profile's figures with their lines, else the
-// configuration's as the PDF template draws them, else the defaults.
+// configuration's printer figures taken exactly, else the defaults; every
+// track at first-track + (n - 1) x track-pitch.
 #include "printing/book_geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "printing/pdf_template.h"
 
 namespace {
 
@@ -23,17 +22,19 @@ config::OrganConfig Demo() {
   return c;
 }
 
-TEST(BookGeometry, WithoutTheSectionTheTemplatesFiguresAndTheDefaults) {
+TEST(BookGeometry, WithoutTheSectionThePrinterFiguresExactlyAndTheDefaults) {
   const config::OrganConfig c = Demo();
   const printing::BookGeometry g = printing::ResolveBookGeometry({}, c, 41, printing::BookUnits{});
-  // The PDF template's own geometry, track for track.
-  const printing::PdfGeometry pdf = printing::TemplateGeometry(42, c, printing::PdfSettings{});
+  // The printer's positions before its rounding to whole units: the left
+  // margin mark, then one 800 / 41 units for every track.
+  const double unit = 25.4 / 60, pitch = 800 * unit / 41;
   ASSERT_EQ(g.Tracks, 41);
-  for (int t = 1; t <= 41; ++t) EXPECT_DOUBLE_EQ(g.TrackY[t], pdf.holeX(t)) << t;
-  EXPECT_DOUBLE_EQ(g.Width.Value, pdf.rightMarkX);
-  EXPECT_DOUBLE_EQ(g.ColumnLength.Value, pdf.columnLength);
-  EXPECT_DOUBLE_EQ(g.HoleWidth.Value, pdf.holeWidth);
-  EXPECT_DOUBLE_EQ(g.TrackPitch.Value, 800 * 25.4 / 60 / 41);
+  EXPECT_DOUBLE_EQ(g.TrackPitch.Value, pitch);
+  EXPECT_DOUBLE_EQ(g.FirstTrack.Value, 10 * unit + pitch);
+  for (int t = 1; t <= 41; ++t) EXPECT_NEAR(g.TrackY[t], (10 + t * 800.0 / 41) * unit, 1e-9) << t;
+  EXPECT_NEAR(g.Width.Value, (20 + 42 * 800.0 / 41) * unit, 1e-9);
+  EXPECT_DOUBLE_EQ(g.ColumnLength.Value, 20 * 25.4 / 216);
+  EXPECT_DOUBLE_EQ(g.HoleWidth.Value, pitch * 2 / 3);
   EXPECT_EQ(g.MinHole.Value, 2);
   EXPECT_EQ(g.MinGap.Value, 2);
   EXPECT_EQ(g.MaxSlot.Value, 60);
@@ -42,7 +43,7 @@ TEST(BookGeometry, WithoutTheSectionTheTemplatesFiguresAndTheDefaults) {
   EXPECT_EQ(g.Shape, config::HoleShape::Rectangle);
   EXPECT_EQ(g.Start, config::MusicStart::Left);
   const std::vector<std::string> lines = printing::BookGeometryLines(g);
-  EXPECT_EQ(lines[0], "width = 355.6 mm  (from TUNEWERK.CON: left-hand mark to right-hand mark)");
+  EXPECT_EQ(lines[0], "width = 355.393 mm  (from TUNEWERK.CON: left-hand mark to right-hand mark)");
   EXPECT_EQ(lines[5], "min-hole = 2 mm  (default)");
   EXPECT_EQ(lines[9], "page-length = 297 mm  (default: the length of the paper's sheet)");
 }
@@ -114,5 +115,56 @@ TEST(BookGeometry, FiguresThatCannotMakeABookAreNamed) {
                   printing::ResolveBookGeometry(profile.Book, c, 5, printing::BookUnits{}))
                   .empty());
 }
+
+}  // namespace
+
+namespace {
+
+// Every track at first-track + (n - 1) x track-pitch, whichever of the two
+// figures the profile gives and the configuration gives the others: never
+// the printer's positions rounded to its units, which step unevenly.
+struct TrackCase {
+  const char* name;
+  const char* ini;
+  int holes, widthFactor, leftMargin;
+  double first, pitch;  // what the tracks must follow
+};
+
+class ExactTracks : public ::testing::TestWithParam<TrackCase> {};
+
+TEST_P(ExactTracks, EveryTrackAtFirstPlusPitches) {
+  const TrackCase& k = GetParam();
+  config::OrganProfile profile;
+  ASSERT_TRUE(config::ReadOrganProfile(k.ini, 0, profile).empty());
+  config::OrganConfig c = Demo();
+  c.KeyplateHoles = static_cast<int16_t>(k.holes);
+  c.HoleWidthFactor = static_cast<int16_t>(k.widthFactor);
+  c.LeftMarginMark = static_cast<int16_t>(k.leftMargin);
+  const printing::BookGeometry g =
+      printing::ResolveBookGeometry(profile.Book, c, k.holes, printing::BookUnits{});
+  ASSERT_EQ(g.Tracks, k.holes);
+  EXPECT_NEAR(g.FirstTrack.Value, k.first, 1e-9);
+  EXPECT_NEAR(g.TrackPitch.Value, k.pitch, 1e-9);
+  for (int t = 1; t <= g.Tracks; ++t)
+    EXPECT_NEAR(g.TrackY[t], k.first + (t - 1) * k.pitch, 1e-9) << "track " << t;
+}
+
+constexpr double kUnit = 25.4 / 60;
+
+INSTANTIATE_TEST_SUITE_P(
+    BookGeometry, ExactTracks,
+    ::testing::Values(
+        // 41 holes over 800 units: the printer rounds 19.51 units a track to 19 or 20.
+        TrackCase{"DemoFromTheConfiguration", "", 41, 800, 10, (10 + 800.0 / 41) * kUnit,
+                  800.0 / 41 * kUnit},
+        // 20 holes over 182 units: 9.1 units a track, 3.85 mm.
+        TrackCase{"TwentyFromTheConfiguration", "", 20, 182, 14, (14 + 9.1) * kUnit, 9.1 * kUnit},
+        TrackCase{"BothFromTheProfile", "[book]\nfirst-track = 9.95\ntrack-pitch = 3.85\n", 20, 182,
+                  14, 9.95, 3.85},
+        TrackCase{"PitchFromTheProfile", "[book]\ntrack-pitch = 3.85\n", 20, 182, 14,
+                  (14 + 9.1) * kUnit, 3.85},
+        TrackCase{"FirstTrackFromTheProfile", "[book]\nfirst-track = 9.95\n", 41, 800, 10, 9.95,
+                  800.0 / 41 * kUnit}),
+    [](const ::testing::TestParamInfo<TrackCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,9 +2,13 @@
 # The cut files of tunewerk --cut read back by readers of their own: the DXF
 # by ezdxf, the SVG by Python's XML parser. Every hole must lie at its track
 # and columns to within 0.01 mm, in the cut layer (red in the SVG); the folds
-# in FOLD (blue), the texts in TEXT. Round punch marks keep the least gap
-# between them and the bridges; no letter of the SVG lies on a hole, and the
-# track names keep off the title.
+# in FOLD (blue), the texts in TEXT, a ring in MARKS where the fold crosses a
+# hole. The SVG has the four layers in their colours, real text, and every
+# hole names its track, kind and name, in the order of the book before the
+# outline; a title and a name that XML must escape come through intact, and
+# the DXF passes ezdxf's audit with nothing to fix. Round punch marks keep the
+# least gap between them and the bridges; no letter of the SVG (in DejaVu
+# Sans) lies on a hole, and the track names keep off the title.
 # Usage: cut_readback.py TUNEWERK_BINARY
 import math
 import os
@@ -19,7 +23,8 @@ try:
 except ImportError:
     sys.exit("cut_readback: python3-ezdxf is not installed (make test-deps installs it)")
 
-from cut_boxes import TOLERANCE, box, same_boxes
+from cut_boxes import (COLOURS, SVG, TOLERANCE, _arc_points, box, same_boxes, svg_layers,
+                       svg_shape_box, svg_text_box)
 
 LEAD = 30.0
 
@@ -56,6 +61,10 @@ max-slot = {MAX_SLOT}
 bridge = {BRIDGE}
 page-length = {PAGE}
 """
+DRUM = """[control 1]
+name = Snare "<&>"
+role = drum
+"""
 
 # Track: the columns (0 to 95) that have its hole.
 ON = {
@@ -66,10 +75,12 @@ ON = {
     5: range(60, 71),
 }
 
-def tune(on=None):
+TITLE = 'Readback <&> "q"'
+
+
+def tune(on=None, title=b"Readback"):
     on = ON if on is None else on
     f = bytearray(385)
-    title = b"Readback"
     f[0] = len(title)
     f[1:1 + len(title)] = title
     for i in range(320):
@@ -133,11 +144,14 @@ def check_dxf(path, want, width):
     if doc.header.get("$INSUNITS") != 4:
         sys.exit("the DXF is not in millimetres")
     layers = {layer.dxf.name for layer in doc.layers}
-    if not {"CUT", "FOLD", "TEXT"} <= layers:
+    if not {"CUT", "FOLD", "TEXT", "MARKS"} <= layers:
         sys.exit(f"the DXF lacks a layer: {layers}")
+    audit = doc.audit()
+    if audit.fixes or audit.errors:
+        sys.exit(f"ezdxf's audit of the DXF: {[f.message for f in audit.fixes + audit.errors]}")
     msp = doc.modelspace()
     _, _, _, height = None, None, None, doc.header.get("$EXTMAX")[1]
-    holes, folds, texts = [], [], []
+    holes, folds, texts, marks = [], [], [], []
     for e in msp:
         if e.dxftype() == "LWPOLYLINE":
             pts = [(x, height - y) for x, y, *_ in e.get_points()]
@@ -146,106 +160,105 @@ def check_dxf(path, want, width):
                 holes.append(b)
             elif e.dxf.layer == "FOLD":
                 folds.append(b[0])
+            elif e.dxf.layer == "MARKS":
+                # half a ring on one side of a fold, from the fold and back to it
+                marks.append((round(pts[0][0], 6), round((b[1] + b[3]) / 2, 6)))
             elif e.dxf.layer not in ("CUT", "TEXT"):
                 sys.exit(f"a polyline in layer {e.dxf.layer}")
         elif e.dxftype() == "TEXT":
             if e.dxf.layer != "TEXT":
                 sys.exit(f"a text in layer {e.dxf.layer}")
             texts.append(e.dxf.text)
+    cut = [box([(x, height - y) for x, y, *_ in e.get_points()])
+           for e in msp.query("LWPOLYLINE[layer=='CUT']")]
+    if [b[3] - b[1] >= width - 1 for b in cut] != [False] * (len(cut) - 1) + [True]:
+        sys.exit("the DXF's outline is not the last of its cuts")
+    if [b[0] for b in cut[:-1]] != sorted(b[0] for b in cut[:-1]):
+        sys.exit("the DXF's holes are not in the order of the book")
     same_boxes(holes, want, "DXF")
     if sorted(folds) != [PAGE]:  # 30 mm of lead and 144 mm of music on two pages
         sys.exit(f"DXF folds at {folds}")
-    for t in ("Readback", "1 F7", "4 D7", "5 Control 1", "2"):
+    # Where the fold runs through a hole, a ring of two halves around it.
+    crossing = sorted({(PAGE, track_y(t)) for t, x0, x1 in expected_pieces(ON) if x0 < PAGE < x1})
+    if sorted(marks) != sorted(crossing * 2) or not crossing:
+        sys.exit(f"DXF fold marks at {sorted(marks)}, not {crossing}")
+    for t in (TITLE, "1 F7", "4 D7", '5 Snare "<&>"', "2"):
         if t not in texts:
             sys.exit(f"the DXF has no text {t!r}: {texts}")
-
-NUMBER = r"-?\d+(?:\.\d+)?"
-
-def svg_glyphs(root, ns):
-    # cairo draws letters as symbols of outlines placed by <use>, each
-    # text in a group of its own: the boxes of each text's letters.
-    link = "{http://www.w3.org/1999/xlink}href"
-    outlines = {}
-    for d in root.iter(ns + "defs"):
-        for symbol in d.iter(ns + "symbol"):
-            numbers = [float(n) for p in symbol.iter(ns + "path")
-                       for n in re.findall(NUMBER, p.get("d", ""))]
-            if numbers:
-                outlines["#" + symbol.get("id")] = box(list(zip(numbers[0::2], numbers[1::2])))
-    texts = []
-    for g in root.iter(ns + "g"):
-        letters = []
-        for u in g.findall(ns + "use"):
-            b = outlines.get(u.get(link))
-            if b:
-                x, y = float(u.get("x", 0)), float(u.get("y", 0))
-                letters.append((b[0] + x, b[1] + y, b[2] + x, b[3] + y))
-        if letters:
-            texts.append(letters)
-    return texts
-
-# A circle drawn as arcs of Bezier curves: its box from the points on it
-# (the first, and the end of every curve), whose middle is the centre.
-def circle_box(d):
-    on = []
-    for command, args in re.findall(r"([MC])([^MCLZ]*)", d):
-        numbers = [float(n) for n in re.findall(NUMBER, args)]
-        on.append((numbers[-2], numbers[-1]))
-    xs, ys = [p[0] for p in on], [p[1] for p in on]
-    cx, cy = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
-    r = max(math.hypot(x - cx, y - cy) for x, y in on)
-    return (cx - r, cy - r, cx + r, cy + r)
 
 def overlap(a, b):
     return a[0] < b[2] and a[2] > b[0] and a[1] < b[3] and a[3] > b[1]
 
-def check_svg(path, want, width, texts=None):
+
+# Tracks 1 to 4 are notes, 5 the control.
+NAMES = {1: "F7", 2: "E7", 3: "D#7", 4: "D7"}
+
+
+def check_svg(path, want, width, texts=None, names=None, kinds=None, title="Readback"):
+    """The SVG read back as XML: four layers in their colours, every hole in
+    CUT with its track, kind and name, in the order of the book and before
+    the outline; folds in FOLD; real text in TEXT, no letter (in DejaVu
+    Sans) on a hole, and the names off the title."""
     root = ET.parse(path).getroot()
-    ns = "{http://www.w3.org/2000/svg}"
     if not root.get("width", "").endswith("mm"):
         sys.exit("the SVG is not sized in millimetres")
     view = [float(v) for v in root.get("viewBox").split()]
     if abs(view[2] - float(root.get("width")[:-2])) > TOLERANCE:
         sys.exit("the SVG's user unit is not a millimetre")
-    holes, folds = [], []
-    defs = {id(e) for d in root.iter(ns + "defs") for e in d.iter()}
-    for e in root.iter(ns + "path"):
-        if id(e) in defs:
-            continue
-        style = e.get("style", "")
-        numbers = [float(n) for n in re.findall(NUMBER, e.get("d", ""))]
-        pts = list(zip(numbers[0::2], numbers[1::2]))
-        b = box(pts)
-        if "C" in e.get("d", ""):
-            b = circle_box(e.get("d"))
-        if "stroke:rgb(100%,0%,0%)" in style:
-            if b[3] - b[1] < width - 1:
-                holes.append(b)
-        elif "stroke:rgb(0%,0%,100%)" in style:
-            folds.append(b[0])
+    if root.findtext(SVG + "title") != title:
+        sys.exit(f"the SVG's title is {root.findtext(SVG + 'title')!r}, not {title!r}")
+    layers = svg_layers(root)
+    for name, g in layers.items():
+        for e in g:
+            colour = e.get("fill") if e.tag == SVG + "text" else e.get("stroke")
+            if colour != COLOURS[name]:
+                sys.exit(f"a {e.tag} of {name} in {colour}")
+    if any(e.tag != SVG + "text" for e in layers["TEXT"]):
+        sys.exit("the TEXT layer holds more than text: letters drawn as outlines?")
+    holes, order = [], []
+    cut = list(layers["CUT"])
+    outline = [i for i, e in enumerate(cut) if svg_shape_box(e)[3] - svg_shape_box(e)[1] >= width - 1]
+    if outline != [len(cut) - 1]:
+        sys.exit(f"the outline is not the last of the cuts: {outline} of {len(cut)}")
+    for e in cut[:-1]:
+        b = svg_shape_box(e)
+        holes.append(b)
+        order.append(b[0])
+        track = int(e.get("data-track", 0))
+        y = (b[1] + b[3]) / 2
+        if abs(track_y(track) - y) > TOLERANCE:
+            sys.exit(f"a hole at {y} mm names track {track}")
+        if names and e.get("data-name") != names[track]:
+            sys.exit(f"a hole of track {track} is named {e.get('data-name')!r}")
+        if kinds and e.get("data-kind") != kinds[track]:
+            sys.exit(f"a hole of track {track} is of the kind {e.get('data-kind')!r}")
+    if order != sorted(order):
+        sys.exit("the holes are not in the order of the book")
     same_boxes(holes, want, "SVG")
+    folds = [svg_shape_box(e)[0] for e in layers["FOLD"]]
     if sorted(folds) != [PAGE]:  # 30 mm of lead and 144 mm of music on two pages
         sys.exit(f"SVG folds at {folds}")
-    glyphs = svg_glyphs(root, ns)
-    if texts is not None and len(glyphs) != texts:
-        sys.exit(f"the SVG has {len(glyphs)} texts, not {texts}")
-    for letters in glyphs:
-        for letter in letters:
-            for hole in holes:
-                if overlap(letter, hole):
-                    sys.exit(f"a letter at {letter} lies on the hole at {hole}")
+    text = list(layers["TEXT"])
+    if texts is not None and len(text) != texts:
+        sys.exit(f"the SVG has {len(text)} texts, not {texts}")
+    boxes = [svg_text_box(e) for e in text]
+    for e, b in zip(text, boxes):
+        for hole in holes:
+            if overlap(b, hole):
+                sys.exit(f"the text {e.text!r} at {b} lies on the hole at {hole}")
     # The first text is the title, up the lead; the names keep off it.
-    title = glyphs[0]
-    for letters in glyphs[1:]:
-        for letter in letters:
-            if any(overlap(letter, t) for t in title):
-                sys.exit(f"a letter at {letter} lies on the title")
+    if text[0].text != title:
+        sys.exit(f"the first text is {text[0].text!r}")
+    for e, b in zip(text[1:], boxes[1:]):
+        if overlap(b, boxes[0]):
+            sys.exit(f"the text {e.text!r} at {b} lies on the title at {boxes[0]}")
 
 def main():
     binary = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as work:
-        for name, data in (("TUNEWERK.CON", organ()), ("TUNE.exp", tune()),
-                           ("TUNEWERK.INI", PROFILE.encode())):
+        # A title and a name that XML must escape, and a drum.
+        for name, data in (("TUNEWERK.CON", organ()), ("TUNE.exp", tune(title=TITLE.encode())),
+                           ("TUNEWERK.INI", (PROFILE + DRUM).encode())):
             with open(os.path.join(work, name), "wb") as f:
                 f.write(data)
         run = subprocess.run([binary, "--cut", "TUNE", "--svg", "BOOK.svg", "--dxf", "BOOK.dxf"],
@@ -255,12 +268,25 @@ def main():
         want = expected_holes()
         width = 2 * FIRST + 4 * PITCH
         check_dxf(os.path.join(work, "BOOK.dxf"), want, width)
-        check_svg(os.path.join(work, "BOOK.svg"), want, width)
+        check_svg(os.path.join(work, "BOOK.svg"), want, width, title=TITLE,
+                  names={**NAMES, 5: 'Snare "<&>"'},
+                  kinds={1: "note", 2: "note", 3: "note", 4: "note", 5: "drum"})
+
+        # A kerf of 0.2 mm: every hole 0.1 mm smaller all round.
+        with open(os.path.join(work, "TUNEWERK.INI"), "w") as f:
+            f.write(PROFILE + "kerf = 0.2\n" + DRUM)
+        run = subprocess.run([binary, "--cut", "TUNE", "--dxf", "KERF.dxf"], cwd=work,
+                             capture_output=True, text=True)
+        if run.returncode != 0:
+            sys.exit(f"--cut (kerf) ended with {run.returncode}: {run.stderr}")
+        check_dxf(os.path.join(work, "KERF.dxf"),
+                  [(x0 + 0.1, y0 + 0.1, x1 - 0.1, y1 - 0.1) for x0, y0, x1, y1 in want], width)
 
         # Rounded ends: each hole's ends are arcs (bulges) in the DXF.
-        with open(os.path.join(work, "TUNEWERK.INI"), "a") as f:
-            f.write("hole-shape = rounded\n")
-        run = subprocess.run([binary, "--cut", "TUNE", "--dxf", "ROUND.dxf"], cwd=work,
+        with open(os.path.join(work, "TUNEWERK.INI"), "w") as f:
+            f.write(PROFILE + "hole-shape = rounded\n")
+        run = subprocess.run([binary, "--cut", "TUNE", "--dxf", "ROUND.dxf", "--svg", "ROUND.svg"],
+                             cwd=work,
                              capture_output=True, text=True)
         if run.returncode != 0:
             sys.exit(f"--cut (rounded) ended with {run.returncode}: {run.stderr}")
@@ -272,6 +298,34 @@ def main():
             bulges = [p[4] for p in e.get_points()]
             if sum(1 for v in bulges if abs(v) > 0.4) != 4:
                 sys.exit(f"a rounded hole without its four quarter arcs: {bulges}")
+        # In the SVG every arc turns outwards, round the hole's corner: its
+        # middle farther from the hole's middle than its chord's.
+        cut = svg_layers(ET.parse(os.path.join(work, "ROUND.svg")).getroot())["CUT"]
+        arcs = 0
+        for e in list(cut)[:-1]:
+            b = svg_shape_box(e)
+            middle = ((b[0] + b[2]) / 2, (b[1] + b[3]) / 2)
+            d = e.get("d")
+            tokens = re.findall(r"[MLAZ]|-?\d+(?:\.\d+)?", d)
+            at, i = None, 0
+            while i < len(tokens):
+                if tokens[i] in "MLZ":
+                    if tokens[i] != "Z":
+                        at = (float(tokens[i + 1]), float(tokens[i + 2]))
+                        i += 2
+                    i += 1
+                    continue
+                r, large, sweep = float(tokens[i + 1]), tokens[i + 4] == "1", tokens[i + 5] == "1"
+                end = (float(tokens[i + 6]), float(tokens[i + 7]))
+                along = _arc_points(at, end, r, large, sweep, steps=2)[0]
+                chord = ((at[0] + end[0]) / 2, (at[1] + end[1]) / 2)
+                if math.dist(along, middle) <= math.dist(chord, middle):
+                    sys.exit(f"an arc of the SVG turns into its hole: {d}")
+                arcs += 1
+                at = end
+                i += 8
+        if arcs != 4 * (len(cut) - 1):
+            sys.exit(f"{arcs} arcs in {len(cut) - 1} rounded holes of the SVG")
 
         # Round marks, every track on from the first column and a name of
         # 20 characters: the marks as independently worked out, and the
@@ -284,7 +338,8 @@ def main():
         with open(os.path.join(work, "TUNE.exp"), "wb") as f:
             f.write(tune(on))
         with open(os.path.join(work, "TUNEWERK.INI"), "w") as f:
-            f.write(PROFILE + "hole-shape = round\n[control 1]\nname = Snare drum and block\n")
+            f.write(PROFILE + "hole-shape = round\n[control 1]\nname = Snare drum and block\n"
+                    "role = register\n")
         run = subprocess.run([binary, "--cut", "TUNE", "--svg", "MARKS.svg", "--dxf", "MARKS.dxf"],
                              cwd=work, capture_output=True, text=True)
         if run.returncode != 0:
@@ -312,7 +367,9 @@ def main():
                 sys.exit(f"the name {e.dxf.text!r} does not end before the first mark "
                          f"at {first_mark}")
         # the title, five names and the bar numbers 1 and 2
-        check_svg(os.path.join(work, "MARKS.svg"), marks, width, texts=1 + 5 + 2)
+        check_svg(os.path.join(work, "MARKS.svg"), marks, width, texts=1 + 5 + 2,
+                  names={**NAMES, 5: "Snare drum and block"},
+                  kinds={1: "note", 2: "note", 3: "note", 4: "note", 5: "register"})
     print("cut files read back: every hole in place, no letter on one")
 
 main()

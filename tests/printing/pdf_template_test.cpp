@@ -49,17 +49,30 @@ config::OrganConfig SmallOrgan() {
   return c;
 }
 
-// Bars of cut lines in which column c sounds key c mod 5 alone.
+// The book of an organ without a [book] section: the configuration's figures.
+printing::BookGeometry Book(const config::OrganConfig& c) {
+  return printing::ResolveBookGeometry({}, c, c.KeyplateHoles, printing::BookUnits{});
+}
+
+// Bars in which column c sounds key c mod 5 alone.
 PdfTemplateInput Staircase(int bars, int firstBar = 1) {
   PdfTemplateInput input;
-  input.firstBar = firstBar;
+  input.music.FirstBar = firstBar;
+  input.music.BarTicks.assign(bars, 7);
   input.title = "Staircase";
   input.organName = "Five keys";
   for (int c = 0; c < bars * 48; ++c) {
-    std::string line = "     .";
+    std::string line = "     ";
     line[c % 5] = '0';
-    input.lines.push_back(line);
+    input.music.Holes.push_back(line);
   }
+  return input;
+}
+
+// Bars of the demo organ's 41 tracks without a hole.
+PdfTemplateInput Blank41(int bars) {
+  PdfTemplateInput input = Staircase(bars);
+  for (auto& line : input.music.Holes) line = std::string(41, ' ');
   return input;
 }
 
@@ -104,7 +117,7 @@ TEST(PdfSettings, PaperAndUnitsFromTheCommandLine) {
 
 TEST(PdfTemplate, HolesAtTheirPrinterPositionsOneLineOfHolesPerColumn) {
   PdfPlan plan;
-  const Document doc = BuildPdfTemplate(Staircase(1), SmallOrgan(), PdfSettings{}, &plan);
+  const Document doc = BuildPdfTemplate(Staircase(1), Book(SmallOrgan()), PdfSettings{}, &plan);
   EXPECT_DOUBLE_EQ(doc.widthMm, 210);
   EXPECT_DOUBLE_EQ(doc.heightMm, 297);
   ASSERT_EQ(doc.pages.size(), 1u);
@@ -139,8 +152,8 @@ TEST(PdfTemplate, HolesAtTheirPrinterPositionsOneLineOfHolesPerColumn) {
 
 TEST(PdfTemplate, AKeyHeldOverColumnsIsOneSlot) {
   PdfTemplateInput input = Staircase(1);
-  for (int c = 0; c < 48; ++c) input.lines[c] = c >= 4 && c < 14 ? "  0  ." : "     .";
-  const Document doc = BuildPdfTemplate(input, SmallOrgan(), PdfSettings{});
+  for (int c = 0; c < 48; ++c) input.music.Holes[c] = c >= 4 && c < 14 ? "  0  " : "     ";
+  const Document doc = BuildPdfTemplate(input, Book(SmallOrgan()), PdfSettings{});
   ASSERT_EQ(doc.pages[0].rects.size(), 1u);
   EXPECT_NEAR(doc.pages[0].rects[0].y, 4 * kColumn, 1e-9);
   EXPECT_NEAR(doc.pages[0].rects[0].h, 10 * kColumn, 1e-9);
@@ -150,7 +163,7 @@ TEST(PdfTemplate, ALongTemplateRunsOnOverSheetsThatOverlapAtMarkedJoins) {
   // 480 columns of 2.35 mm, with the head and tail 1151.9 mm along; sheets of
   // 277 mm that overlap by 10 mm: ceil((1151.9 - 10) / 267) = 5 pieces.
   PdfPlan plan;
-  const Document doc = BuildPdfTemplate(Staircase(10), SmallOrgan(), PdfSettings{}, &plan);
+  const Document doc = BuildPdfTemplate(Staircase(10), Book(SmallOrgan()), PdfSettings{}, &plan);
   EXPECT_FALSE(plan.rotated);
   EXPECT_EQ(plan.strips, 1);
   EXPECT_EQ(plan.pieces, 5);
@@ -189,14 +202,13 @@ TEST(PdfTemplate, ALongTemplateRunsOnOverSheetsThatOverlapAtMarkedJoins) {
 
 TEST(PdfTemplate, AWideTemplateIsTurnedAndTiledInStrips) {
   // The demo organ: 41 holes over 800 units, margins 10 and 10; the
-  // right-hand mark at 820 + 20 units is 355.6 mm from the left-hand one.
+  // right-hand mark 42 / 41 x 800 + 20 units (355.4 mm) from the left-hand one.
   config::OrganConfig c = SmallOrgan();
   c.KeyplateHoles = 41;
   c.HoleWidthFactor = 800;
   c.LeftMarginMark = 10;
   c.RightMarginMark = 10;
-  PdfTemplateInput input = Staircase(2);
-  for (auto& line : input.lines) line = std::string(41, ' ') + ".";
+  const PdfTemplateInput input = Blank41(2);
   struct Case {
     double width, height;
     bool rotated;
@@ -208,7 +220,7 @@ TEST(PdfTemplate, AWideTemplateIsTurnedAndTiledInStrips) {
     settings.paperWidthMm = k.width;
     settings.paperHeightMm = k.height;
     PdfPlan plan;
-    const Document doc = BuildPdfTemplate(input, c, settings, &plan);
+    const Document doc = BuildPdfTemplate(input, Book(c), settings, &plan);
     EXPECT_EQ(plan.rotated, k.rotated) << k.width;
     EXPECT_EQ(plan.strips, k.strips) << k.width;
     EXPECT_EQ(doc.pages.size(), static_cast<size_t>(plan.strips * plan.pieces));
@@ -245,14 +257,13 @@ TEST(PdfTemplate, ForThePunchMakerEverySheetNamesItsTracksAndKeepsItsLabelsPrint
   c.HoleWidthFactor = 800;
   c.LeftMarginMark = 10;
   c.RightMarginMark = 10;
-  PdfTemplateInput input = Staircase(4);
-  for (auto& line : input.lines) line = std::string(41, ' ') + ".";
+  PdfTemplateInput input = Blank41(4);
   input.trackNames.assign(42, "");
   input.trackNames[1] = "C7";
   input.trackNames[41] = "Drum";
   input.shortGaps.push_back({3, 10, 11});
   PdfPlan plan;
-  const Document doc = BuildPdfTemplate(input, c, PdfSettings{}, &plan);
+  const Document doc = BuildPdfTemplate(input, Book(c), PdfSettings{}, &plan);
   ASSERT_TRUE(plan.rotated);
   ASSERT_EQ(plan.strips, 2);
   ASSERT_GE(plan.pieces, 2);
@@ -310,7 +321,7 @@ TEST(PdfTemplate, TheSmallestPaperHoldsTheLabelsAndScales) {
   ASSERT_TRUE(printing::PdfSettingsFromOptions(options, settings, error)) << error;
   PdfTemplateInput input = Staircase(20);
   input.title = "The Last Waltz of the Summer Fair, Bands";  // 40 characters, the most
-  const Document doc = BuildPdfTemplate(input, SmallOrgan(), settings);
+  const Document doc = BuildPdfTemplate(input, Book(SmallOrgan()), settings);
   ASSERT_GE(doc.pages.size(), 10u);
   for (const Page& page : doc.pages) {
     // The longest label: about 0.55 of the letters' height a letter.
@@ -318,6 +329,68 @@ TEST(PdfTemplate, TheSmallestPaperHoldsTheLabelsAndScales) {
     EXPECT_LE(label.x + label.utf8.size() * 0.55 * label.size,
               doc.widthMm - printing::kSheetMarginMm - printing::kSideBandMm);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The book's figures from TUNEWERK.INI: the standard 20-note roll's tracks
+// (3.85 mm apart, the first 9.95 mm from the edge, holes of 3 mm) on a
+// keyplate whose printer figures would put them elsewhere.
+printing::BookGeometry TwentyNoteBook() {
+  config::OrganProfile profile;
+  const char* ini =
+      "[book]\nwidth = 110\nfirst-track = 9.95\ntrack-pitch = 3.85\nhole-width = 3\n"
+      "column-length = 2.5\n";
+  EXPECT_TRUE(config::ReadOrganProfile(ini, 0, profile).empty());
+  return printing::ResolveBookGeometry(profile.Book, SmallOrgan(), 5, printing::BookUnits{});
+}
+
+TEST(PdfTemplate, TheBooksFiguresPlaceTracksHolesAndColumns) {
+  const Document doc = BuildPdfTemplate(Staircase(1), TwentyNoteBook(), PdfSettings{});
+  ASSERT_EQ(doc.pages.size(), 1u);
+  const Page& page = doc.pages[0];
+  const Point origin = OnSheet(page, 0, 0);
+  ASSERT_EQ(page.rects.size(), 48u);
+  for (const auto& r : page.rects) {
+    const Point centre = OnSheet(page, r.x + r.w / 2, r.y);
+    const int column = static_cast<int>(std::lround((centre.y - origin.y) / 2.5));
+    EXPECT_NEAR(centre.x - origin.x, 9.95 + (column % 5) * 3.85, 1e-9) << column;
+    EXPECT_NEAR(r.w, 3, 1e-9);
+    EXPECT_NEAR(r.h, 2.5, 1e-9);
+  }
+  EXPECT_NEAR(OnSheet(page, page.lines[1].x1, 0).x - origin.x, 110, 1e-9);  // the far edge
+  // The head names the book's column, not the printer's spacing factor.
+  EXPECT_TRUE(std::any_of(page.texts.begin(), page.texts.end(), [](const auto& t) {
+    return t.utf8.find("    column 2.5 mm    print at 100 %") != std::string::npos;
+  }));
+}
+
+TEST(PdfTemplate, TheFoldsAcrossAndAFrameBesideEveryHoleOneCrosses) {
+  PdfTemplateInput input = Staircase(1);
+  input.folds = {-40, 20, 500};  // in the lead and past the tail: not on the template
+  input.foldCrossings.push_back({2, 20});
+  const printing::BookGeometry book = TwentyNoteBook();
+  const Document doc = BuildPdfTemplate(input, book, PdfSettings{});
+  const Page& page = doc.pages[0];
+  int folds = 0, frames = 0;
+  for (const auto& l : page.lines) {
+    if (l.y1 == l.y2 && l.width == 0.3) {
+      ++folds;
+      EXPECT_DOUBLE_EQ(l.y1, 20);
+      EXPECT_DOUBLE_EQ(l.x1, 0);
+      EXPECT_DOUBLE_EQ(l.x2, 110);
+    }
+    // Along either side of track 2's hole (13.8 mm, 3 mm wide), 0.4 mm off it.
+    if (l.x1 == l.x2 && l.width == 0.3 && l.y1 == 18 && l.y2 == 22) {
+      ++frames;
+      EXPECT_NEAR(std::abs(l.x1 - 13.8), 1.5 + 0.4, 1e-9);
+    }
+  }
+  EXPECT_EQ(folds, 1);
+  EXPECT_EQ(frames, 2);
+  EXPECT_TRUE(HasText(page.texts, "fold"));
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST(InfoProfile, EveryUsedControlTheVoiceAndTheMapping) {
 
 TEST(InfoProfile, TheBookFiguresSayWhereTheyComeFrom) {
   const shell::FileInfo info =
-      shell::DescribeProfile("[book]\ntrack-pitch = 3.5\nmin-gap = 1.5\n", TwoControlOrgan());
+      shell::DescribeProfile("[book]\ntrack-pitch = 3.5\nmin-gap = 1.5\nkerf = 0.2\n",
+                             TwoControlOrgan());
   const auto has = [&](const std::string& line) {
     return std::find(info.Lines.begin(), info.Lines.end(), line) != info.Lines.end();
   };
@@ -59,6 +60,7 @@ TEST(InfoProfile, TheBookFiguresSayWhereTheyComeFrom) {
       << ::testing::PrintToString(info.Lines);
   EXPECT_TRUE(has("  min-gap = 1.5 mm  (TUNEWERK.INI line 3)"));
   EXPECT_TRUE(has("  max-slot = 60 mm  (default)"));
+  EXPECT_TRUE(has("  kerf = 0.2 mm  (TUNEWERK.INI line 4)"));
 }
 
 TEST(InfoProfile, ControlsNotInTheFileAreSilentAndSendNothing) {
@@ -77,13 +79,61 @@ TEST(InfoProfile, ProblemsWithTheirLines) {
   const shell::FileInfo info = shell::DescribeProfile(
       "[control 1]\nprogram = 300\n\n[control 3]\nrole = drum\n[voice]\ncolour = red\n",
       TwoControlOrgan());
-  EXPECT_EQ(info.Problems,
-            (std::vector<std::string>{"line 2: program `300` is not 0 to 127 in [control 1]",
-                                      "line 4: [control 3]: the organ has 2 controls; its keys "
-                                      "are ignored",
-                                      "line 7: unknown key `colour` in [voice]"}));
+  EXPECT_EQ(info.Problems, (std::vector<std::string>{
+                               "TUNEWERK.INI line 2: program `300` is not 0 to 127 in [control 1]",
+                               "TUNEWERK.INI line 4: [control 3]: the organ has 2 "
+                               "controls; its keys are ignored",
+                               "TUNEWERK.INI line 7: unknown key `colour` in [voice]"}));
   // What was not taken keeps its default.
   EXPECT_EQ(info.Lines[1], "Control 1: silent; MIDI nothing");
+}
+
+// A name written in UTF-8 is kept in the PC character set and shown in
+// UTF-8 again; every problem begins with the file's name as given.
+TEST(InfoProfile, NamesInUtf8AndProblemsUnderTheNameGiven) {
+  const shell::FileInfo info = shell::DescribeProfile(
+      "[control 1]\nrole = drum\nname = Glöckchen\n[control 2]\nname = Grün €\n", TwoControlOrgan(),
+      "old/organ.ini");
+  ASSERT_GE(info.Lines.size(), 3u);
+  EXPECT_EQ(info.Lines[1],
+            "Control 1: drum, Glöckchen, note 36, 100 ms; MIDI note 36 channel 10 for 100 ms");
+  EXPECT_EQ(info.Lines[2], "Control 2: silent; MIDI nothing");
+  EXPECT_EQ(info.Problems, (std::vector<std::string>{
+                               "old/organ.ini line 5: name holds U+20AC, which is not a letter or "
+                               "sign of the PC character set, in [control 2]"}));
+  EXPECT_TRUE(info.ProblemsNameTheFile);
+}
+
+// The soundfont is put to the synthesizer's check: a refusal is a problem
+// on the soundfont's line, among the others in the order of the lines.
+TEST(InfoProfile, ASoundfontTheSynthesizerRefusesIsAProblem) {
+  std::vector<std::string> asked;
+  const auto refuse = [&asked](const std::string& soundfont) {
+    asked.push_back(soundfont);
+    return std::string("is not a soundfont that the synthesizer can load");
+  };
+  const shell::FileInfo info = shell::DescribeProfile(
+      "[voice]\nprogram = 300\nsoundfont = organ.sf2\n[midi]\ncolour = red\n", TwoControlOrgan(),
+      "TUNEWERK.INI", refuse);
+  EXPECT_EQ(asked, std::vector<std::string>{"organ.sf2"});
+  EXPECT_EQ(info.Problems,
+            (std::vector<std::string>{
+                "TUNEWERK.INI line 2: program `300` is not 0 to 127 in [voice]",
+                "TUNEWERK.INI line 3: soundfont `organ.sf2` is not a soundfont that the "
+                "synthesizer can load in [voice]: --render refuses it, and the virtual organ "
+                "plays silently",
+                "TUNEWERK.INI line 5: unknown key `colour` in [midi]"}));
+
+  // One that loads, and a profile without a soundfont: nothing to say.
+  const auto take = [](const std::string&) { return std::string(); };
+  EXPECT_TRUE(shell::DescribeProfile("[voice]\nsoundfont = organ.sf2\n", TwoControlOrgan(),
+                                     "TUNEWERK.INI", take)
+                  .Problems.empty());
+  asked.clear();
+  EXPECT_TRUE(
+      shell::DescribeProfile("[voice]\nprogram = 3\n", TwoControlOrgan(), "TUNEWERK.INI", refuse)
+          .Problems.empty());
+  EXPECT_TRUE(asked.empty());
 }
 
 TEST(InfoProfile, WithoutAnOrganOnlyTheControlsOfTheFile) {
@@ -163,19 +213,19 @@ INSTANTIATE_TEST_SUITE_P(
         MiddleCCase{"AboveTheTop",
                     "; a profile\n[midi]\nchannel = 2\nmiddle-c = 127\n",
                     53,
-                    {"line 4: middle-c 127 puts 24 of the organ's notes outside MIDI notes 0 to "
-                     "127: MIDI out and --export-midi cannot send them"}},
+                    {"TUNEWERK.INI line 4: middle-c 127 puts 24 of the organ's notes outside MIDI "
+                     "notes 0 to 127: MIDI out and --export-midi cannot send them"}},
         MiddleCCase{"BelowTheBottom",
                     "[midi]\nmiddle-c = 0\n[voice]\ncolour = red\n",
                     53,
-                    {"line 2: middle-c 0 puts 12 of the organ's notes outside MIDI notes 0 to "
-                     "127: MIDI out and --export-midi cannot send them",
-                     "line 4: unknown key `colour` in [voice]"}},
+                    {"TUNEWERK.INI line 2: middle-c 0 puts 12 of the organ's notes outside MIDI "
+                     "notes 0 to 127: MIDI out and --export-midi cannot send them",
+                     "TUNEWERK.INI line 4: unknown key `colour` in [voice]"}},
         MiddleCCase{"TheDefaultOnAWideOrgan",
                     "",
                     110,
-                    {"the default middle-c 60 puts 9 of the organ's notes outside MIDI notes 0 to "
-                     "127: MIDI out and --export-midi cannot send them"}}),
+                    {"TUNEWERK.INI: the default middle-c 60 puts 9 of the organ's notes outside "
+                     "MIDI notes 0 to 127: MIDI out and --export-midi cannot send them"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

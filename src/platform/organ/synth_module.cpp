@@ -53,6 +53,12 @@ bool Readable(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0;
 }
 
+constexpr const char* kUnreadable = "is not a file that can be read";
+
+std::string SoundfontPath(const std::string& soundfont, const std::string& folder) {
+  return soundfont.front() == '/' ? soundfont : folder + "/" + soundfont;
+}
+
 ModuleSynth* Load() {
   std::string why;
   const TunewerkSynthApi* api = LoadSynthModule(why);
@@ -123,15 +129,29 @@ const TunewerkSynthApi* LoadSynthModule(std::string& why) {
 
 std::string FindSoundfont(std::string& why) {
   if (!gVoice.Soundfont.empty()) {
-    std::string path = gVoice.Soundfont;
-    if (path.front() != '/') path = WorkingFolder() + "/" + path;
+    const std::string path = SoundfontPath(gVoice.Soundfont, WorkingFolder());
     if (Readable(path)) return path;
-    why = "the soundfont " + gVoice.Soundfont + " of TUNEWERK.INI is not a file that can be read";
+    why = "the soundfont " + gVoice.Soundfont + " of TUNEWERK.INI " + kUnreadable;
     return {};
   }
   for (const char* path : kSoundfonts)
     if (Readable(path)) return path;
   why = "no General MIDI soundfont (install timgm6mb-soundfont or fluid-soundfont-gm)";
+  return {};
+}
+
+std::string SoundfontRefusal(const std::string& soundfont, const std::string& folder) {
+  if (soundfont.empty()) return {};
+  const std::string path = SoundfontPath(soundfont, folder);
+  if (!Readable(path)) return kUnreadable;
+  std::string why;
+  const TunewerkSynthApi* api = LoadSynthModule(why);
+  if (!api) return {};
+  // Any rate and gain: only whether the soundfont loads is asked.
+  char error[256] = "";
+  void* synth = api->OpenOffline(path.c_str(), -1, 44100, error, sizeof error);
+  if (!synth) return "is not a soundfont that the synthesizer can load";
+  api->Close(synth);
   return {};
 }
 

@@ -52,5 +52,11 @@ std::string SynthSilence();
 const TunewerkSynthApi* LoadSynthModule(std::string& why);
 // The soundfont of the current voice; empty with the reason.
 std::string FindSoundfont(std::string& why);
+// Why the synthesizer would refuse a soundfont that a profile names (a
+// relative name lies in folder): "is not a file that can be read", "is not
+// a soundfont that the synthesizer can load"; empty when it loads, or when
+// there is no synthesizer module to ask. The check of FindSoundfont and of
+// the synthesizer's start, as a render makes them.
+std::string SoundfontRefusal(const std::string& soundfont, const std::string& folder);
 
 }  // namespace platform

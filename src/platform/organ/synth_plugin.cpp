@@ -4,6 +4,7 @@
 // synth_api.h.
 #include <alsa/asoundlib.h>
 #include <fluidsynth.h>
+#include <glib.h>
 #include <sndfile.h>
 
 #include <atomic>
@@ -64,15 +65,19 @@ bool StartDriver(Synth* s, const char* name) {
   return s->driver != nullptr;
 }
 
-// The library's own messages and ALSA's stay off standard error: the
-// program says in one line of its own why the organ is silent.
+// The library's own messages, ALSA's and glib's (the soundfont reader
+// behind FluidSynth warns through glib of a file that is no soundfont) stay
+// off standard error: the program says in one line of its own why the organ
+// is silent or a soundfont is refused.
 void Quiet(int, const char*, void*) {}
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void QuietGlib(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
 void QuietLogs() {
   for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
     fluid_set_log_function(level, Quiet, nullptr);
   snd_lib_error_set_handler(QuietAlsa);
+  g_log_set_default_handler(QuietGlib, nullptr);
 }
 
 void Release(Synth* s) {

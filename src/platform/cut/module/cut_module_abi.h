@@ -1,4 +1,4 @@
-// The entry points of the cut-file modules (tunewerk-svg.so on cairo,
+// The entry points of the cut-file modules (tunewerk-svg.so on libxml2,
 // tunewerk-dxf.so on dxflib), shared by the modules and their loader. A
 // module hands the file's bytes to the sink as it makes them; it never
 // opens a file of its own, so that the program saves them as it saves all.
@@ -9,7 +9,7 @@
 
 // Raised whenever Drawing or an entry point changes, so that a module left
 // from another build is refused rather than misread.
-constexpr int kCutModuleVersion = 2;
+constexpr int kCutModuleVersion = 3;
 
 extern "C" {
 typedef void (*TunewerkCutSink)(void* context, const unsigned char* bytes, size_t count);

@@ -1,24 +1,31 @@
 // The DXF module: writes a cut drawing through dxflib as a DXF of AutoCAD
-// 2000 in millimetres, with the layers CUT (red), FOLD (blue) and TEXT
-// (black/white) that laser and CNC software map to cut, score and engrave.
-// Built as tunewerk-dxf.so and loaded only when a DXF is made.
+// 2000 in millimetres, with the layers CUT (red), FOLD (blue), TEXT
+// (black/white) and MARKS (green) that laser and CNC software map to cut,
+// score, engrave and leave. Built as tunewerk-dxf.so and loaded only when a
+// DXF is made.
 #include <dl_dxf.h>
 #include <dl_writer_ascii.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "platform/cut/module/cut_module_abi.h"
+#include "platform/cut/module/cut_order.h"
 
 namespace {
 
 using platform::cut::Drawing;
 using platform::cut::Layer;
+using platform::cut::Shape;
 
 // dxflib's ASCII writer, but into the sink instead of a file of its own: the
 // program puts the bytes in place itself, through its one safe save.
+// dxflib writes the objects without their owners, which a reader must then
+// repair: every object of the OBJECTS section gets the dictionary that
+// lists it as its owner (the root dictionary, the first, has none).
 class SinkWriter : public DL_WriterA {
  public:
   SinkWriter(TunewerkCutSink sink, void* context)
@@ -41,15 +48,36 @@ class SinkWriter : public DL_WriterA {
     dxfString(gc, text);
   }
   void dxfString(int gc, const char* value) const override {
-    std::string line = gc < 10 ? "  " : gc < 100 ? " " : "";
-    line += std::to_string(gc) + "\n" + value + "\n";
-    sink_(context_, reinterpret_cast<const unsigned char*>(line.data()), line.size());
+    Put(gc, value);
+    if (gc == 2 && std::strcmp(value, "OBJECTS") == 0) {
+      objects_ = true;
+      return;
+    }
+    if (!objects_) return;
+    if (gc == 5) {
+      // The handle of an object: its owner follows at once.
+      handle_ = value;
+      const auto owner = owners_.find(handle_);
+      Put(330, owner != owners_.end() ? owner->second.c_str() : "0");
+    } else if (gc == 350) {
+      owners_.emplace(value, handle_);  // an entry of the dictionary handle_
+    }
   }
   void dxfString(int gc, const std::string& value) const override { dxfString(gc, value.c_str()); }
 
  private:
+  void Put(int gc, const char* value) const {
+    std::string line = gc < 10 ? "  " : gc < 100 ? " " : "";
+    line += std::to_string(gc) + "\n" + value + "\n";
+    sink_(context_, reinterpret_cast<const unsigned char*>(line.data()), line.size());
+  }
+
   TunewerkCutSink sink_;
   void* context_;
+  // dxflib's writer calls are const: what the objects' owners need is kept aside.
+  mutable bool objects_ = false;
+  mutable std::string handle_;
+  mutable std::map<std::string, std::string> owners_;
 };
 
 const char* LayerName(Layer layer) {
@@ -113,11 +141,14 @@ extern "C" int TunewerkWriteDxf(const Drawing* drawing, TunewerkCutSink sink, vo
   dxf.writeLinetype(dw, DL_LinetypeData("BYLAYER", "BYLAYER", 0, 0, 0.0));
   dxf.writeLinetype(dw, DL_LinetypeData("CONTINUOUS", "Continuous", 0, 0, 0.0));
   dw.tableEnd();
-  dw.tableLayers(4);
+  // The layers' colours as AutoCAD numbers them: 1 red, 5 blue, 7 black or
+  // white, 3 green.
+  constexpr int kColours[platform::cut::kLayers] = {1, 5, 7, 3};
+  dw.tableLayers(1 + platform::cut::kLayers);
   dxf.writeLayer(dw, DL_LayerData("0", 0), DL_Attributes("", 7, 100, "CONTINUOUS", 1.0));
-  dxf.writeLayer(dw, DL_LayerData("CUT", 0), DL_Attributes("", 1, 100, "CONTINUOUS", 1.0));
-  dxf.writeLayer(dw, DL_LayerData("FOLD", 0), DL_Attributes("", 5, 100, "CONTINUOUS", 1.0));
-  dxf.writeLayer(dw, DL_LayerData("TEXT", 0), DL_Attributes("", 7, 100, "CONTINUOUS", 1.0));
+  for (int layer = 0; layer < platform::cut::kLayers; ++layer)
+    dxf.writeLayer(dw, DL_LayerData(platform::cut::kLayerNames[layer], 0),
+                   DL_Attributes("", kColours[layer], 100, "CONTINUOUS", 1.0));
   dw.tableEnd();
   dw.tableStyle(1);
   dxf.writeStyle(dw, DL_StyleData("standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
@@ -142,25 +173,33 @@ extern "C" int TunewerkWriteDxf(const Drawing* drawing, TunewerkCutSink sink, vo
   dw.sectionEnd();
 
   dw.sectionEntities();
-  for (const auto& path : drawing->paths) {
-    const DL_Attributes attributes(LayerName(path.layer), 256, -1, "BYLAYER", 1.0);
-    dxf.writePolyline(
-        dw, DL_PolylineData(static_cast<int>(path.points.size()), 0, 0, path.closed ? 1 : 0),
-        attributes);
-    // Turned over, an arc turns the other way.
-    for (const auto& v : path.points) dxf.writeVertex(dw, DL_VertexData(v.x, Y(v.y), 0, -v.bulge));
-    dxf.writePolylineEnd(dw);
+  for (Layer layer : platform::cut::kLayersInOrder) {
+    const DL_Attributes attributes(LayerName(layer), 256, -1, "BYLAYER", 1.0);
+    for (const Shape& s : platform::cut::ShapesInOrder(*drawing, layer)) {
+      if (s.path) {
+        const auto& path = *s.path;
+        dxf.writePolyline(
+            dw, DL_PolylineData(static_cast<int>(path.points.size()), 0, 0, path.closed ? 1 : 0),
+            attributes);
+        // Turned over, an arc turns the other way.
+        for (const auto& v : path.points)
+          dxf.writeVertex(dw, DL_VertexData(v.x, Y(v.y), 0, -v.bulge));
+        dxf.writePolylineEnd(dw);
+      } else if (s.circle) {
+        const auto& c = *s.circle;
+        dxf.writeCircle(dw, DL_CircleData(c.x, Y(c.y), 0, c.r), attributes);
+      } else {
+        // A text placed by its right end has that end as its alignment point
+        // (horizontal justification 2), which the reader's font measures from.
+        const auto& t = *s.text;
+        dxf.writeText(dw,
+                      DL_TextData(t.x, Y(t.y), 0, t.x, Y(t.y), 0, t.size, 1.0, 0,
+                                  t.alignRight ? 2 : 0, 0, DxfText(t.utf8), "standard",
+                                  t.angle * M_PI / 180),
+                      attributes);
+      }
+    }
   }
-  for (const auto& c : drawing->circles)
-    dxf.writeCircle(dw, DL_CircleData(c.x, Y(c.y), 0, c.r),
-                    DL_Attributes(LayerName(c.layer), 256, -1, "BYLAYER", 1.0));
-  // A text placed by its right end has that end as its alignment point
-  // (horizontal justification 2), which the reader's font measures from.
-  for (const auto& t : drawing->texts)
-    dxf.writeText(dw,
-                  DL_TextData(t.x, Y(t.y), 0, t.x, Y(t.y), 0, t.size, 1.0, 0, t.alignRight ? 2 : 0,
-                              0, DxfText(t.utf8), "standard", t.angle * M_PI / 180),
-                  DL_Attributes(LayerName(t.layer), 256, -1, "BYLAYER", 1.0));
   dw.sectionEnd();
 
   dxf.writeObjects(dw);
