@@ -14,18 +14,20 @@
 
 namespace {
 
-std::vector<machine::MachineLine> PunchProgram(int holes) {
-  std::vector<machine::MachineLine> program = {{"G21", 0}, {"G90", 0}};
+machine::Program PunchProgram(int holes) {
+  machine::Program p;
+  p.Holes = holes;
+  p.Lines = {{"G21 G90", 0}};
   for (int h = 1; h <= holes; ++h) {
-    program.push_back({"; bar " + std::to_string(h / 48 + 1) + " col " +
-                           std::to_string(h % 48 + 1) + " track " + std::to_string(h % 20 + 1),
+    p.Lines.push_back({"; hole " + std::to_string(h) + ": bar " + std::to_string(h / 48 + 1) +
+                           " col " + std::to_string(h % 48 + 1) + " track " +
+                           std::to_string(h % 20 + 1),
                        h});
-    program.push_back({"G0 X" + std::to_string(h * 3) + ".250 Y" + std::to_string(h % 20 * 5) +
-                           ".500",
-                       h});
-    program.push_back({"M100", h});
+    p.Lines.push_back(
+        {"G0 X" + std::to_string(h * 3) + ".25 Y" + std::to_string(h % 20 * 5) + ".5", h});
+    p.Lines.push_back({"M100", h});
   }
-  return program;
+  return p;
 }
 
 void BM_GrblStream(benchmark::State& state) {
@@ -34,13 +36,14 @@ void BM_GrblStream(benchmark::State& state) {
   machine::FeedSettings settings;
   settings.BufferFlow = state.range(0) != 0;
   const int holes = 1000;
-  const auto items = machine::FeedItems(PunchProgram(holes), settings, 1);
+  const machine::Program program = PunchProgram(holes);
+  const size_t lines = machine::FeedItems(program, 1).size();
   // The feed's own lines (its progress, its summary) would bury the figures.
   const int out = dup(1), err = dup(2), null = open("/dev/null", O_WRONLY);
   dup2(null, 1);
   dup2(null, 2);
   int code = 0;
-  for (auto _ : state) code = machine::FeedMachine(grbl.Name(), items, settings, 1, holes);
+  for (auto _ : state) code = machine::FeedMachine(grbl.Name(), program, settings, 1);
   std::fflush(stdout);
   std::fflush(stderr);
   dup2(out, 1);
@@ -49,7 +52,7 @@ void BM_GrblStream(benchmark::State& state) {
   close(err);
   close(null);
   if (code != 0) state.SkipWithError("the feed stopped");
-  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(items.size()),
+  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines),
                                                  benchmark::Counter::kIsIterationInvariantRate);
   state.counters["most_held"] = static_cast<double>(grbl.MostHeld());
 }

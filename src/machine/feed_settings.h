@@ -5,7 +5,6 @@ namespace machine {
 
 struct FeedSettings {
   int Baud = 115200;
-  bool Home = false;        // $H before the first line
   bool BufferFlow = false;  // as many lines as GRBL's receive buffer holds, else one per ok
   bool Laser = false;       // a stop turns the beam off (M5) as well as holding the feed
 };

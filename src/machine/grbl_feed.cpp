@@ -57,7 +57,8 @@ struct Run {
   const std::string& device;
   const std::vector<FeedItem>& items;
   const FeedSettings& settings;
-  int fromHole = 1, holes = 0;
+  int fromHole = 1, holes = 0;  // holes: the book's (a laser's outline comes after them)
+  const std::vector<std::string>* places = nullptr;  // "hole 17: bar 12 ...", as Program::Places
   platform::SerialLine line;
   GrblFlow flow;
   size_t next = 0;               // the next item to send
@@ -65,7 +66,9 @@ struct Run {
   long long answered = -1;       // the last item answered
   long long done = -1;           // every item up to this one is known carried out
   int spindle = 5;               // as GRBL has it after the lines answered
-  std::vector<long long> lastOfHole;  // the last item of each hole (index hole - fromHole)
+  // The last item that makes each hole (index hole - fromHole): a pause at a
+  // fold after it is none of it.
+  std::vector<long long> lastOfHole;
   std::string state;             // of the last status report
   Clock::time_point started = Clock::now(), heard = Clock::now(), polled = Clock::now();
   Clock::time_point shown{};
@@ -78,6 +81,8 @@ struct Run {
   bool lost = false;  // the device is gone: nothing more can be sent
   long long pauseSaid = -1;  // the pause the user was told of
 };
+
+bool Homes(const std::string& text) { return text.rfind("$H", 0) == 0; }
 
 // Holes of this run known made, counted from fromHole on.
 int MadeInRun(const Run& r) {
@@ -98,8 +103,8 @@ void ShowProgress(Run& r, bool last) {
     const long long ms = MsSince(r.started);
     left = Duration(ms * (total - made) / made / 1000) + " left";
   }
-  std::fprintf(stderr, "%shole %d of %d, %s%s", r.terminal ? "\r" : "", r.fromHole - 1 + made,
-               r.holes, left.c_str(), last ? "\n" : "  ");
+  std::fprintf(stderr, "%shole %d of %d, %s%s", r.terminal ? "\r" : "",
+               std::min(r.fromHole - 1 + made, r.holes), r.holes, left.c_str(), last ? "\n" : "  ");
   std::fflush(stderr);
 }
 
@@ -145,7 +150,7 @@ void Take(Run& r, const std::string& text) {
         return StopAt(r, Stop::Refused, CodeText("error", reply.Code, GrblErrorText(reply.Code)),
                       static_cast<long long>(k));
       r.answered = static_cast<long long>(k);
-      if (r.items[k].Line == 0) r.homing = false;
+      if (Homes(r.items[k].Text)) r.homing = false;
       if (AnswersWhenDone(r.items[k].Text, r.spindle)) r.done = r.answered;
       return;
     }
@@ -222,7 +227,7 @@ void Stream(Run& r) {
       const std::string bytes = r.items[r.next].Text + "\n";
       if (!MaySend(r.flow, bytes.size())) break;
       if (!Send(r, bytes)) return;
-      if (r.items[r.next].Line == 0) r.homing = true;
+      if (Homes(r.items[r.next].Text)) r.homing = true;
       LineSent(r.flow, bytes.size());
       r.waiting.push_back(r.next++);
     }
@@ -279,36 +284,28 @@ const char* SignalName(int number) {
 std::string Place(const Run& r, long long at) {
   if (at < 0 || at >= static_cast<long long>(r.items.size())) return "";
   const FeedItem& item = r.items[static_cast<size_t>(at)];
-  if (item.Line == 0) return " at the homing (" + item.Text + ")";
-  return " at line " + std::to_string(item.Line) + " (" + item.Text + ")" +
-         (item.Hole > 0 ? ", hole " + std::to_string(item.Hole) : "");
+  std::string text = " at line " + std::to_string(item.Line) + " (" + item.Text + ")";
+  if (item.Hole <= 0) return text;
+  if (r.places && item.Hole < static_cast<int>(r.places->size()))
+    return text + ", " + (*r.places)[static_cast<size_t>(item.Hole)];
+  return text + ", hole " + std::to_string(item.Hole);
+}
+
+// " (the book's outline)" after a laser's every hole.
+std::string AfterHoles(const Run& r, int hole) {
+  return hole > r.holes ? " (the book's outline)" : "";
 }
 
 }  // namespace
 
-int HolesOf(const std::vector<MachineLine>& program) {
-  int holes = 0;
-  for (const MachineLine& line : program) holes = std::max(holes, line.Hole);
-  return holes;
-}
-
-std::vector<FeedItem> FeedItems(const std::vector<MachineLine>& program,
-                                const FeedSettings& settings, int fromHole) {
+std::vector<FeedItem> FeedItems(const Program& program, int fromHole) {
+  const RunLines run = RunLinesFrom(program, fromHole);
   std::vector<FeedItem> items;
-  size_t firstHole = program.size();
-  for (size_t i = 0; i < program.size(); ++i)
-    if (program[i].Hole > 0) {
-      firstHole = i;
-      break;
-    }
-  bool homes = false;
-  for (size_t i = 0; i < firstHole; ++i) homes = homes || program[i].Text == "$H";
-  if (settings.Home && !homes) items.push_back({"$H", 0, 0});
-  bool from = false;
-  for (size_t i = 0; i < program.size(); ++i) {
-    from = from || program[i].Hole >= fromHole;
-    if (i < firstHole || from) items.push_back({program[i].Text, static_cast<int>(i) + 1, program[i].Hole});
-  }
+  auto add = [&](size_t i) {
+    items.push_back({program.Lines[i].Text, static_cast<int>(i) + 1, program.Lines[i].Hole});
+  };
+  for (size_t i = 0; i < run.SetUpEnd; ++i) add(i);
+  for (size_t i = run.Start; i < program.Lines.size(); ++i) add(i);
   return items;
 }
 
@@ -328,15 +325,17 @@ std::string FeedProblem(const std::vector<FeedItem>& items, const FeedSettings& 
   return "";
 }
 
-int FeedMachine(const std::string& device, const std::vector<FeedItem>& items,
-                const FeedSettings& settings, int fromHole, int holes) {
+int FeedMachine(const std::string& device, const Program& program, const FeedSettings& settings,
+                int fromHole) {
+  const std::vector<FeedItem> items = FeedItems(program, fromHole);
   Run r{device, items, settings};
   r.fromHole = fromHole;
-  r.holes = holes;
+  r.holes = program.Holes;
+  r.places = &program.Places;
   r.flow.Buffer = settings.BufferFlow;
   for (size_t k = 0; k < items.size(); ++k) {
     const int hole = items[k].Hole;
-    if (hole < fromHole) continue;
+    if (hole < fromHole || PausesProgram(items[k].Text)) continue;
     if (static_cast<int>(r.lastOfHole.size()) < hole - fromHole + 1)
       r.lastOfHole.resize(static_cast<size_t>(hole - fromHole + 1), -1);
     r.lastOfHole[static_cast<size_t>(hole - fromHole)] = static_cast<long long>(k);
@@ -357,10 +356,14 @@ int FeedMachine(const std::string& device, const std::vector<FeedItem>& items,
   platform::CloseSerialLine(r.line);
   const int made = MadeInRun(r);
   const int total = static_cast<int>(r.lastOfHole.size());
+  const int last = fromHole + total - 1;  // the last the lines name: a laser's outline after the holes
   if (r.stop != Stop::NoGreeting) ShowProgress(r, true);
   if (r.stop == Stop::None) {
-    std::printf("%s: %d %s made (holes %d to %d)\n", device.c_str(), total,
-                total == 1 ? "hole" : "holes", fromHole, holes);
+    const int holes = std::max(0, std::min(last, r.holes) - fromHole + 1);
+    std::string what = std::to_string(holes) + (holes == 1 ? " hole" : " holes") + " made";
+    if (holes > 0) what += " (holes " + std::to_string(fromHole) + " to " + std::to_string(fromHole + holes - 1) + ")";
+    if (last > r.holes) what = holes > 0 ? what + " and the book's outline" : "the book's outline made";
+    std::printf("%s: %s\n", device.c_str(), what.c_str());
     return 0;
   }
   if (r.stop == Stop::NoGreeting) return platform::Fail(1, prefix + r.why);
@@ -370,8 +373,9 @@ int FeedMachine(const std::string& device, const std::vector<FeedItem>& items,
   if (made == total)
     std::fprintf(stderr, "tunewerk: %severy hole was made\n", prefix.c_str());
   else
-    std::fprintf(stderr, "tunewerk: %s%d of %d holes made; resume with --from %d\n",
-                 prefix.c_str(), fromHole - 1 + made, holes, resume);
+    std::fprintf(stderr, "tunewerk: %s%d of %d holes made; resume with --from %d%s\n",
+                 prefix.c_str(), std::min(resume - 1, r.holes), r.holes, resume,
+                 AfterHoles(r, resume).c_str());
   return r.stop == Stop::Signal ? 128 + platform::StopSignal() : 1;
 }
 

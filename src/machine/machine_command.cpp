@@ -2,11 +2,12 @@
 // controller, or with --dry-run shown as it would be sent.
 #include "machine/machine_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "machine/grbl_feed.h"
-#include "machine/machine_program.h"
+#include "machine/tune_program.h"
 #include "platform/command_failure.h"
 #include "printing/printing_commands.h"
 
@@ -19,7 +20,8 @@ constexpr const char* kUsage =
 
 struct Request {
   std::string device, tune;
-  long first = 1, count = 0;
+  bool hasBars = false;
+  long first = 1, count = 1;
   long from = 1;
   bool dryRun = false;
 };
@@ -41,6 +43,7 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
     auto take = [&]() { return printing::OptionValue(args, i, word); };
     if (arg == "--bars") {
       if (!take() || !printing::ParseBars(value, r.first, r.count)) return printing::kBarsNeeded;
+      r.hasBars = true;
     } else if (arg == "--from") {
       if (!take() || !WholeNumber(value, r.from))
         return "--from needs the number of the hole to start at, from 1";
@@ -61,6 +64,14 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
   return printing::TuneOfCommand(r.tune);
 }
 
+FeedSettings SettingsOf(const Machine& m) {
+  FeedSettings s;
+  s.Baud = static_cast<int>(m.Baud.Value);
+  s.BufferFlow = m.BufferFlow;
+  s.Laser = m.Kind == config::MachineKind::Laser;
+  return s;
+}
+
 }  // namespace
 
 int MachineCommand(const std::vector<std::string>& args) {
@@ -68,28 +79,34 @@ int MachineCommand(const std::vector<std::string>& args) {
   Request r;
   if (std::string error = ParseRequest(args, r); !error.empty())
     return Fail(2, error + "\n" + kUsage);
-  FeedSettings settings;
-  std::string error;
-  const std::vector<MachineLine> program =
-      MachineProgram(r.tune, static_cast<int>(r.first), static_cast<int>(r.count), settings, error);
-  if (!error.empty()) return Fail(2, error + ": nothing sent");
-  const int holes = HolesOf(program);
-  if (holes == 0) return Fail(2, r.tune + ".exp makes no holes in those bars: nothing sent");
-  if (r.from > holes)
+  // The very program --gcode writes, refused as --gcode refuses it.
+  TuneProgram made;
+  if (int code =
+          MakeTuneProgram("--machine", r.tune, r.hasBars, r.first, r.count, "nothing sent", made))
+    return code;
+  const Program& program = made.Lines;
+  if (program.Holes == 0) return Fail(2, r.tune + ".exp makes no holes in those bars: nothing sent");
+  // A laser's outline comes after its holes, and may be resumed at too.
+  int last = 0;
+  for (const ProgramLine& line : program.Lines) last = std::max(last, line.Hole);
+  if (r.from > last)
     return Fail(2, "--from " + std::to_string(r.from) + " is past the last hole " +
-                       std::to_string(holes) + " of the program: nothing sent");
+                       std::to_string(program.Holes) + " of the program" +
+                       (last > program.Holes ? " and its outline " + std::to_string(last) : "") +
+                       ": nothing sent");
   const int from = static_cast<int>(r.from);
-  const std::vector<FeedItem> items = FeedItems(program, settings, from);
+  const FeedSettings settings = SettingsOf(made.Figures);
+  const std::vector<FeedItem> items = FeedItems(program, from);
   if (std::string why = FeedProblem(items, settings); !why.empty())
     return Fail(2, why + ": nothing sent");
   if (r.dryRun) {
     for (const FeedItem& item : items) std::printf("%s\n", item.Text.c_str());
-    std::fprintf(stderr, "--dry-run: %zu lines for holes %d to %d would go to %s at %d baud (%s)\n",
-                 items.size(), from, holes, r.device.c_str(), settings.Baud,
+    std::fprintf(stderr, "--dry-run: %zu lines from hole %d of %d would go to %s at %d baud (%s)\n",
+                 items.size(), from, program.Holes, r.device.c_str(), settings.Baud,
                  settings.BufferFlow ? "flow = buffer" : "one line for each ok");
     return 0;
   }
-  return FeedMachine(r.device, items, settings, from, holes);
+  return FeedMachine(r.device, program, settings, from);
 }
 
 }  // namespace machine

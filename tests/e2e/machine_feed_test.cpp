@@ -1,5 +1,6 @@
 // tunewerk --machine against a GRBL stand-in on a pseudo-terminal: the lines
-// it streams are the program's, a stop at an error, an alarm or a vanished
+// it streams are the very file --gcode writes, a pause at a fold goes on with
+// Enter, a stop at an error, an alarm or a vanished
 // device names the hole that --from resumes at and the resumed run makes
 // every hole once; a signal reaches the machine as a feed hold; a device
 // that is not a terminal or is in use gets not one byte.
@@ -25,12 +26,14 @@ using namespace testsupport;
 
 namespace {
 
-const char* kProfile =
+const std::string kBook =
     "[book]\n"
     "column-length = 1\n"
     "first-track = 5\n"
     "track-pitch = 5\n"
     "max-slot = 20\n";
+const std::string kPunch = "[machine]\nkind = punch\n";
+const std::string kLaser = "[machine]\nkind = laser\npower = 300\nfeed = 600\norigin = -30 0\n";
 
 // Two bars of the small organ: holes of 3 columns on tracks 1 to 5 every 8
 // columns, and a slot held across the bar line.
@@ -47,9 +50,9 @@ std::string Tune() {
   return f + bars;
 }
 
-void WithTune(const TempFolder& folder) {
+void WithTune(const TempFolder& folder, const std::string& machine = kPunch) {
   folder.Write("TUNEWERK.CON", SmallOrgan());
-  folder.Write("TUNEWERK.INI", kProfile);
+  folder.Write("TUNEWERK.INI", kBook + machine);
   folder.Write("TUNE.exp", Tune());
 }
 
@@ -60,13 +63,19 @@ std::vector<std::string> LinesOf(const std::string& text) {
   return lines;
 }
 
-// The program as --dry-run prints it, and where its strokes punch.
-std::vector<std::string> Program(const TempFolder& folder, const std::vector<std::string>& more = {}) {
-  std::vector<std::string> args = {"--machine", "/dev/ttyUSB0", "TUNE", "--dry-run"};
-  args.insert(args.end(), more.begin(), more.end());
-  auto run = RunProgramRaw(folder, args);
+// The program as --gcode writes it.
+std::vector<std::string> Program(const TempFolder& folder) {
+  auto run = RunProgramRaw(folder, {"--gcode", "TUNE", "WRITTEN.gcode"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  return LinesOf(run.out);
+  return LinesOf(folder.Read("WRITTEN.gcode"));
+}
+
+// The holes of a program: the comment that opens each.
+std::vector<std::string> Holes(const std::vector<std::string>& program) {
+  std::vector<std::string> holes;
+  for (const std::string& line : program)
+    if (line.rfind("; hole ", 0) == 0) holes.push_back(line.substr(2));
+  return holes;
 }
 
 std::vector<std::string> Strokes(const std::vector<std::string>& program) {
@@ -84,12 +93,23 @@ int ResumeHole(const std::string& err) {
   return at == std::string::npos ? 0 : std::atoi(err.c_str() + at + 19);
 }
 
-TEST(MachineFeed, TheStreamedLinesAreTheProgramAndEveryHoleIsMadeOnce) {
+struct StreamCase {
+  const char* name;
+  std::string machine;  // the [machine] section
+  const char* made;     // what the run says after "N holes made (holes 1 to N)"
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
+class MachineStream : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(MachineStream, TheStreamedLinesAreTheGcodeFileAndEveryHoleIsMadeOnce) {
+  const StreamCase& c = GetParam();
   TempFolder folder;
-  WithTune(folder);
+  WithTune(folder, c.machine);
   const std::vector<std::string> program = Program(folder);
   ASSERT_GT(program.size(), 20u);
-  GrblStandIn grbl;
+  GrblStandIn grbl({.lineMs = 1});
   ASSERT_TRUE(grbl.Ready()) << "no pseudo-terminal";
   auto run = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -97,12 +117,51 @@ TEST(MachineFeed, TheStreamedLinesAreTheProgramAndEveryHoleIsMadeOnce) {
   EXPECT_EQ(grbl.Lines(), program);
   EXPECT_EQ(grbl.RealTime(), "\x18");  // woken by a soft reset, never held
   EXPECT_EQ(grbl.Punched(), Strokes(program));
-  EXPECT_FALSE(grbl.Overrun());
-  const size_t holes = Strokes(program).size();
-  EXPECT_EQ(run.out, grbl.Name() + ": " + std::to_string(holes) + " holes made (holes 1 to " +
-                         std::to_string(holes) + ")\n");
-  EXPECT_EQ(run.err, "hole " + std::to_string(holes) + " of " + std::to_string(holes) +
-                         ", 0:00 left\n");
+  EXPECT_FALSE(grbl.Overrun()) << grbl.MostHeld();
+  const std::string holes = std::to_string(Holes(program).size());
+  EXPECT_EQ(run.out, grbl.Name() + ": " + holes + " holes made (holes 1 to " + holes + ")" +
+                         c.made + "\n");
+  EXPECT_EQ(run.err, "hole " + holes + " of " + holes + ", 0:00 left\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, MachineStream,
+    ::testing::Values(StreamCase{"punch", kPunch, ""},
+                      StreamCase{"punch_homed_buffer_flow", kPunch + "home = $H\nflow = buffer\n", ""},
+                      StreamCase{"laser", kLaser, " and the book's outline"},
+                      StreamCase{"laser_buffer_flow", kLaser + "flow = buffer\n",
+                                 " and the book's outline"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A page-fed punch stops at each fold (M0) until Enter, then goes on.
+TEST(MachineFeed, APauseAtEachFoldWaitsForEnter) {
+  TempFolder folder;
+  WithTune(folder, "page-length = 50\n" + kPunch + "pause-at-fold = yes\n");
+  const std::vector<std::string> program = Program(folder);
+  const auto pauses = std::count(program.begin(), program.end(), "M0");
+  ASSERT_EQ(pauses, 2);  // 30 mm of lead and 96 columns: three pages
+  GrblStandIn grbl({.lineMs = 1});
+  ASSERT_TRUE(grbl.Ready()) << "no pseudo-terminal";
+  // Enter typed ahead for both folds: each is read only when the machine waits.
+  int typed[2];
+  ASSERT_EQ(pipe(typed), 0);
+  const int input = dup(0);
+  dup2(typed[0], 0);
+  ASSERT_EQ(write(typed[1], "\n\n", 2), 2);
+  auto run = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE"});
+  dup2(input, 0);
+  close(input);
+  close(typed[0]);
+  close(typed[1]);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  grbl.Settle();
+  EXPECT_EQ(grbl.Lines(), program);
+  EXPECT_EQ(grbl.RealTime(), "\x18~~");
+  const auto first = std::find(program.begin(), program.end(), "M0") - program.begin() + 1;
+  EXPECT_NE(run.err.find("the machine waits at line " + std::to_string(first) +
+                         " (M0): press Enter to go on\n"),
+            std::string::npos)
+      << run.err;
 }
 
 struct StopCase {
@@ -113,8 +172,8 @@ struct StopCase {
 
 class MachineStop : public ::testing::TestWithParam<StopCase> {};
 
-// Two set-up lines, then three a hole: line 10 is the move of hole 3, line
-// 14 the stroke of hole 4, line 12 the comment of hole 4.
+// Two set-up lines (the title, G21 G90), then three a hole: line 10 is the
+// move of hole 3, line 14 the stroke of hole 4, line 12 the comment of hole 4.
 const StopCase kStops[] = {
     {"alarm_at_a_move", {.alarmAt = 10, .alarmCode = 1}, "ALARM:1 (hard limit triggered)"},
     {"alarm_at_a_stroke", {.alarmAt = 14, .alarmCode = 9},
@@ -142,13 +201,13 @@ TEST_P(MachineStop, NamesTheHoleAndFromThatHoleFinishesTheBook) {
     const int hole = (k - 3) / 3 + 1;
     const std::string prefix = "tunewerk: --machine " + grbl.Name() + ": ";
     EXPECT_NE(run.err.find(prefix + c.said + " at line " + std::to_string(k) + " (" +
-                           program[k - 1] + "), hole " + std::to_string(hole) + "\n"),
+                           program[k - 1] + "), " + Holes(program)[hole - 1] + "\n"),
               std::string::npos)
         << run.err;
     resume = ResumeHole(run.err);
     EXPECT_EQ(resume, hole) << run.err;
     EXPECT_NE(run.err.find(prefix + std::to_string(hole - 1) + " of " +
-                           std::to_string(all.size()) + " holes made; resume with --from " +
+                           std::to_string(Holes(program).size()) + " holes made; resume with --from " +
                            std::to_string(hole) + "\n"),
               std::string::npos)
         << run.err;
@@ -167,6 +226,7 @@ TEST_P(MachineStop, NamesTheHoleAndFromThatHoleFinishesTheBook) {
   std::vector<std::string> expected(program.begin(), program.begin() + 2);
   expected.insert(expected.end(), program.begin() + 2 + 3 * (resume - 1), program.end());
   EXPECT_EQ(grbl.Lines(), expected);
+  EXPECT_EQ(program[2 + 3 * (resume - 1)], "; " + Holes(program)[resume - 1]);
   for (const std::string& at : grbl.Punched()) made.push_back(at);
   EXPECT_EQ(made, all);  // every hole once, in the order of the book
 }
@@ -183,7 +243,7 @@ TEST(MachineFeed, FromAfterAnAlarmTheLockedMachineSaysHowToUnlockIt) {
   auto again = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE", "--from", "2"});
   EXPECT_EQ(again.exitCode, 1) << again.err;
   EXPECT_NE(again.err.find("error:9 (locked out in an alarm: home the machine or unlock it ($X)) "
-                           "at line 1 (G21)"),
+                           "at line 2 (G21 G90)"),
             std::string::npos)
       << again.err;
   EXPECT_EQ(ResumeHole(again.err), 2) << again.err;
@@ -193,6 +253,7 @@ struct SignalCase {
   const char* name;
   int number;
   const char* said;
+  bool laser = false;
 };
 
 class MachineSignal : public ::testing::TestWithParam<SignalCase> {};
@@ -201,12 +262,13 @@ const SignalCase kSignals[] = {
     {"ctrl_c", SIGINT, "stopped by Ctrl+C"},
     {"sigterm", SIGTERM, "stopped by SIGTERM"},
     {"sighup", SIGHUP, "stopped by SIGHUP"},
+    {"ctrl_c_laser", SIGINT, "stopped by Ctrl+C", true},
 };
 
 TEST_P(MachineSignal, ReachesTheMachineAsAFeedHoldAndNamesTheHoleToResumeAt) {
   const SignalCase& c = GetParam();
   TempFolder folder;
-  WithTune(folder);
+  WithTune(folder, c.laser ? kLaser : kPunch);
   GrblStandIn grbl({.lineMs = 30});
   ASSERT_TRUE(grbl.Ready()) << "no pseudo-terminal";
   const Spawned child = SpawnProgram(folder, {"--machine", grbl.Name(), "TUNE"});
@@ -223,10 +285,20 @@ TEST_P(MachineSignal, ReachesTheMachineAsAFeedHoldAndNamesTheHoleToResumeAt) {
   const auto hold = std::find(log.begin(), log.end(), "<!>");
   ASSERT_NE(hold, log.end()) << err;
   EXPECT_EQ(log.back(), "<18>");  // reset once the hold stood still
-  // Not a stroke after the hold.
-  EXPECT_EQ(std::count(hold, log.end(), "M100"), 0);
   const int resume = ResumeHole(err);
-  EXPECT_EQ(static_cast<size_t>(resume), grbl.Punched().size() + 1) << err;
+  if (!c.laser) {
+    // Not a stroke after the hold.
+    EXPECT_EQ(std::count(hold, log.end(), "M100"), 0);
+    EXPECT_EQ(static_cast<size_t>(resume), grbl.Punched().size() + 1) << err;
+    return;
+  }
+  // The beam off at once after the hold, and nothing else but the reset.
+  ASSERT_EQ(log.end() - hold, 3) << err;
+  EXPECT_EQ(*(hold + 1), "M5");
+  // No hole counted made whose beam-off had not reached the machine (the
+  // set-up's M5 is the first).
+  EXPECT_GE(resume, 1) << err;
+  EXPECT_LE(resume - 1, std::count(log.begin(), hold, "M5") - 1) << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MachineSignal, ::testing::ValuesIn(kSignals),
@@ -252,7 +324,7 @@ TEST(MachineFeed, ASecondRunOnTheSameMachineIsRefusedBeforeItsFirstByte) {
   const std::string realTime = grbl.RealTime();
   EXPECT_EQ(std::count(realTime.begin(), realTime.end(), '\x18'), 2);  // its wake and its stop
   const std::vector<std::string> lines = grbl.Lines();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "G21"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "G21 G90"), 1);
 }
 
 TEST(MachineFeed, ADeviceThatIsNotATerminalIsRefusedAndLeftUntouched) {
@@ -283,25 +355,71 @@ TEST(MachineFeed, DryRunTalksToNothingAndFromLeavesOutTheHolesBefore) {
   auto all = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE", "--dry-run"});
   EXPECT_EQ(all.exitCode, 0) << all.err;
   const std::vector<std::string> program = LinesOf(all.out);
+  EXPECT_EQ(program, Program(folder));
   ASSERT_GE(program.size(), 11u);
-  EXPECT_EQ(program[2], "; bar 1 col 1 track 1");
+  EXPECT_EQ(program[2].rfind("; hole 1: bar 1 col 1 track 1", 0), 0u) << program[2];
   auto from = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE", "--dry-run", "--from=3"});
   EXPECT_EQ(from.exitCode, 0) << from.err;
   std::vector<std::string> expected = {program[0], program[1]};
   expected.insert(expected.end(), program.begin() + 8, program.end());
   EXPECT_EQ(LinesOf(from.out), expected);
-  EXPECT_EQ(from.err, "--dry-run: " + std::to_string(expected.size()) + " lines for holes 3 to " +
-                          std::to_string(Strokes(program).size()) + " would go to " + grbl.Name() +
+  const std::string holes = std::to_string(Holes(program).size());
+  EXPECT_EQ(from.err, "--dry-run: " + std::to_string(expected.size()) + " lines from hole 3 of " +
+                          holes + " would go to " + grbl.Name() +
                           " at 115200 baud (one line for each ok)\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(grbl.Log().empty());
   auto past = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE", "--from", "999"});
   EXPECT_EQ(past.exitCode, 2);
-  EXPECT_EQ(past.err, "tunewerk: --from 999 is past the last hole " +
-                          std::to_string(Strokes(program).size()) +
+  EXPECT_EQ(past.err, "tunewerk: --from 999 is past the last hole " + holes +
                           " of the program: nothing sent\n");
   EXPECT_TRUE(grbl.Log().empty());
+  // The baud and the flow are the profile's.
+  WithTune(folder, kPunch + "baud = 57600\nflow = buffer\n");
+  auto set = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE", "--dry-run"});
+  EXPECT_NE(set.err.find(" at 57600 baud (flow = buffer)\n"), std::string::npos) << set.err;
 }
+
+struct Refusal {
+  const char* name;
+  std::string profile;  // after the [book] figures
+  std::string said;     // in standard error
+};
+
+void PrintTo(const Refusal& k, std::ostream* os) { *os << k.name; }
+
+class MachineRefusal : public ::testing::TestWithParam<Refusal> {};
+
+// What --gcode would not write is not sent either: not one byte.
+TEST_P(MachineRefusal, SendsNotOneByteAndEndsWithTwo) {
+  const Refusal& k = GetParam();
+  TempFolder folder;
+  WithTune(folder, k.profile);
+  GrblStandIn grbl;
+  ASSERT_TRUE(grbl.Ready()) << "no pseudo-terminal";
+  auto run = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE"});
+  EXPECT_EQ(run.exitCode, 2) << run.err;
+  EXPECT_NE(run.err.find(k.said), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(grbl.Log().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unsafe, MachineRefusal,
+    ::testing::Values(
+        Refusal{"NoMachine", "", "TUNEWERK.INI names no machine"},
+        Refusal{"AProblemInMachine", kPunch + "flow = xon\n",
+                "the [machine] section of TUNEWERK.INI has 1 problem (named above): nothing "
+                "sent until it is mended\n"},
+        Refusal{"PastTheTravel", kPunch + "max-x = 20\n",
+                "the machine cannot reach the whole book: nothing sent\n"},
+        Refusal{"PowerAboveMaxPower", kLaser + "max-power = 255\n",
+                "tunewerk: the machine: power 300 is above the machine's max-power 255 ($30)\n"
+                "tunewerk: no program that the machine could run safely: nothing sent\n"},
+        Refusal{"HolesThatTouch", "hole-width = 6\n" + kPunch,
+                "tunewerk: the book: the holes of tracks 1 and 2 touch"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MachineFeed, AControllerThatDoesNotGreetIsNamed) {
   TempFolder folder;

@@ -1,6 +1,6 @@
 // The feeder in this process against the GRBL stand-in: buffer flow keeps
-// the 128-byte buffer full and honest, homing comes first, and a stop of a
-// laser turns the beam off after the feed hold.
+// the 128-byte buffer full and honest, a stop of a laser turns the beam off
+// after the feed hold, a pause at a fold goes on with Enter.
 #include "machine/grbl_feed.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +17,17 @@
 namespace {
 
 using machine::FeedSettings;
-using machine::MachineLine;
+using machine::Program;
 using testsupport::GrblStandIn;
 
 // A laser's program: the beam off, then each hole a move, the beam on, a
-// cut round it and the beam off.
-std::vector<MachineLine> LaserProgram(int holes) {
-  std::vector<MachineLine> program = {{"G21", 0}, {"G90", 0}, {"M5", 0}};
+// cut round it and the beam off; homed first when asked.
+Program LaserProgram(int holes, bool home = false) {
+  Program p;
+  p.Holes = holes;
+  std::vector<machine::ProgramLine>& program = p.Lines;
+  program = {{"G21", 0}, {"G90", 0}, {"M5", 0}};
+  if (home) program.push_back({"$H", 0});
   for (int h = 1; h <= holes; ++h) {
     const std::string x = std::to_string(h * 5);
     program.push_back({"; hole " + std::to_string(h), h});
@@ -35,7 +39,7 @@ std::vector<MachineLine> LaserProgram(int holes) {
     program.push_back({"G1 X" + x + " Y10", h});
     program.push_back({"M5", h});
   }
-  return program;
+  return p;
 }
 
 std::vector<std::string> Texts(const std::vector<machine::FeedItem>& items) {
@@ -45,11 +49,11 @@ std::vector<std::string> Texts(const std::vector<machine::FeedItem>& items) {
 }
 
 // Feeds with standard error kept, and the signals given back afterwards.
-int Feed(const GrblStandIn& grbl, const std::vector<machine::FeedItem>& items,
-         const FeedSettings& settings, int holes, std::string& err) {
+int Feed(const GrblStandIn& grbl, const Program& program, const FeedSettings& settings,
+         std::string& err) {
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
-  const int code = machine::FeedMachine(grbl.Name(), items, settings, 1, holes);
+  const int code = machine::FeedMachine(grbl.Name(), program, settings, 1);
   err = testing::internal::GetCapturedStderr();
   testing::internal::GetCapturedStdout();
   for (int number : {SIGINT, SIGTERM, SIGHUP}) signal(number, SIG_DFL);
@@ -62,14 +66,11 @@ TEST(GrblFeed, BufferFlowKeepsTheReceiveBufferFullAndNeverOverrunsIt) {
   ASSERT_TRUE(grbl.Ready()) << "no pseudo-terminal";
   FeedSettings settings;
   settings.BufferFlow = true;
-  settings.Home = true;
   settings.Laser = true;
-  const auto program = LaserProgram(30);
-  const auto items = machine::FeedItems(program, settings, 1);
+  const Program program = LaserProgram(30, true);
   std::string err;
-  ASSERT_EQ(Feed(grbl, items, settings, 30, err), 0) << err;
-  EXPECT_EQ(grbl.Lines(), Texts(items));
-  EXPECT_EQ(grbl.Lines().front(), "$H");
+  ASSERT_EQ(Feed(grbl, program, settings, err), 0) << err;
+  EXPECT_EQ(grbl.Lines(), Texts(machine::FeedItems(program, 1)));
   EXPECT_FALSE(grbl.Overrun()) << grbl.MostHeld();
   EXPECT_GT(grbl.MostHeld(), 64u);  // many lines waiting at once, not one
   EXPECT_EQ(err, "hole 30 of 30, 0:00 left\n");
@@ -78,10 +79,10 @@ TEST(GrblFeed, BufferFlowKeepsTheReceiveBufferFullAndNeverOverrunsIt) {
 TEST(GrblFeed, OneLineForEachOkHoldsOneLineAtATime) {
   GrblStandIn grbl({.lineMs = 1});
   ASSERT_TRUE(grbl.Ready()) << "no pseudo-terminal";
-  const auto items = machine::FeedItems(LaserProgram(5), FeedSettings{}, 1);
+  const Program program = LaserProgram(5);
   std::string err;
-  ASSERT_EQ(Feed(grbl, items, FeedSettings{}, 5, err), 0) << err;
-  EXPECT_EQ(grbl.Lines(), Texts(items));
+  ASSERT_EQ(Feed(grbl, program, FeedSettings{}, err), 0) << err;
+  EXPECT_EQ(grbl.Lines(), Texts(machine::FeedItems(program, 1)));
   EXPECT_LE(grbl.MostHeld(), std::string("G1 X25.5 Y10 F600\n").size());
 }
 
@@ -90,9 +91,8 @@ TEST(GrblFeed, CtrlCHoldsALaserAndTurnsItsBeamOffBeforeTheReset) {
   ASSERT_TRUE(grbl.Ready()) << "no pseudo-terminal";
   FeedSettings settings;
   settings.Laser = true;
-  const auto items = machine::FeedItems(LaserProgram(10), settings, 1);
   std::string err;
-  EXPECT_EQ(Feed(grbl, items, settings, 10, err), 128 + SIGINT) << err;
+  EXPECT_EQ(Feed(grbl, LaserProgram(10), settings, err), 128 + SIGINT) << err;
   grbl.Settle();
   const std::vector<std::string> log = grbl.Log();
   const auto hold = std::find(log.begin(), log.end(), "<!>");
@@ -115,9 +115,8 @@ TEST(GrblFeed, AnAlarmWhileManyLinesWaitResumesAtTheFirstHoleNotKnownMade) {
   FeedSettings settings;
   settings.BufferFlow = true;
   settings.Laser = true;
-  const auto items = machine::FeedItems(LaserProgram(10), settings, 1);
   std::string err;
-  EXPECT_EQ(Feed(grbl, items, settings, 10, err), 1) << err;
+  EXPECT_EQ(Feed(grbl, LaserProgram(10), settings, err), 1) << err;
   // Line 30 turns hole 4's beam on; hole 3 ended with its M5 at line 27.
   EXPECT_NE(err.find("ALARM:1 (hard limit triggered) at line 30 (M4 S800), hole 4\n"),
             std::string::npos)
@@ -128,10 +127,10 @@ TEST(GrblFeed, AnAlarmWhileManyLinesWaitResumesAtTheFirstHoleNotKnownMade) {
 TEST(GrblFeed, APauseAtAFoldWaitsForEnterAndThenGoesOn) {
   GrblStandIn grbl;
   ASSERT_TRUE(grbl.Ready()) << "no pseudo-terminal";
-  std::vector<MachineLine> program = {{"G21", 0},      {"; hole 1", 1}, {"G0 X1 Y1", 1},
-                                      {"M100", 1},     {"M0", 0},       {"; hole 2", 2},
-                                      {"G0 X300 Y1", 2}, {"M100", 2}};
-  const auto items = machine::FeedItems(program, FeedSettings{}, 1);
+  Program program;
+  program.Holes = 2;
+  program.Lines = {{"G21", 0}, {"; hole 1", 1},     {"G0 X1 Y1", 1}, {"M100", 1},
+                   {"M0", 1},  {"; hole 2", 2},     {"G0 X300 Y1", 2}, {"M100", 2}};
   // Enter typed ahead: it is read only once the machine waits.
   int typed[2];
   ASSERT_EQ(pipe(typed), 0);
@@ -139,13 +138,13 @@ TEST(GrblFeed, APauseAtAFoldWaitsForEnterAndThenGoesOn) {
   dup2(typed[0], 0);
   ASSERT_EQ(write(typed[1], "\n", 1), 1);
   std::string err;
-  const int code = Feed(grbl, items, FeedSettings{}, 2, err);
+  const int code = Feed(grbl, program, FeedSettings{}, err);
   dup2(input, 0);
   close(input);
   close(typed[0]);
   close(typed[1]);
   ASSERT_EQ(code, 0) << err;
-  EXPECT_EQ(grbl.Lines(), Texts(items));
+  EXPECT_EQ(grbl.Lines(), Texts(machine::FeedItems(program, 1)));
   EXPECT_EQ(grbl.RealTime(), "\x18~");
   EXPECT_EQ(err, "the machine waits at line 5 (M0): press Enter to go on\nhole 2 of 2, 0:00 left\n");
 }

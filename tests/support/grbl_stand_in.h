@@ -2,8 +2,8 @@
 // greets after a soft reset (0x18), answers each line with "ok", answers '?'
 // at once with a status report, holds on '!' and resumes on '~', keeps its
 // 128-byte receive buffer (and says when more than that was waiting unread),
-// locks itself after an alarm (every line then answers error:9 until $H or
-// $X), and records every line and real-time byte. It can be told to answer
+// locks itself after an alarm (every line but a comment then answers
+// error:9 until $H or $X), and records every line and real-time byte. It can be told to answer
 // error:N or ALARM:N at its K-th line, or to vanish there. M0 pauses it as
 // GRBL does: held, and its "ok" only once '~' resumes it. A book punch's
 // stroke (M100) punches where the last G0 went.
@@ -143,6 +143,12 @@ class GrblStandIn {
     const int k = static_cast<int>(lines_.size());
     if (k == setup_.signalAt) kill(getpid(), SIGINT);
     if (k == setup_.vanishAt) return false;
+    // A comment alone is no command: GRBL answers it even when locked.
+    const size_t word = text.find_first_not_of(' ');
+    if (state_ == "Alarm" && (word == std::string::npos || text[word] == ';')) {
+      Say("ok");
+      return true;
+    }
     if (state_ == "Alarm") {
       if (text == "$H" || text == "$X") {
         state_ = "Idle";

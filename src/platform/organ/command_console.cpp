@@ -56,13 +56,14 @@ bool ErrorOutputIsTerminal() {
 }
 
 bool LineTyped() {
-  pollfd p{STDIN_FILENO, POLLIN, 0};
-  if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return false;
-  char buffer[256];
-  const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-  for (ssize_t i = 0; i < n; ++i)
-    if (buffer[i] == '\n') return true;
-  return false;
+  // A byte at a time, so that a second line typed ahead waits for the next look.
+  for (;;) {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return false;
+    char ch = 0;
+    if (read(STDIN_FILENO, &ch, 1) != 1) return false;
+    if (ch == '\n') return true;
+  }
 }
 
 }  // namespace platform
