@@ -19,21 +19,15 @@
 #include <vector>
 
 #include "e2e_helpers.h"
+#include "machine_e2e_helpers.h"
 #include "support/grbl_stand_in.h"
 #include "support/test_names.h"
+#include "support/typed_ahead.h"
 
 using namespace testsupport;
 
 namespace {
 
-const std::string kBook =
-    "[book]\n"
-    "column-length = 1\n"
-    "first-track = 5\n"
-    "track-pitch = 5\n"
-    "max-slot = 20\n";
-const std::string kPunch = "[machine]\nkind = punch\n";
-const std::string kLaser = "[machine]\nkind = laser\npower = 300\nfeed = 600\norigin = -30 0\n";
 
 // Two bars of the small organ: holes of 3 columns on tracks 1 to 5 every 8
 // columns, and a slot held across the bar line.
@@ -142,17 +136,13 @@ TEST(MachineFeed, APauseAtEachFoldWaitsForEnter) {
   ASSERT_EQ(pauses, 2);  // 30 mm of lead and 96 columns: three pages
   GrblStandIn grbl({.lineMs = 1});
   ASSERT_TRUE(grbl.Ready()) << "no pseudo-terminal";
-  // Enter typed ahead for both folds: each is read only when the machine waits.
-  int typed[2];
-  ASSERT_EQ(pipe(typed), 0);
-  const int input = dup(0);
-  dup2(typed[0], 0);
-  ASSERT_EQ(write(typed[1], "\n\n", 2), 2);
-  auto run = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE"});
-  dup2(input, 0);
-  close(input);
-  close(typed[0]);
-  close(typed[1]);
+  RunResult run;
+  {
+    // Enter typed ahead for both folds: each is read only when the machine waits.
+    TypedAhead enter("\n\n");
+    ASSERT_TRUE(enter.Ready());
+    run = RunProgramRaw(folder, {"--machine", grbl.Name(), "TUNE"});
+  }
   ASSERT_EQ(run.exitCode, 0) << run.err;
   grbl.Settle();
   EXPECT_EQ(grbl.Lines(), program);

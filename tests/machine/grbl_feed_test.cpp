@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "platform/organ/command_console.h"
 #include "support/grbl_stand_in.h"
+#include "support/typed_ahead.h"
 
 namespace {
 
@@ -131,18 +131,14 @@ TEST(GrblFeed, APauseAtAFoldWaitsForEnterAndThenGoesOn) {
   program.Holes = 2;
   program.Lines = {{"G21", 0}, {"; hole 1", 1},     {"G0 X1 Y1", 1}, {"M100", 1},
                    {"M0", 1},  {"; hole 2", 2},     {"G0 X300 Y1", 2}, {"M100", 2}};
-  // Enter typed ahead: it is read only once the machine waits.
-  int typed[2];
-  ASSERT_EQ(pipe(typed), 0);
-  const int input = dup(0);
-  dup2(typed[0], 0);
-  ASSERT_EQ(write(typed[1], "\n", 1), 1);
   std::string err;
-  const int code = Feed(grbl, program, FeedSettings{}, err);
-  dup2(input, 0);
-  close(input);
-  close(typed[0]);
-  close(typed[1]);
+  int code = -1;
+  {
+    // Enter typed ahead: it is read only once the machine waits.
+    testsupport::TypedAhead enter("\n");
+    ASSERT_TRUE(enter.Ready());
+    code = Feed(grbl, program, FeedSettings{}, err);
+  }
   ASSERT_EQ(code, 0) << err;
   EXPECT_EQ(grbl.Lines(), Texts(machine::FeedItems(program, 1)));
   EXPECT_EQ(grbl.RealTime(), "\x18~");
