@@ -462,6 +462,14 @@ void MachineKeyValue(Reading& r, MachineProfile& m, const std::string& key,
     if (!ParseYesNo(value, m.PauseAtFold))
       return Problem(r, "pause-at-fold " + given + " is not yes or no in [machine]");
     m.PauseAtFoldLine = r.line;
+  } else if (key == "flow") {
+    if (v == "ok")
+      m.BufferFlow = false;
+    else if (v == "buffer")
+      m.BufferFlow = true;
+    else
+      return Problem(r, "flow " + given + " is not ok or buffer in [machine]");
+    m.FlowLine = r.line;
   } else {
     for (const MachineKey& k : kMachineKeys) {
       if (key != k.Name) continue;

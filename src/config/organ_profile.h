@@ -144,6 +144,8 @@ struct MachineProfile {
   int HomeLine = 0;
   bool PauseAtFold = false;
   int PauseAtFoldLine = 0;
+  bool BufferFlow = false;  // flow = buffer: a live run keeps GRBL's receive buffer full; else ok
+  int FlowLine = 0;
 };
 
 struct OrganProfile {

@@ -150,13 +150,19 @@ std::vector<std::string> TravelProblems(const Program& p, const Machine& m) {
   return problems;
 }
 
+RunLines RunLinesFrom(const Program& p, int from) {
+  RunLines run;
+  while (run.SetUpEnd < p.Lines.size() && p.Lines[run.SetUpEnd].Hole == 0) ++run.SetUpEnd;
+  run.Start = run.SetUpEnd;
+  while (run.Start < p.Lines.size() && p.Lines[run.Start].Hole != from) ++run.Start;
+  return run;
+}
+
 std::vector<std::string> LinesFrom(const Program& p, int from) {
+  const RunLines run = RunLinesFrom(p, from);
   std::vector<std::string> lines;
-  size_t i = 0;
-  for (; i < p.Lines.size() && p.Lines[i].Hole == 0; ++i) lines.push_back(p.Lines[i].Text);
-  size_t start = i;
-  while (start < p.Lines.size() && p.Lines[start].Hole != from) ++start;
-  for (size_t k = start; k < p.Lines.size(); ++k) lines.push_back(p.Lines[k].Text);
+  for (size_t i = 0; i < run.SetUpEnd; ++i) lines.push_back(p.Lines[i].Text);
+  for (size_t k = run.Start; k < p.Lines.size(); ++k) lines.push_back(p.Lines[k].Text);
   return lines;
 }
 

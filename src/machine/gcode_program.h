@@ -62,9 +62,16 @@ std::vector<double> PunchMiddles(const printing::Piece& piece, double punchWidth
 // max-x, 0 to max-y), named with its hole. Empty when all is well.
 std::vector<std::string> TravelProblems(const Program& program, const Machine& machine);
 
-// The lines a run that starts at hole `from` sends: the set-up, then every
-// line from the first line of that hole to the end (the lines of other holes
+// Where the lines of a run that starts at hole `from` lie: the set-up (the
+// lines before the first hole's, [0, SetUpEnd)), then every line from the
+// first line of that hole to the end ([Start, end): the lines of other holes
 // among them too, so that nothing after that place is left out).
+struct RunLines {
+  size_t SetUpEnd = 0, Start = 0;
+};
+RunLines RunLinesFrom(const Program& program, int from);
+
+// The lines a run that starts at hole `from` sends, as RunLinesFrom places them.
 std::vector<std::string> LinesFrom(const Program& program, int from);
 
 // The program as the file holds it: each line ended by a line feed.

@@ -61,6 +61,8 @@ Machine ResolveMachine(const config::MachineProfile& p) {
   m.HomeFrom = FromOf(p.HomeLine);
   m.PauseAtFold = p.PauseAtFold;
   m.PauseAtFoldFrom = FromOf(p.PauseAtFoldLine);
+  m.BufferFlow = p.BufferFlow;
+  m.FlowFrom = FromOf(p.FlowLine, "default: one line for each ok");
   return m;
 }
 
@@ -101,6 +103,7 @@ std::vector<std::string> MachineLines(const Machine& m) {
   figure("max-y", m.MaxY, " mm", "none");
   if (punch) add("pause-at-fold", m.PauseAtFold ? "yes" : "no", m.PauseAtFoldFrom);
   figure("baud", m.Baud, "");
+  add("flow", m.BufferFlow ? "buffer" : "ok", m.FlowFrom);
   return lines;
 }
 

@@ -34,6 +34,8 @@ struct Machine {
   std::string HomeFrom;
   bool PauseAtFold = false;
   std::string PauseAtFoldFrom;
+  bool BufferFlow = false;  // a live run keeps GRBL's receive buffer full, else one line an ok
+  std::string FlowFrom;
 };
 
 Machine ResolveMachine(const config::MachineProfile& profile);

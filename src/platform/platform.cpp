@@ -97,6 +97,11 @@ const char* kUsage =
     "  --gcode TUNE [OUT.gcode] [--bars FIRST:COUNT]\n"
     "                              the book as a G-code program for the book punch or\n"
     "                              laser of TUNEWERK.INI's [machine] (GRBL)\n"
+    "  --machine DEVICE TUNE [--bars FIRST:COUNT] [--from N] [--dry-run]\n"
+    "                              the book made live by a GRBL punch or laser on a\n"
+    "                              serial device (/dev/ttyUSB0), hole by hole; a stop\n"
+    "                              names the --from N that resumes it (--dry-run:\n"
+    "                              the lines printed, nothing sent)\n"
     "  --export-book TUNE [OUT.book] [--replace]\n"
     "                              a music file as an APrint book of this organ\n"
     "  --export-scale [OUT.gamme] [--replace]\n"
@@ -308,8 +313,8 @@ Options& MutableOptions() {
 bool IsCommand(const std::string& arg) {
   for (const char* name :
        {"--convert", "--compress", "--play", "--template", "--export-midi", "--info", "--import",
-        "--cut", "--check", "--repair", "--gcode", "--new-folder", "--render", "--export-book",
-        "--export-scale"})
+        "--cut", "--check", "--repair", "--gcode", "--machine", "--new-folder", "--render",
+        "--export-book", "--export-scale"})
     if (arg == name) return true;
   return false;
 }

@@ -81,20 +81,11 @@ std::string Usage(const std::string& command) {
 std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
   const bool cut = r.command == "--cut", check = r.command == "--check";
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    std::string value;
-    bool hasValue = false;
-    if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-      hasValue = true;
-    }
-    auto take = [&]() {
-      if (hasValue) return !value.empty();
-      if (i + 1 >= args.size()) return false;
-      value = args[++i];
-      return !value.empty();
-    };
+    OptionWord word = SplitOptionWord(args[i]);
+    const std::string& arg = word.Name;
+    std::string& value = word.Value;
+    const bool hasValue = word.Joined;
+    auto take = [&]() { return OptionValue(args, i, word); };
     if (arg == "--bars" && (cut || check)) {
       if (!take() || !ParseBars(value, r.first, r.count)) return kBarsNeeded;
       r.hasBars = true;

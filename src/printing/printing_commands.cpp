@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 #include "config/config_file.h"
 #include "config/derived.h"
@@ -53,23 +52,14 @@ bool ParseWhole(const std::string& text, long& value) {
 // An empty message when the words make a request.
 std::string ParseRequest(const std::vector<std::string>& args, Request& r) {
   for (size_t i = 0; i < args.size(); ++i) {
-    // An option's value follows it as the next word, or after '=' (--bars=1:16).
-    std::string arg = args[i];
-    std::optional<std::string> joined;
-    if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      joined = arg.substr(eq + 1);
-      arg.resize(eq);
-    }
+    OptionWord word = SplitOptionWord(args[i]);
+    const std::string& arg = word.Name;
     auto value = [&](std::string& into) {
-      if (joined) {
-        into = *joined;
-        return true;
-      }
-      if (i + 1 >= args.size()) return false;
-      into = args[++i];
+      if (!OptionValue(args, i, word)) return false;
+      into = word.Value;
       return true;
     };
-    if (joined && arg == "--no-pdf") return "--no-pdf takes no value";
+    if (word.Joined && arg == "--no-pdf") return "--no-pdf takes no value";
     std::string text;
     if (arg == "--bars") {
       if (!value(text) || !ParseBars(text, r.first, r.count)) return kBarsNeeded;
@@ -149,6 +139,24 @@ std::string TuneOfCommand(std::string& tune) {
   const std::vector<std::string> found = platform::FindFiles(tune + ".exp");
   if (!found.empty()) tune = found.front().substr(0, found.front().size() - 4);
   return "";
+}
+
+OptionWord SplitOptionWord(const std::string& word) {
+  OptionWord split{word, "", false};
+  if (const size_t eq = word.find('='); word.rfind("--", 0) == 0 && eq != std::string::npos) {
+    split.Name = word.substr(0, eq);
+    split.Value = word.substr(eq + 1);
+    split.Joined = true;
+  }
+  return split;
+}
+
+bool OptionValue(const std::vector<std::string>& args, size_t& i, OptionWord& word) {
+  if (!word.Joined) {
+    if (i + 1 >= args.size()) return false;
+    word.Value = args[++i];
+  }
+  return !word.Value.empty();
 }
 
 bool ParseBars(const std::string& text, long& first, long& count) {

@@ -16,6 +16,17 @@ int TemplateCommand(const std::vector<std::string>& args);
 // files made sit beside it. Empty, or the message that it is not a tune name.
 std::string TuneOfCommand(std::string& tune);
 
+// One word of a command's words as an option: --opt VALUE or --opt=VALUE.
+struct OptionWord {
+  std::string Name;   // the word, or what comes before its '=' in an option
+  std::string Value;  // what OptionValue took
+  bool Joined = false;  // the value came after '='
+};
+OptionWord SplitOptionWord(const std::string& word);
+// The option's value into word.Value: what followed its '=', else the next
+// word (i moves on to it). False when there is none or it is empty.
+bool OptionValue(const std::vector<std::string>& args, size_t& i, OptionWord& word);
+
 // The bars of --bars FIRST:COUNT, two whole numbers from 1; false, with
 // kBarsNeeded to say, when text is not that.
 bool ParseBars(const std::string& text, long& first, long& count);

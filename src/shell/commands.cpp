@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/gcode_command.h"
+#include "machine/machine_command.h"
 #include "midi/midi_commands.h"
 #include "midi/midi_export.h"
 #include "organ/organ_commands.h"
@@ -58,6 +59,7 @@ int RunCommand() {
   if (o.command == "--repair") return printing::RepairCommand(args);
   if (o.command == "--gcode") return machine::GcodeCommand(args);
   if (o.command == "--new-folder") return NewFolderCommand(args);
+  if (o.command == "--machine") return machine::MachineCommand(args);
   std::fprintf(stderr, "tunewerk: %s is not built yet\n", o.command.c_str());
   return 2;
 }

@@ -35,7 +35,8 @@ TEST(MachineProfile, AWholePunchAndAWholeLaserRead) {
       "max-x = 400\n"
       "max-y = 120\n"
       "pause-at-fold = yes\n"
-      "baud = 57600\n",
+      "baud = 57600\n"
+      "flow = Buffer\n",
       p);
   EXPECT_TRUE(problems.empty()) << problems.front().Text;
   const config::MachineProfile& m = p.Machine;
@@ -56,6 +57,8 @@ TEST(MachineProfile, AWholePunchAndAWholeLaserRead) {
   EXPECT_EQ(m.MaxY.Value, 120);
   EXPECT_TRUE(m.PauseAtFold);
   EXPECT_EQ(m.Baud.Value, 57600);
+  EXPECT_TRUE(m.BufferFlow);
+  EXPECT_EQ(m.FlowLine, 15);
 
   problems = Read(
       "[book]\nwidth = 100\n[machine]\nkind = laser\npower = 250\nmax-power = 255\nfeed = 600\n"
@@ -117,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "punch-command `M100!` is not one command word such as M100 in [machine]"},
         BadCase{"PauseAtFold", "pause-at-fold = sometimes\n", 3,
                 "pause-at-fold `sometimes` is not yes or no in [machine]"},
+        BadCase{"Flow", "flow = xon\n", 3, "flow `xon` is not ok or buffer in [machine]"},
         BadCase{"OverlapAsWideAsThePunch", "punch-overlap = 3\n", 3,
                 "punch-overlap must be less than the punch-width of 3 mm: ignored"},
         BadCase{"ALasersKeyOnAPunch", "power = 300\n", 3,
@@ -156,7 +160,8 @@ TEST(MachineProfile, EveryFigureInForceSaysWhereItComesFrom) {
       "max-x = none  (default: not known, not checked)",
       "max-y = none  (default: not known, not checked)",
       "pause-at-fold = no  (default)",
-      "baud = 115200  (default)"};
+      "baud = 115200  (default)",
+      "flow = ok  (default: one line for each ok)"};
   EXPECT_EQ(machine::MachineLines(machine::ResolveMachine(p.Machine)), want);
 
   Read("[machine]\nkind = laser\npower = 1200\n", p);

@@ -8,19 +8,12 @@
 #include <vector>
 
 #include "e2e_helpers.h"
+#include "machine_e2e_helpers.h"
 #include "machine/gcode_reader.h"
 
 using namespace testsupport;
 
 namespace {
-
-// Columns of 1 mm, tracks 5 mm apart from 5 mm in.
-const std::string kBook =
-    "[book]\n"
-    "column-length = 1\n"
-    "first-track = 5\n"
-    "track-pitch = 5\n"
-    "max-slot = 20\n";
 
 // One bar; cells (column 0 to 47, track 1 to 5) with a hole.
 std::string Tune(const std::vector<std::pair<int, int>>& holes) {
@@ -136,8 +129,6 @@ TEST_P(GcodeRefusal, WritesNothingAndEndsWithTwo) {
     EXPECT_NE(entry.path().extension(), ".gcode") << entry.path();
 }
 
-const std::string kPunch = "[machine]\nkind = punch\n";
-const std::string kLaser = "[machine]\nkind = laser\npower = 300\nfeed = 600\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Unsafe, GcodeRefusal,

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +15,7 @@
 #include "platform/module_loader.h"
 #include "platform/organ/seq_api.h"
 #include "platform/organ/serial_speed.h"
+#include "platform/serial_line.h"
 #include "platform/sink_file.h"
 
 namespace platform {
@@ -79,26 +79,6 @@ void Message(const unsigned char* bytes, int count) {
     return;
   }
   WriteBytes(bytes, static_cast<size_t>(count));
-}
-
-// A terminal passes bytes through untouched only when raw: cooked, it
-// would turn 0x0A into 0D 0A, take 0x11 and 0x13 as flow control and make
-// 0x03 a signal. Eight data bits, no parity, and no modem lines waited for.
-bool SetRaw(int fd, std::string& why) {
-  termios line{};
-  if (tcgetattr(fd, &line) != 0) {
-    why = std::string("the terminal cannot be set raw: ") + std::strerror(errno);
-    return false;
-  }
-  cfmakeraw(&line);
-  line.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | CRTSCTS);
-  line.c_cflag |= CLOCAL | CREAD;
-  line.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-  if (tcsetattr(fd, TCSANOW, &line) != 0) {
-    why = std::string("the terminal cannot be set raw: ") + std::strerror(errno);
-    return false;
-  }
-  return true;
 }
 
 unsigned char Byte(int value) {
@@ -171,7 +151,7 @@ bool OpenMidiOut(const std::string& target, std::string& why) {
         why = prefix + reason;
         return false;
       }
-      if (isatty(fd) && !SetRaw(fd, reason)) {
+      if (isatty(fd) && !SetSerialRaw(fd, reason)) {
         close(fd);
         why = prefix + reason;
         return false;
