@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Time to transpose every bar of a full store and to copy long runs of bars,
 // for the demo organ (B = 6) and the widest column (B = 15).
 #include <benchmark/benchmark.h>

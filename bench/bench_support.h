@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What several benchmarks set up alike: a temporary working folder and the
 // widest organ.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Time and size of the book's cut files (SVG through libxml2, DXF through
 // dxflib) for a full store of 320 bars: on the demo organ (41 keys) with a
 // tune's worth of holes, and on an organ of 120 keys with half its keys on;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Time to count an organ's key map and derive its note tables, for the widest
 // column (120 positions) and for the demo organ.
 #include <benchmark/benchmark.h>

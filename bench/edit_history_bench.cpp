@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The undo history on the widest organ (B = 15, a full store of 230,400
 // bytes): the time of one undo and one redo of a whole-tune transpose, and
 // the memory that 200 steps hold.

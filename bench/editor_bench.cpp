@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editing screen: a whole redraw (DrawEditingScreen + DrawNotes) of a bar
 // with every position of the organ set in every column, for the demo organ
 // and the widest organ (120 positions), and one click from the release of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file layer and its readers on hostile input: wildcard matching of many
 // stars against long names, a key of the document viewer on a document of one
 // very long line, and a list file of many lines opened by the picker.

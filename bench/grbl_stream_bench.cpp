@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The live feed's streaming rate against the GRBL stand-in on a
 // pseudo-terminal: lines a second for a punch's program of 1000 holes, one
 // line for each ok and with the 128-byte buffer kept full.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // MIDI conversion: a large format-1 file of 16 tracks (51,200 notes) read and
 // converted in-process, per MIDI event, and `--convert` as a whole process
 // beside midicsv (a C MIDI-to-text converter) on the same file; then one

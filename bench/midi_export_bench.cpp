@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The MIDI export of a full tune (320 bars on the widest organ, columns that
 // change every few columns, clock ticks that change every bar), per column,
 // and the range fit of --convert --fit on the exported file read back.

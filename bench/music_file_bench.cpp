@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Time to save and load a full bar store (320 bars of the widest column,
 // B = 15), and to build a list file from a folder of 1,000 music files.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The compressed save of a full store, and how closely the virtual organ
 // keeps its schedule: the onset error of every column against the time it
 // was due (median and worst, in ms) and the drift between the first and the

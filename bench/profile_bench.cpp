@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Time to read an organ profile: the demo's, and files of 1 MiB (the most a
 // profile may be) made of the lines that cost the reader most: one problem
 // a line, and sections refused one after another, each with a key.

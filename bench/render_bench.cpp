@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The render's speed: seconds of sound rendered per second of work, for the
 // demo tune and for a full store (the demo tune's eight bars over and over,
 // 320 bars), into a WAV file.

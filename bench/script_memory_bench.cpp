@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The memory a headless script takes in a run: the peak resident size of the
 // real program with a long script against the same run with a short one.
 #include <benchmark/benchmark.h>

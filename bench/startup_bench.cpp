@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up to the main menu (the real program, headless), the start of a
 // command without the screens, and a full-screen redraw of text and boxes.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Time to make the punching template of a full store (320 bars): the printer
 // stream, the full-scale drawing, and the PDF written through the module.
 #include <benchmark/benchmark.h>

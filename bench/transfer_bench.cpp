@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Import from another organ: a tune of 320 bars for an organ of 120 places
 // (15 column bytes) rewritten for the demo organ in-process, densely and as
 // music usually is, and `--import` as a whole process on the same file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What one picture costs the window backend: the picture made from the display
 // model and compared with the one shown, after a blink of the text cursor and
 // after a move of the pointer on the graphics screen.

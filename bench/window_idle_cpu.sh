@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The processor time the program takes while it waits on each screen, in its
 # real window on a virtual X display (Xvfb): the information page, the manual,
 # the main menu, the picker, the declaration box and the key-frame grid.

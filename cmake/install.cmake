@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The installed layout, for `cmake --install`, `make install` and a package's
 # build, in the folders of GNUInstallDirs (CMAKE_INSTALL_BINDIR, LIBDIR,
 # DATADIR, MANDIR; a package sets LIBDIR to lib/<multiarch>). The program

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Run by `cmake --install` after the other rules: the launcher, the manual
 # pages and the desktop entry with the installation prefix written into them.
 # The prefix is data in each of them (quoted for sh, for roff and by the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Run by `cmake --install` before anything is installed: a prefix that the
 # installed files could not name is refused, and tunewerk_root is the prefix
 # without a slash at its end ("" for /), for the paths that name it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzing APrint .book files through libxml2 under the XML module's rules:
 // any bytes are refused with a reason or read into a book whose every hole
 // lies on a track of its scale within a day, with at most the named

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The book commands on a fuzzed organ profile and fuzzed bars: --check (with
 // --geometry and --bars), --repair, --cut (with --bed) and --gcode (for a
 // punch or a laser added to the profile), for the demo organ or one of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzing compressed tune files: played from the main menu's player (and
 // decoded by the pacing organ), and written by --compress from a music file
 // on an organ whose TUNEWERK.CON comes from the input too. The first byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TUNEWERK.CON as the start-up loads it, with the derived tables computed
 // from whatever the file holds.
 #include "config/config_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The document viewer on any document: the first byte says how many of the
 // next bytes are keys (arrows, pages, R, Esc), the rest is TUNEWERK.doc.
 #include "fuzz_support.h"

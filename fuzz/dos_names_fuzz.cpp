@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS file calls with any names: open, create and write, delete, rename and
 // search, in any order. Nothing outside the working folder and drive A may
 // change, and no temporary file may be left behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What every harness needs: a fresh headless machine for each input, a
 // sandbox folder of its own as the working folder, and a way to split the
 // input into parts.

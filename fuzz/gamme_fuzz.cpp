@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzing APrint .gamme scale files: any text reads into a scale whose
 // tracks are in order, each number once, notes and drums within MIDI's
 // range; and what the writer makes of it reads back into the same text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzing group files: the input is a group file, played by the group
 // player and changed by the group editor (insert and delete at the content
 // cursor), with two compressed tunes in the working folder. Names from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // List files and the picker. The first byte chooses the picker and whether
 // the list is written by BuildFileList from files named by the input's lines
 // or is the input itself; then a count of key bytes and the keys; the rest is

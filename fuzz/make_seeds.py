@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes the seed inputs of the fuzz harnesses that start from the demo
 folder and the scale folders' organs: each harness's input laid out as its
 harness reads it (see the comment at the top of fuzz/NAME_fuzz.cpp), from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzing the MIDI reader and the conversion of what it reads: any bytes are
 // either refused with a cause and an offset inside the file, or give a song
 // whose conversion writes whole bars, and restriking it only ends holes early.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzing Midiconv.set: any file reads into the record, the record writes
 // back the bytes it read, and the note map's column bytes and transposing
 // stay within the map.

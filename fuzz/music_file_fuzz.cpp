@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Music files as the editor loads them, at every column width B from 1 to 15
 // and at several bar capacities: the first byte chooses both, the rest is the file.
 #include "config/derived.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzing TUNEWERK.INI: any text reads into a profile whose every value lies
 // within its range, each problem names a line of the text, --info's
 // describer takes the same text, and no control byte of it reaches the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzing the other organ's configuration and the rewriting of its music:
 // any configuration bytes are taken or refused with a cause, and any music
 // file either is refused as shorter than its header or gives the header

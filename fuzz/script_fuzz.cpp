@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless script reader, and the events it gives applied to a machine
 // that reads keys and the mouse until the script is used up. Also the UTF-8
 // decoder under it: what it accepts is UTF-8 in its shortest form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TUNEWERK: music for fairground and band organs.
 #include "platform/platform.h"
 #include "shell/commands.h"

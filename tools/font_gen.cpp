@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Build tool: takes the glyphs of the PC character set from the packaged Linux
 // console fonts (PSF1 or PSF2, gzip-compressed) through their Unicode tables and
 // writes them as C++ arrays, so that the program needs no font file when it runs.

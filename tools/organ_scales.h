@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The public organ scales of examples/organs/: for each, the organ
 // configuration, the MIDI settings and the organ profile of its working
 // folder, made with the program's own record encoders. tools/scale_folders.cpp

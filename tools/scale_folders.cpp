@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes TUNEWERK.CON, Midiconv.set and TUNEWERK.INI of each scale folder
 // under the folder given (examples/organs): scale_folders examples/organs
 #include <cstdio>

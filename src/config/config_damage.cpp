@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The faults of a configuration file's bytes.
 #include "config/config_damage.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What makes an organ configuration file damaged: the checks that --info
 // makes, and that the commands without the screens make before they use it.
 #pragma once

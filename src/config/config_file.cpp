@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loading and filing the organ configuration.
 #include "config/config_file.h"
 

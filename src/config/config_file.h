@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TUNEWERK.CON: the organ configuration record on disk.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Counting the used key map and deriving the column layout and note tables.
 //
 // The key map comes from TUNEWERK.CON unchecked, so it may describe more column

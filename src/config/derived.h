@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The values and tables derived from the organ's used key map: the layout of a
 // column of music, the bytes sent to the organ, and where every note and control
 // row sits on the staff.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The dialogs that set up the organ configuration on the text screen: the
 // declaration of the organ's name, the key-frame grid of its notes and
 // controls, the shadow staves, and for book templates the printer settings and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The constant note tables of the program: note names and letters by pitch
 // class, the natural notes below each top note, key signatures, and the staff
 // steps and signs of every pitch class. Pitch class 0 is F, and the classes fall

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The configuration step of start-up.
 #include "config/obtain_configuration.h"
 

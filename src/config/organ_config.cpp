@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The organ configuration record and its 360-byte layout.
 #include "config/organ_config.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The organ configuration record: which key-frame positions the organ has, how
 // the staff is drawn and how templates are printed. It is also, byte for byte,
 // the whole content of TUNEWERK.CON.

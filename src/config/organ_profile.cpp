@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the organ profile TUNEWERK.INI: inih splits the lines into sections
 // and keys; every value is checked here, and what is not taken is named with
 // its line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TUNEWERK.INI, the organ profile: what the 360-byte configuration record
 // cannot say. What each control is (register, drum or silent), the virtual
 // organ's voice, how the organ is reached by MIDI, the geometry of its book

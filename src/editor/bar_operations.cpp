@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The dialogs of copying runs of bars, transposing the tune and bulk setting
 // the controls; the work on the bars is in tune/bar_edits.
 #include "editor/bar_operations.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Commands on many bars at once: copy a run of bars, transpose the whole
 // tune, give a run of bars the current bar's controls. The editor stores the
 // work bar into the current bar before each and loads it again afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editing screen of one bar: top strip, column and beat lines, the staff
 // with its shadow staves, the brown control rows, the step names, and the
 // glyphs of the work bar's set bits, at 640 x 480.

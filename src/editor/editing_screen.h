@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editing screen: the glyph images, the grid of one bar with its staff,
 // control rows and top strip, and the glyphs of the work bar's set bits.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The key table of the editor. Commands that read or change other bars get
 // the work bar stored into the current bar first and the current bar loaded
 // again afterwards, so that no edit is lost and the screen shows the result.

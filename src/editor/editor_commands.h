@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editor's key commands: one key read and carried out, the column
 // numbers of the column under the pointer, tidying the work bar's columns.
 #pragma once

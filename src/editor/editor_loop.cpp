@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editor loop. Over the grid the pointer is the yellow cursor, drawn
 // into the picture on the cell under the pointer with the pixels below it
 // saved and put back when it moves; over the top strip the ordinary pointer

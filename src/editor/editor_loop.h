@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editor loop: the pointer over the grid with its cursor, clicks acting
 // on release, and keys handed to the commands.
 #pragma once

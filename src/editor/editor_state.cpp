@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editor's run-long state.
 #include "editor/editor_state.h"
 

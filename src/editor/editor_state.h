@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the editor keeps beside the bars: the entry mode and note length,
 // which live for the whole run, and the pointer and last key of the editor loop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Note entry: which note a click on a staff step means by the entry mode, the
 // bits it sets, clears or toggles over the note length, and chords.
 #include "editor/note_entry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Note entry: a click on the grid turned into changed bits of the work bar,
 // and the chord keys F1 to F10.
 #pragma once

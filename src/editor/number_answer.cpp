@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Typed number answers and the wrong-answer message of the editor's dialogs.
 #include "editor/number_answer.h"
 

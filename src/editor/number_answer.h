@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Number answers typed as a line in the editor's dialogs, and the message
 // those dialogs give for a wrong answer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opening a tune: the music file picked or a new one named and set up, the
 // editor, and the saves afterwards.
 #include "editor/open_tune.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opening a tune from the main menu's E, and the new-tune settings dialogs
 // (two of them are also the editor's X and T).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Clicks on the top strip and bar navigation.
 #include "editor/top_strip.h"
 

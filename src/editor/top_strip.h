@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The top strip of the editing screen: the note-length digits, the entry-mode
 // letters with the border colour that shows the mode, and the bar navigation.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Undo and redo keys of the editor.
 #include "editor/undo_keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Undo and redo in the editor: Ctrl+Z turns the last change back, Ctrl+Y (or
 // Ctrl+Shift+Z) makes the last change undone again, each showing the first
 // bar the change changed with the screen redrawn, and saying on the bottom

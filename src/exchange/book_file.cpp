@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading and writing APrint's .book files. The elements, their order and
 // the track types are the other tool's; a note is named with middle C as C5.
 #include "exchange/book_file.h"

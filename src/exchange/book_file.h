@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // APrint's book file (.book): XML in the virtual book namespace of 2016
 // (older files in those of 2014 and 2012), the scale with its typed tracks,
 // the holes in microseconds and the annotations.

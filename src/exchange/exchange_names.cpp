@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Note names, the General MIDI percussion names and numbers of the exchange
 // files.
 #include "exchange/exchange_names.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The names the exchange files give notes, drums and numbers.
 #pragma once
 #include <optional>

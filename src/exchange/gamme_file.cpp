@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading and writing APrint's .gamme scale files. The key names, the note
 // names (middle C is C4) and the track values (pCODE for a drum, rr:SET and
 // rs:SET:REGISTER for register controls, each with an optional delay and

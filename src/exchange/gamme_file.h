@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // APrint's scale file (.gamme, version 6): UTF-8 "key=value" lines, a
 // newline inside a value written as <EOL>, one line per track.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Looking up the tracks of a scale.
 #include "exchange/scale_record.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The records of another tool's organ scale and book (APrint's .gamme and
 // .book files), as their files hold them: tracks numbered from 0, figures
 // in millimetres and microseconds.

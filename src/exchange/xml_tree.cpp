@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The XML module loaded on first use, and the tree built from what it reads.
 #include "exchange/xml_tree.h"
 

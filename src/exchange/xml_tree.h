@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An XML document from outside read into a small tree of elements, through
 // the XML module: only elements, their attributes and their text are kept.
 #pragma once

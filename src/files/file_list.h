@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The list files of music, compressed and group files: one 12-character list
 // item a line, written at every start from the working folder.
 #pragma once

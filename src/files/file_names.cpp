@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // File names as the system can hold them.
 #include "files/file_names.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // File names as the system can hold them: DOS names of a base name of up to 8
 // characters and an extension of up to 3, in the working folder. Every dialog
 // that takes a file name from the user checks it here, and every list item

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The grid picker and the descriptors of the system.
 #include "files/picker.h"
 

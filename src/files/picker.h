@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The grid picker through which every existing file is chosen: a frame with
 // two instruction lines over the items of a list file, and a highlight that
 // the arrow and page keys move. Each use owns a descriptor, kept for the whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A whole file written from bytes.
 #include "files/save_bytes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a live run needs to know of the machine beyond its program.
 #pragma once
 

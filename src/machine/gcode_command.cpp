@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --gcode: the book of a music file of the working folder as a program for
 // its punch or laser.
 #include "machine/gcode_command.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tunewerk --gcode: the G-code program of a tune's book for the machine of
 // the organ profile, written to a file of its own kind.
 #pragma once

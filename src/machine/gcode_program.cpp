@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The parts the punch's and the laser's programs share.
 #include "machine/gcode_program.h"
 

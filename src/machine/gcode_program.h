@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The G-code program that makes a book on a GRBL machine: a book punch (a
 // move and the punch command for every punch) or a laser (the outline of
 // every hole as --cut draws it, the kerf allowed for, then the book's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The live run: the controller woken by a soft reset and its greeting
 // awaited, homed when asked, fed by its answers and polled for its state.
 // What the machine has really done is known only at a line GRBL answers

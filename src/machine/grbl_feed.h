@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A machine's program fed live to a GRBL controller on a serial line, hole
 // by hole, stopped safely at the first fault and resumed at any hole.
 #pragma once

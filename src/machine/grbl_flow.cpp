@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two ways of keeping GRBL fed without overrunning it.
 #include "machine/grbl_flow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // When the next line may go to GRBL: one line for each "ok", or (flow =
 // buffer) as many as its receive buffer holds, counting the characters of
 // every line it has not answered yet.

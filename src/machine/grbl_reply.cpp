@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading GRBL 1.1's answers and the parts of its lines that matter to a
 // stream: what stops it, and what it finishes before it answers.
 #include "machine/grbl_reply.h"

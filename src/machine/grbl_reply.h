@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // GRBL's side of the serial line: the lines it answers with, the real-time
 // bytes it takes at once, and which lines it carries out before answering.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program of a laser: the outline of every hole as the cut drawing has
 // it, cut inside by half the kerf so that the hole comes out its drawn size,
 // then the book's outline cut outside by as much; the beam off between.

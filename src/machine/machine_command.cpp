@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --machine: the words read, the program made and checked, then fed to the
 // controller, or with --dry-run shown as it would be sent.
 #include "machine/machine_command.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tunewerk --machine DEVICE TUNE [--bars FIRST:COUNT] [--from N] [--dry-run]:
 // the book of a tune made live by a GRBL punch or laser on a serial line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Resolving the machine's figures and saying them.
 #include "machine/machine_in_force.h"
 

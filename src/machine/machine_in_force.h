@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine of the organ profile with every figure in force: the profile's,
 // else the default, each saying where it came from; and what of them cannot
 // drive a machine safely.

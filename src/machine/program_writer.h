@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the punch's and the laser's programs are written with: the book's
 // points turned into the machine's, the lines with their holes, the moves
 // measured, the places named.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program of a book punch: every hole as punches, the book moving only
 // on, never back; a page-fed punch stops at every fold for the next page.
 #include <algorithm>

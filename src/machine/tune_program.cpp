@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every refusal that keeps an unsafe program from a machine, in one place
 // for the command that writes the program and the one that feeds it.
 #include "machine/tune_program.h"

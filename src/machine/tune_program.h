@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program of a tune's book for the machine of the organ profile, as
 // --gcode writes it and --machine feeds it, with everything that must never
 // reach a machine refused before it is made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A book's holes as the note events of a song.
 #include "midi/book_song.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An APrint book as a song for the MIDI conversion: each hole a note-on at
 // its time and a note-off at its end, in ticks of a quarter note from the
 // book's tempo annotations; note tracks by their pitch (through the note

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The MIDI conversion on the text screen.
 #include "midi/convert_midi.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The MIDI conversion of the main menu's C: the note map, the file name,
 // Spreader and Leader, what was found, the totals and the new music file.
 #pragma once

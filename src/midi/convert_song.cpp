@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The conversion of a song into music columns.
 #include "midi/convert_song.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The conversion of a song that has been read into the columns of a music
 // file: MIDI notes through the note map onto column positions, MIDI ticks
 // into columns of 48 a bar. A pure computation; the screens and the command

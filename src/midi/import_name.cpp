@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The import name and the registering of a new music file.
 #include "midi/import_name.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file name typed in both import dialogs, kept for the whole run, and the
 // new music file's place at the head of the music file list.
 #pragma once

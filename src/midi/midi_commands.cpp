@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The MIDI conversion as a command: the same conversion as the main menu's C,
 // with the working folder's Midiconv.set and TUNEWERK.CON, its summary on
 // standard output and its failures on standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The MIDI command without the screens: tunewerk --convert IN.mid... [OUT]
 // [--spreader N] [--leader N] [--fit] [--fold] [--restrike] [--repair].
 #pragma once

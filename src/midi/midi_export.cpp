@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The MIDI file of a tune: the tempo map from the clock ticks of its bars,
 // and the messages that MIDI out sends when it plays the tune, each at its
 // moment of the play.

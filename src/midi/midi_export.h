@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A music file as a Standard MIDI File (format 1), so that a tune can be
 // heard, checked and shared in any MIDI tool: one bar of the tune is one 4/4
 // bar of the MIDI file, each column lasting its bar's clock ticks through a

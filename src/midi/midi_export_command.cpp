@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tunewerk --export-midi TUNE [OUT.mid]: the music file of the working
 // folder, read for the organ of its TUNEWERK.CON, written as a MIDI file.
 #include <cstdio>

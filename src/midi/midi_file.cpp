@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a MIDI file whole.
 #include "midi/midi_file.h"
 

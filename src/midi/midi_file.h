@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The MIDI file on disk: its bytes, read whole, with the DOS result code of
 // a failed open left for the next check.
 #pragma once

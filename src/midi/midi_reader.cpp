@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Standard MIDI File reader: chunks by their lengths up to the tracks the
 // header declares, events with running status, meta and system-exclusive
 // events passed over by their lengths, and the tracks merged by absolute time.

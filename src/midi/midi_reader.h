@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Standard MIDI File reader: the bytes of a file become its note events
 // (all tracks merged by tick), its tempo map and its first time and key
 // signatures. A pure function of the bytes; nothing here touches a file or

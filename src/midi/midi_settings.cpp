@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The MIDI settings record, its layout and the note map computations.
 #include "midi/midi_settings.h"
 

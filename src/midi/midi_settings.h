@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The settings of the MIDI conversion and of the import from another organ:
 // one 249-byte record that is, byte for byte, the whole of Midiconv.set.
 #pragma once

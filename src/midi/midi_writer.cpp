@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Standard MIDI File writing: delta times, running status, meta events and
 // the chunks of the file.
 #include "midi/midi_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing Standard MIDI Files: the events of a track with their delta times
 // and running status, and the header and track chunks around them.
 #pragma once

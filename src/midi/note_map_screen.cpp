@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The note map screen: five blocks of 24 entries, the help lines beside them,
 // and the keys that move, type, transpose and show the document.
 #include "midi/note_map_screen.h"

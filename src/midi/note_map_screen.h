@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The note map screen: which organ note each MIDI note becomes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The transposition that fits a MIDI file to the organ.
 #include "midi/range_fit.h"
 

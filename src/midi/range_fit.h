@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fitting a MIDI file to the organ's range: the transposition of the note
 // map, within an octave either way, that brings the most notes of the file
 // onto notes the organ has (a note that lands on a control does not fit),

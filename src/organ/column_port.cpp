@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Column records on the organ port: the used positions of a column packed
 // side by side, sent behind a duration byte.
 #include "organ/column_port.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Column records on the organ port: packing a column into the port bytes,
 // playing a bar, the lead-in and stop columns.
 #pragma once

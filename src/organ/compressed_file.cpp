@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Compressed tune files: writing the folded records after a save, with the
 // test play, and playing a file from the main menu or a group.
 #include "organ/compressed_file.h"

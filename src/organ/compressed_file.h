@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Compressed tune files (tune name + ".asc"): column records with runs of
 // equal columns folded, written after a save and played from the file.
 #pragma once

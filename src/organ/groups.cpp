@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // File groups: the group editor with its two pickers and the group player.
 #include "organ/groups.h"
 

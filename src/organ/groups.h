@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // File groups (name + ".GRP"): programmes of compressed tunes, one list
 // item a line in playing order, at most 51; making and changing them, and
 // playing them one after another.

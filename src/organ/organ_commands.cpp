@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The organ commands without the screens: the compressed file of a music
 // file, and playing a music or compressed file to the organ port. Both work
 // on the organ of the working folder's TUNEWERK.CON.

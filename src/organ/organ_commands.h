@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The organ commands run without the screens.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Playing bars from the bar store on the organ.
 #include "organ/play_bars.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Playing bars of the tune from the editor: a range, k bars from the
 // current one, the current bar again and again. Keys are looked at only
 // between bars, so a bar that has begun is always sent whole.

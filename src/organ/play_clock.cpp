@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The time a play took.
 #include "organ/play_clock.h"
 

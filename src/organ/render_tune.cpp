@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tunewerk --render and the editor's Alt+W: the play's column records sent
 // to the render instead of the organ, with a line of progress.
 #include "organ/render_tune.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rendering a tune through the virtual organ into an audio file: the same
 // column records as a play, sounded as fast as the machine can.
 #pragma once

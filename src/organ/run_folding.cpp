@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Folding runs of equal columns into column records.
 #include "organ/run_folding.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Folding runs of equal columns into column records: the byte stream of a
 // compressed tune file.
 #pragma once

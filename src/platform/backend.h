@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What each backend gives the devices: input, time, tone and the picture.
 // Only the platform layer sees this.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two backends, started by the platform layer.
 #pragma once
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The end of a drawing on a cairo surface, shared by the PDF and SVG modules
 // (header only, so that each module links just what it links already).
 #pragma once

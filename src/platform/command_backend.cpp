@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The backend of a command run without the screens: nothing is drawn, time
 // is the real time of day, and there is no keyboard to wait on.
 #include <chrono>

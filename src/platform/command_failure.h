@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a command run without the screens says why it stops: one line on
 // standard error, "tunewerk: " and the reason, and the exit code handed back.
 #pragma once

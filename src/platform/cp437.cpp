@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC character set (code page 437) and its Unicode code points, with the
 // screen's graphic forms of the control codes.
 #include "platform/cp437.h"

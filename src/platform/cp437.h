@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC character set and Unicode: texts stay PC bytes inside the program and
 // become Unicode only at the platform's edge (glyphs, dumps, typed characters).
 #pragma once

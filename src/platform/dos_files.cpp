@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files with DOS semantics over the operating system's files.
 #include "platform/dos_files.h"
 

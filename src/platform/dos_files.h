@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files with DOS semantics in the working folder (and drive A): names matched
 // without regard to case, every failure a DOS result code that the next check
 // reads and clears, and replaced files written to a temporary file first.

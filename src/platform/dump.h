@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless screen dump: the screen's characters and attributes, the pixel
 // texts and the tones, in the text layout the tests and outside checks read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Finding the examples beside the program, and copying one into a new folder.
 #include "platform/example_folders.h"
 

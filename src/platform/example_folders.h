@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The example working folders that come with the program (the demo, the
 // organ scales), and a new working folder made as a copy of them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Glyphs of the PC character set, embedded when the program is built.
 #pragma once
 #include <cstdint>

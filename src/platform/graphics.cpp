@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graphics library's operations on the display model's picture.
 #include "platform/graphics.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graphics library: one 640 x 480 16-colour screen with lines, boxes,
 // filled shapes, captured images and 8 x 8 pixel text. Every call takes any
 // coordinates: what falls off the screen is cut off, and costs nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard queue: key bytes that the backends put in and the program takes.
 #include "platform/keyboard.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard service: PC key bytes. A key without a character arrives as 0
 // followed by its scan code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opening a shared module beside the executable and finding its entry.
 #include "platform/module_loader.h"
 

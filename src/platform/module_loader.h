@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Optional parts of the program that live in shared modules beside the
 // executable (the window, the synthesizer), opened only when first needed so
 // that a run without them never loads their libraries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mouse driver's state: position, buttons, show/hide counter and ranges.
 #include "platform/mouse.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mouse driver: a pointer in screen pixels with buttons 1 left, 2 right,
 // 4 middle, show/hide counting, set position and ranges.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run's settings as the command line gave them: filled by the start-up
 // (platform.h), read by every part of the platform layer that a setting changes.
 #pragma once

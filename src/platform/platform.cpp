@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up of the platform layer: the command line, the backend, the way out.
 #include "platform/platform.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine under the program: start-up of the platform layer, the command
 // line, and the way out. Every other platform header names one device.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PNG pictures of the screen: 8-bit RGB, rows unfiltered, the rows deflated
 // by the system's zlib (a 640 x 480 screen of few colours takes some 9 KB).
 #include <dlfcn.h>

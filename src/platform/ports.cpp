@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The organ interface and the template printer as byte sinks, and the
 // virtual organ that stands in for the interface when no port is given.
 #include "platform/ports.h"

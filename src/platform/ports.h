@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two devices on the first parallel port: the organ interface, which
 // takes column records byte by byte, and the template printer. Each is a
 // byte sink on a character device (a printer-class device does the port

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture made from the display model: text pages through the 8 x 16
 // glyphs with blinking and the text cursor, the graphics screen through the
 // palette, and the mouse pointer on top.

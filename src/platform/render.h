@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture a user sees, made from the display model: used by the window
 // and by the PNG screenshots of headless runs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's own files and the run's inputs, told apart from the files
 // its outputs may write.
 #include "platform/run_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The files that no organ port, printer, MIDI-out file, dump or picture of a
 // run may be: the program's own files, by whatever name they are reached,
 // and the files the run reads.

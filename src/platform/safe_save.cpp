@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The safe save: a temporary file beside the place, locked while it has a
 // name, synced, and renamed over the name.
 #include "platform/safe_save.h"

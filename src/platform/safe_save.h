@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one way the program writes a file: the bytes go into a temporary file
 // beside the file's place, are synced, and the temporary file is renamed over
 // the name, so that a write that fails or is killed never leaves half a file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The serial line of a machine: open, lock, raw, speed, lines in and bytes out.
 #include "platform/serial_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The serial line to a machine's controller: a terminal device opened raw at
 // a speed and held by this run alone, read a line at a time.
 #pragma once

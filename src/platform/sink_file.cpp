@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file of a byte sink: what may be written as one, at start-up and when
 // its first byte comes, and the lock that keeps it to one run.
 #include "platform/sink_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file of a byte sink (organ port, printer, MIDI out): the one opener,
 // which the first byte of a sink calls, and the start-up's look at a path
 // given for one, which refuses before anything is sent what the opener would.

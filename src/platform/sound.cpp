@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker and the clock, over the backend's tone and time.
 #include "platform/sound.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC speaker and the clock.
 #pragma once
 #include <cstdint>

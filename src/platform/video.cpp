@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS video service over the display model: text pages, the graphics
 // screen's character cells, border and cursor.
 #include "platform/video.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The display as the BIOS video service and the graphics library leave it:
 // two 80 x 25 text pages, the 640 x 480 16-colour picture, the border and the
 // text cursor. Both backends keep this model; the window shows it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Checking a book's holes and gaps, and mending the gaps.
 #include "printing/book_check.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a book's card needs, checked: holes shorter than the least hole
 // length, gaps of card shorter than the least gap between two holes of one
 // track, slots that need bridges, holes that a fold crosses; and the repair

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --cut, --check and --repair: the book of a music file of the working folder.
 #include "printing/book_commands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The book commands without the screens: --cut (SVG and DXF cut files),
 // --check (what the card needs) and --repair (the gaps mended in the music
 // file); and the book of the working folder's organ, for the editor and --info.

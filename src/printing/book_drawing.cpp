@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing the book for the cutter, and cutting it into pieces for a bed.
 #include "printing/book_drawing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The book as a cut drawing: the holes (and their bridges) as closed paths
 // and the outline in CUT, the folds in FOLD, the title, bar numbers and track
 // names in TEXT, the marks for joining pieces and a ring around every place

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Resolving the book's figures: the profile's, else the configuration's
 // printer figures taken exactly, else the defaults.
 #include "printing/book_geometry.h"

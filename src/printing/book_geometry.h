@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The geometry of a card book (or roll) in millimetres: where the tracks lie
 // across it, how long a column is along it, and the figures the card needs
 // (least hole, least gap, longest slot, bridge, page). Each figure comes from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The book of the organ in force: geometry, the editor's cut SVG, the repair.
 #include "printing/book_in_force.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The book of the working folder's organ: its geometry at the command line's
 // units with the profile's [book], the cut SVG that the editor's Alt+L
 // writes, and the repair that --repair and --convert --repair make.

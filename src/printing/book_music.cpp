@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bar store read as book columns, and track names.
 #include "printing/book_music.h"
 

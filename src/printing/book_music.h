@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The music as the book holds it: for every column of the bars to cut, which
 // tracks have a hole (the template line the printer would get), and the
 // clock ticks of each bar; the names of the tracks; and the way back from a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Slots and their bridges.
 #include "printing/book_slots.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The holes of a book: a key on over consecutive columns is one slot from
 // the first column's start to the last column's end, across bar lines; a slot
 // longer than the longest slot is cut in pieces with bridges of card between.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The full-scale template laid out on sheets.
 #include "printing/pdf_template.h"
 

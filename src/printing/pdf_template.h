@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The full-scale template as a drawing for a PDF: the holes of the printer's
 // lines at the book's tracks, exactly where the cut files have them, one
 // column after the other along it, cut into sheets that join exactly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The template command: the same stream and PDF as the editor's Alt+L, for a
 // music file of the working folder, without the screens.
 #include "printing/printing_commands.h"

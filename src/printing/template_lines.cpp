@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Template lines and the printer's filled sequences.
 #include "printing/template_lines.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bytes of a punching template, worked out from their inputs alone: the
 // printer's sequences with their values filled in, the template line of a
 // column, the position value of every character across the paper.

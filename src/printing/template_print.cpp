@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Punching templates: the questions of Alt+L, the printer stream column by
 // column, and the full-scale PDF beside it.
 #include "printing/template_print.h"

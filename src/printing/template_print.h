@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Punching templates for rolls and card books, from the editor's Alt+L: one
 // printed line per column of music, a mark at the hole position of every key
 // that sounds, and the same template at full scale as TUNE.pdf.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The template printer: the device of --printer, or TUNE.PRN.
 #include "printing/template_printer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where a template's bytes go: the printer device given with --printer, or
 // else the file TUNE.PRN in the working folder that collects them. A failed
 // write leaves its code pending, and nothing more is sent until the code is

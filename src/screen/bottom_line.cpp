@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editing screen's bottom line.
 #include "screen/bottom_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The line below the editing grid (text row 29 of the graphics screen), where
 // the editor says what a command did: the template's files, undo and redo,
 // the virtual organ's word that it plays silently.

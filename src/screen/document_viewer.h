@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The document viewer: a plain-text document 23 lines at a time on the text
 // screen, with line and page scrolling and a restart from the top.
 #pragma once

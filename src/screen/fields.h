@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The field editors through which every typed value comes: numbers, a byte
 // with the keys that move between fields, a short text and a single letter.
 // Each shows its value at a screen place and returns only with an acceptable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Messages and file-error texts.
 #include "screen/messages.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The red message box and the file-error texts: after every file operation
 // that can fail, the caller asks CheckIo.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screen text, boxes and the keyboard conventions over the platform's
 // video service, keyboard and mouse driver.
 #include "screen/text.h"

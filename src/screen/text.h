@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text at character cells with colour attributes on both screens, the
 // double-line box, the border colour, the text cursor, two small text
 // builders, the keyboard conventions and the mouse wrappers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The commands without the screens: each belongs to its subsystem, and all
 // work on the organ of the working folder's TUNEWERK.CON.
 #include "shell/commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The commands that run without the screens, such as --convert and --compress.
 #pragma once
 

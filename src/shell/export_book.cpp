@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --export-book and --export-scale: the organ's scale and a tune's holes as
 // APrint's files, through the one save of a command's bytes.
 #include "shell/export_book.h"

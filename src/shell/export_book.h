@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tunewerk --export-book TUNE [OUT.book] and --export-scale [OUT.gamme]: a
 // music file of the working folder as an APrint book of this folder's
 // organ, and the organ's scale alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tunewerk --info FILE: the file (of the working folder, or a path) described by
 // the describer of its kind, with the organ of TUNEWERK.CON where the
 // description depends on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tunewerk --info FILE: what a file of the working folder holds, in a few
 // lines, and whether it is damaged or does not fit this organ. One describer
 // a kind of file, each a function of the file's bytes (or lines).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What an APrint book (.book) holds: its title, its scale, its holes with
 // the time and the length of card they take, and its damage.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a compressed tune file holds: its column records for this organ's N,
 // and the time they play.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What an organ configuration describes: the organ's notes and controls,
 // its column bytes B and port bytes N, and its range.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a group holds: its tunes in playing order, as a group play takes
 // them, and whether each one's compressed file is there.
 #include <cstdio>

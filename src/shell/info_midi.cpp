@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a MIDI file holds: its format, tracks and division, its time and key
 // signatures, its notes and its length, as the MIDI reader finds them.
 #include <algorithm>

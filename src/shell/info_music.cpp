@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a music file holds: its header, and its bars for this organ's B.
 #include <algorithm>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What an organ profile TUNEWERK.INI says: each used control of the organ,
 // the voice, the MIDI mapping (what MIDI out and --export-midi send for
 // each); and its problems with their lines.

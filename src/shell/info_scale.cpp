@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What an APrint scale (.gamme) holds: its tracks by kind, the book's
 // figures, its register sets; and the lines that a book's scale shares.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The information page shown on the text screen at start-up.
 #pragma once
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main menu: the program's main loop, one operation a key, until Q.
 #pragma once
 

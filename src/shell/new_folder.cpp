@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A working folder from an example: the demo, or a scale folder of
 // examples/organs/ with the two documents of the demo beside it.
 #include "shell/new_folder.h"

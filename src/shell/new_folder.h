@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tunewerk --new-folder DIR [--scale NAME | --from-scale FILE]: a new working
 // folder made from the demo, from one of the organ scales that come with the
 // program, or from an APrint scale or book.

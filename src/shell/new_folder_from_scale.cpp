@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tunewerk --new-folder DIR --from-scale FILE: a working folder for the
 // organ of an APrint scale, or of the scale a book carries.
 #include <cstdio>

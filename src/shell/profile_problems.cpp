@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A problem of TUNEWERK.INI in a red box over rows 20 to 24: the file and the
 // line, the problem (two rows), and what follows.
 #include "shell/profile_problems.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The problems of the organ profile TUNEWERK.INI, at start-up of the screens.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up in its order, the main menu, and shutdown.
 #include "shell/program.h"
 

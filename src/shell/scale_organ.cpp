@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The organ of a scale: notes onto their key-frame positions by the pitch
 // rule, drums and registers onto controls, and the profile that says what
 // each control is and how the book is cut.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An organ made from another tool's scale (an APrint .gamme, or a book's
 // scale): the configuration record, the organ profile's text and the MIDI
 // settings of a new working folder, or what the record cannot hold.

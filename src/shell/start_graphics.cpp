@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Starting the graphics screen.
 #include "shell/start_graphics.h"
 

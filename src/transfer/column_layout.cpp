@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Laying out an organ's column from its used key map.
 #include "transfer/column_layout.h"
 

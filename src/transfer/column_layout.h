@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The column layout of an organ worked out from its used key map alone: which
 // key-frame position each column position carries, and back. The import lays
 // out the other organ's columns with it, and this organ's for the routing.

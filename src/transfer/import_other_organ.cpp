@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Import from another organ: reading its configuration, the routing list,
 // and the conversion of its music file.
 #include "transfer/import_other_organ.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Import of music written for another organ configuration (main menu O): the
 // other organ's configuration from drive A, the routing list, and the other
 // organ's music file rewritten for this organ.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The other organ's key map and its checks.
 #include "transfer/other_organ.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The other organ: its used key map as read from the front of its
 // configuration file, and the checks that make its column layout usable.
 #pragma once

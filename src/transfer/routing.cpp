@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Auto-fill of the routing table and the conversion of the other organ's music.
 #include "transfer/routing.h"
 

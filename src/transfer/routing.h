@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The routing of the other organ's column positions onto this organ's, and
 // the rewriting of a whole music file through it. Pure computations: the
 // routing list screen, main menu O and --import use them alike.

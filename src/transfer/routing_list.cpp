@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The routing list: names, "X" and "M" marks on the left of each entry, the
 // routing number on the right, the help lines, and the keys of the list.
 #include "transfer/routing_list.h"

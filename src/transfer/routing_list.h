@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The routing list screen: the other organ's column positions in blocks of
 // 24, each with the number of this organ's position it becomes.
 #pragma once

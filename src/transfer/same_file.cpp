@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Telling whether two names lead to the same file.
 #include "transfer/same_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whether two names lead to one file on disk: drive A may be the working
 // folder itself, and then the other organ's files are this organ's.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The import as a command: the same music file, byte for byte, as main menu O
 // writes, with the routing table of the working folder's Midiconv.set (filled
 // first by key-frame positions with --auto-fill), a summary on standard

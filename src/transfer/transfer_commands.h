@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The import from another organ as a command without the screens:
 // tunewerk --import OTHER.CON MUSIC.exp [OUT] [--auto-fill].
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Copying runs of bars, transposing the tune and bulk setting the controls:
 // the work on the bar store, without a screen.
 #include "tune/bar_edits.h"

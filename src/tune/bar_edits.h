@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The work on many bars at once behind the editor's copy, transpose and bulk
 // set (editor/bar_operations.h), on answers already checked. The caller
 // stores the work bar into the current bar before each and loads it again

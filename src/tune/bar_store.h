@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tune's memory: the bar store of up to 320 bars of 48 columns of B
 // bytes, the current bar, and the clock ticks of every bar. The work bar
 // (work_bar.h) holds the one bar being edited or played; users of the store

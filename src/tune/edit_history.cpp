@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The undo history: steps made by comparing the tune before and after a
 // change, and undone or made again by swapping their bytes with the tune's.
 #include "tune/edit_history.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The undo history of the tune being edited: every change of its bars or its
 // header is one step, which keeps only the bytes the change touched, so that
 // it can be turned back (undo) and made again (redo).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Repairing the values of a loaded tune header.
 #include "tune/header_repair.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A music file's header comes from disk unchecked: values that would index a
 // table or divide are brought to the nearest valid value before they are used.
 #pragma once

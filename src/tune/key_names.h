@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The names of the ten keys of a tune, by the key index of its header.
 #pragma once
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loading and saving music files.
 #include "tune/music_file.h"
 

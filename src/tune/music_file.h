@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The music file, tune name + ".exp": the 385-byte tune header, then bars
 // 1, 2, ... n as the bar store holds them (48 columns of B bytes each). The
 // file records neither B nor n: n = (size - 385) / (48 x B).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tune header and its 385-byte layout.
 #include "tune/tune_header.h"
 

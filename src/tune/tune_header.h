@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tune held in memory besides its bars: the 385-byte header of a music
 // file (title, configuration name, clock ticks of every bar, bar divisions,
 // all-bars ticks, key), the tune name and the saved bar count.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The work bar.
 #include "tune/work_bar.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The work bar: the one bar being edited or played, 49 columns of 15 bytes;
 // column 48 is the place of the legend column, which holds nothing of the
 // tune: the editing screen draws the legend from the used-position mask.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The column layout, port byte count, staff values and notation tables derived
 // from organs' key maps.
 #include "config/derived.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The configuration dialogs, in-process: the grid's marker and drawing, the
 // questions, the printer set-up fields and the key position list.
 #include "config/dialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The [machine] section of the organ profile: what good lines set, what bad
 // lines are named with, and the count of its problems, by which a command
 // that drives the machine refuses to go on with a default in their place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The organ configuration record's file layout.
 #include <gtest/gtest.h>
 

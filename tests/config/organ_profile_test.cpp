@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The organ profile reader: what good lines set, and what bad lines are named
 // with, the defaults standing for them.
 #include "config/organ_profile.h"

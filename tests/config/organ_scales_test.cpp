@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The scale folders of examples/organs/: their TUNEWERK.CON, Midiconv.set
 // and TUNEWERK.INI are what the program's own encoders make of the scales (as
 // tools/scale_folders writes them), each scale lies on the key frame as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bar store reserved at start-up from the memory there is.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tunewerk --check, --repair and --cut on a small organ: what they say, their
 // exit codes, the repaired music file byte for byte, the cut files' names
 // and kinds, and the modules loaded only when a cut file is made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Setting up the organ at start-up: the configuration dialogs from the
 // declaration to the filed TUNEWERK.CON.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Arranging for a small organ on the real binary: small MIDI files (repeated
 // notes, doubled tracks, notes below and above the range, drums with a
 // melody) through --convert on the demo organ and its note map, and the holes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --convert of APrint books on the real binary: the demo's and every scale
 // folder's tune exported as a book and converted back gives its music file;
 // the same tune exported as MIDI converts to the same notes; a book's drum

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --convert --fit on the real binary, with the demo organ: a MIDI file whose
 // notes lie a fifth above the organ's range converts, transposed a fifth
 // down, into the music file of the same tune written where it fits; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --convert --repair of a MIDI file longer than the bar store: the music
 // written is the music that converting and then --repair gives, byte for
 // byte, and no bar is mended by clock ticks the tune does not have.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files that a command must never destroy: the PDF through the safe save,
 // outputs of their own kind, ports and printers that are no file of the
 // program's own, long music files, damaged configurations, repaired headers

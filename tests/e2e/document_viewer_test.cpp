@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The document viewer, opened from the information page.
 #include <gtest/gtest.h>
 

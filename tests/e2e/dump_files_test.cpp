@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen dump and the pictures of a headless run are never written over
 // the script, another file the run reads or one of the program's own files:
 // refused with exit 2 and the file left as it was, by whatever path it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Commands of the editor that open a screen of their own: X (the key), T (the
 // clock ticks) and D (the manual), each coming back to the bar as it was.
 #include <gtest/gtest.h>

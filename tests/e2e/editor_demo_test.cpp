@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The demo folder's tune: the recorded editing session makes the committed
 // music file byte for byte, and the tune opens from the folder as shipped.
 #include <gtest/gtest.h>

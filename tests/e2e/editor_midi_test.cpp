@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A MIDI file converted with the main menu's C is at the head of the music
 // file list, and the editor opens it and shows every note it holds.
 #include <gtest/gtest.h>

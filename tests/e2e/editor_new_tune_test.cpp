@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A new tune from its name and settings to its music file, and Esc typed on
 // the copy command's message, which leaves the editor for the save.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the end-to-end tests of the editor share: where to point on the demo
 // organ's editing screen, the glyph a screenshot shows in a cell, and music
 // files of the demo organ built field by field.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A tune picked from the list and edited as a user would: notes set, cleared
 // and switched with the mouse, bars changed with the arrows and the top
 // strip, then Esc, the title and the save question, and the music file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Undo and redo in the editor, on the demo tune: Ctrl+Z gives back the music
 // file as it was before the change, byte for byte, and Ctrl+Y the changed
 // one; the bar of the change is shown; with nothing to undo or redo the key

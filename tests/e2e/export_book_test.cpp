@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --export-book and --export-scale on the demo folder: the APrint files
 // written through the safe save, read back by --info as sound, their
 // figures and holes; never over a file that is there without --replace,

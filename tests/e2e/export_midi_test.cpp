@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --export-midi on the real binary, with the demo organ: a tune exported and
 // converted back with --convert gives the same columns for its notes byte
 // for byte; the tick length sets the tempo; what cannot be exported is said.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every file of a working folder, to tell after a run that nothing in it was
 // touched, and the demo folder's files that runs are refused to write over.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tunewerk --gcode on a small organ: the program file byte for byte, what the
 // run says, a laser's program read back, and everything that must never
 // reach a machine refused before a byte is written, with exit code 2.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the program does with input a careful user or a bad file can give it:
 // options and script lines that cannot be read, files that are not regular
 // files or are far too large, dumps that cannot be written, and the leftovers

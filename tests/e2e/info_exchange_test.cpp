@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --info on APrint books and scales, on the real binary: what a sound book
 // and scale hold, their damage named on standard error with exit 1, and a
 // book that declares entities refused without reading a byte they name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --info on the real binary, in a working folder with the demo organ: what
 // each kind of file holds, and a damaged one of each kind named in one clear
 // line with a non-zero exit.

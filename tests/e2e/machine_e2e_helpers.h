@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the end-to-end tests of the machine commands share: a book of 1 mm
 // columns and tracks 5 mm apart from 5 mm in, and the [machine] sections of
 // a punch and a laser.

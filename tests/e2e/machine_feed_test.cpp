@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tunewerk --machine against a GRBL stand-in on a pseudo-terminal: the lines
 // it streams are the very file --gcode writes, a pause at a fold goes on with
 // Enter, a stop at an error, an alarm or a vanished

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // MIDI conversion end to end: main menu C from the note map to a music file
 // byte for byte, the screens on the way, failures that leave the old file,
 // and the --convert command giving the same bytes.

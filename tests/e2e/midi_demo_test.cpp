@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The demo folder's MIDI settings and MIDI file: the note map typed through
 // the note map screen files the demo's Midiconv.set byte for byte, and the
 // demo tune converts into a tune of the demo organ.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // MIDI out to a serial MIDI adapter: a terminal is set raw, so that every
 // byte goes out as it is, and to the speed of [midi] baud. A pseudo-terminal
 // left as the kernel makes it (cooked) stands in for the adapter; its line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tunewerk --new-folder beside what earlier runs left: the half-made copies
 // of runs that were stopped go, at the next --new-folder beside them and at
 // every start in their folder, and nothing else does; names as long as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main menu's E: a new tune named and set up through its three dialogs,
 // a refused name asked again, and a music file picked from the list, loaded
 // (with a bad header repaired) and saved again.

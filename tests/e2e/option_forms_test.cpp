@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every command takes an option's value as the next word or after '=': both
 // forms give the same files, byte for byte.
 #include <gtest/gtest.h>

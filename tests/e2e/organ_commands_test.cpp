@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The organ commands without the screens, on the real binary: --compress
 // and --play, the organ port and printer paths, and Ctrl+C during a play.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shared pieces of the end-to-end tests of organ output, on the demo organ
 // (six port bytes, so seven bytes a column record; B = 6).
 #pragma once

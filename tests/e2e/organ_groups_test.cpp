@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Groups from the main menu: M makes and changes them, G plays them.
 #include <gtest/gtest.h>
 

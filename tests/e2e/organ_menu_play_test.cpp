@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main menu's P: a compressed file picked and played to the organ port.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // MIDI out on the real binary: the exact MIDI bytes of a play collected in
 // a file, controls sent as the organ profile says, All Notes Off at the end
 // and at Ctrl+C, and targets that cannot be opened refused at start-up.

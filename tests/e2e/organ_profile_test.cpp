@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The organ profile TUNEWERK.INI in the working folder: its problems in a red
 // box at start-up of the screens and on standard error of the commands, the
 // run going on with the defaults; --info TUNEWERK.INI; the export's pitches

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The scale folders of examples/organs/: each opens in the editor and takes
 // the demo's waltz through --convert, every note of it that the scale has at
 // its own pitch; tunewerk --new-folder makes a working folder from the demo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the commands may write: a file the program never reads back (an
 // audio render, a cut file, an exported MIDI file, a PDF template) may go to
 // any path, its name ending in its own kind; the files it reads back (music

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The list files written at start-up and the compressed-file picker behind
 // the main menu's P.
 #include <gtest/gtest.h>

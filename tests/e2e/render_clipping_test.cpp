@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A render that clips says so, on the command line and in the editor's box:
 // how many samples clipped of how many, and the largest gain that would not
 // have clipped, which then renders without clipping.

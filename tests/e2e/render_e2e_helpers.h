@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shared pieces of the end-to-end tests of the render: the sound of a file
 // read back (WAV by hand, FLAC and Ogg through libsndfile), and a tune for
 // the small organ of voices_e2e_helpers.h.

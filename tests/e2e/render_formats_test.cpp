@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tunewerk --render into FLAC and Ogg Vorbis on the real binary: as long as
 // the WAV to the frame (FLAC with its very samples), nothing left behind by a
 // render that a signal ends, and one longest render for every format.

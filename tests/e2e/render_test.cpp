@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tunewerk --render and the editor's Alt+W on the real binary: the same
 // bytes every time, silence where the tune has no note and sound where it
 // has, the length of the play and the release, and names refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files given to the organ port, the printer and MIDI out that a run must
 // never write: another name (a hard link) of a file, a read-only file or
 // folder, and a file that another run is writing. Each is refused at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up, the information page, the main menu and the ways the program ends.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tunewerk --template: the printer stream byte for byte, TUNE.PRN, the
 // full-scale PDF read back with the PDF tools, the PDF module loaded only
 // for a PDF, lp, and the messages for bad input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Import from another organ end to end: main menu O with a drive-A folder,
 // from the routing list to the music file byte for byte, the ways it stops,
 // and --import giving the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small organ of its own for the tests of MIDI out and the render: twelve
 // notes from key-frame position 39 (column position 2 is position 41,
 // middle C, MIDI 60) and three controls at column positions 12 to 14, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Copying runs of bars, transposing the tune and bulk setting controls,
 // through their dialogs on the headless machine.
 #include "editor/bar_operations.h"

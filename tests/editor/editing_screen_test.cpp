@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editing screen pixel for pixel: the glyph images, the grid, beat and
 // staff lines, shadow staves, control rows, the labels, and the glyphs of
 // the work bar's set bits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small organ, the bar store and the graphics screen for the tests of the
 // editing screen, the editor loop and note entry.
 #pragma once

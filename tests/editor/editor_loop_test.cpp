@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editor loop driven by scripted mouse and keys: clicks acting on
 // release, the cursor under the pointer, the top strip, bar navigation, the
 // commands on other bars and tidying.

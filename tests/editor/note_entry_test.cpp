@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Note entry through the editor: which note a click on a staff step means by
 // the entry mode and key, the control rows, the beep for positions the organ
 // lacks, and the chord keys.

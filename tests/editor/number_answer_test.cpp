@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Typed number answers of the editor's dialogs: what is a whole number.
 #include "editor/number_answer.h"
 

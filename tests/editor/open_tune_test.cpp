@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The new-tune settings dialogs, and a loaded header with values no dialog
 // gives.
 #include "editor/open_tune.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Organs and bar stores for the tests of opening a tune and the bar
 // operations, on a fresh headless machine with the graphics screen started.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // APrint books read from small hand-written files: each kind of track, the
 // older namespaces, damage named (holes on missing tracks, negative and huge
 // times, unreadable numbers), unknown elements counted, and documents that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // APrint scales read from small hand-written .gamme texts: each kind of
 // track, register sets, a drum with delay and fixed length, right to left,
 // newlines in values, comments and line ends; damage named by its line;

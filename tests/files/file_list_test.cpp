@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The list files written from the working folder, and the file names the
 // system can hold.
 #include "files/file_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The grid picker in-process: cursor moves, scrolling, ending keys and the
 // results they give.
 #include "files/picker.h"

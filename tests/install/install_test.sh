@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # `make install` into a staging folder: the exact layout, the manual pages
 # (render without warnings, name every option of --help), the desktop entry
 # (valid), `make uninstall` leaving nothing; `cmake --install` laying out the

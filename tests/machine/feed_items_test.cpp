@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a run sends of a program: the set-up, then the holes from --from on;
 // and the lines GRBL could not take as they are.
 #include <gtest/gtest.h>

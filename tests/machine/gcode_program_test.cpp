@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The programs of a punch and a laser read back by the tests' own G-code
 // reader and held against the book model: every hole made once and whole,
 // nothing outside a hole, the book never moved back under a punch, the beam

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small G-code reader of the tests' own, apart from the program's writer:
 // it follows G0/G1 moves (G90 only), X, Y, F and S, the beam (M3/M4 on with
 // a power above 0, M5 off), a punch command, M0 and G4, and turns a program

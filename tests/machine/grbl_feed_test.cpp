@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The feeder in this process against the GRBL stand-in: buffer flow keeps
 // the 128-byte buffer full and honest, a stop of a laser turns the beam off
 // after the feed hold, a pause at a fold goes on with Enter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two flows: one line a time for each ok, or as many as GRBL's
 // 128-byte receive buffer holds.
 #include "machine/grbl_flow.h"

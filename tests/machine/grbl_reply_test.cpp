@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // GRBL's answers read, the lines it finishes before answering, and the
 // bytes it would take as real-time commands inside a line.
 #include "machine/grbl_reply.h"

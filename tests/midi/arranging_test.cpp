@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Arranging a song for a small organ as the conversion does it: a repeated
 // note restruck (its earlier hole ended early by the gap) or counted as
 // merged, notes folded by octaves, and the counts of what the organ loses.

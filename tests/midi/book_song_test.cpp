@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A book's holes as the song the MIDI conversion takes: times through the
 // tempo annotations into ticks, the signature, the order of events at one
 // tick; drum and register tracks onto the controls of their role and name,

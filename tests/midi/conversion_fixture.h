@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the conversion tests share: a note map of three notes and the
 // columns of a one-byte music file as runs.
 #pragma once

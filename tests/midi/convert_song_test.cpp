@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The conversion of a song into the columns of a music file: time into
 // columns, notes through the note map, leader and fill, and the failures.
 #include "midi/convert_song.h"

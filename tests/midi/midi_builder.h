@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Standard MIDI Files built byte by byte for the tests: tracks of events with
 // their delta times, wrapped in the header and track chunks.
 #pragma once

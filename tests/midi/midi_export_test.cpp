@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The MIDI file of a tune, read back by the MIDI reader: the tempo map from
 // the clock ticks of the bars, the times of held notes, the channels of notes
 // and controls, and what cannot be written; and the writer's own pieces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the MIDI reader gives besides the notes' times: the channel of each
 // note event, the tempo map of all tracks in time order, and the end tick.
 #include <gtest/gtest.h>

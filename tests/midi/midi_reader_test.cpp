@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The MIDI file reader on files built byte by byte: chunks, delta times,
 // running status, meta and system-exclusive events, merging of tracks, the
 // signatures, and the errors of files that cannot be read.

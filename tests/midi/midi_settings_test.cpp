@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Midiconv.set: the record's layout, loading with its defaults, saving, the
 // column bytes of a note map and transposing it.
 #include "midi/midi_settings.h"

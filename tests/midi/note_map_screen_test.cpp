@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The note map screen in-process: its layout, the cursor, typed values,
 // transposing, and what leaving it saves.
 #include "midi/note_map_screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The transposition that fits a MIDI file to the organ: the most notes onto
 // notes of the organ through the shifted note map, the smallest shift among
 // equals, and the shifted map as F4 and F5 would make it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The new music files of a run at the head of TEMPDIRE: several registered in
 // one rewrite give the list that registering each in turn gives.
 #include <gtest/gtest.h>

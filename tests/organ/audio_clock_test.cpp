@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The clock of an audio output that paces the virtual organ: it reads the
 // output's own time, and goes on with the machine's while the output has
 // stopped taking sound, never going back.

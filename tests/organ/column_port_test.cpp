@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Column records on the wire: a bar's 48 records behind its clock ticks, the
 // lead-in and stop columns, and what each used position sounds.
 #include "organ/column_port.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Compressed tune files: writing them after a save with the size shown and
 // the test play, and playing them from the menu and from groups.
 #include "organ/compressed_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Changing a group in its 51 slots, and the content cursor that serves as
 // the insert position.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The virtual organ's sound as it is heard: the synthesizer module on
 // FluidSynth's file driver, which takes the sound at the pace of a real
 // output, recorded and read back. Each message sounds in the block of the

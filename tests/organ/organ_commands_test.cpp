@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The organ commands without the screens, run in-process: --compress
 // writes the very file the editor's compressed save writes.
 #include "organ/organ_commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // In-process tests of organ output: a fresh headless machine in a temporary
 // working folder, an organ of the given used positions, the bar store
 // reserved, and the organ port collecting its bytes in a file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Registers and drums on the virtual organ: a recording synthesizer on a
 // fake clock hears which programs, channels and percussion notes a tune
 // sounds, and when.

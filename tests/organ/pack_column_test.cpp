@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Packing a column into the port bytes: used positions side by side, the
 // bytes sent highest first.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Playing bars from the editor: a range with its checks and its time, k
 // bars from the current one, the current bar over and over.
 #include "organ/play_bars.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The organ port and the printer as byte sinks: opened at the first byte,
 // started afresh then, devices and regular files only, the printer's
 // device errors, and the pacing of the organ on virtual time.

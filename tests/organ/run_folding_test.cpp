@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Folding runs of equal columns into the records of a compressed tune file.
 #include "organ/run_folding.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The virtual organ on a fake clock with a recording synthesizer: when each
 // column begins, which notes sound, and that the schedule never drifts.
 #include "platform/organ/virtual_organ.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The virtual organ in the real window: on a virtual X display, with the
 # audio driver set to a dummy device, the main menu's P plays one bar of a
 # compressed file through the synthesizer, the window showing the play,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The time of day that --clock gives the headless clock.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one UTF-8 decoder of the platform layer (script lines and window text).
 #include "platform/cp437.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files with DOS result codes.
 #include "platform/dos_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The kept folder scan of a batch command: names the program itself writes,
 // removes or renames are seen by the next lookup, and the start-up clean-up
 // that makes the scan still removes what earlier runs left.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graphics library's drawing: lines as the stepping algorithm draws
 // them, and every call cut to the screen whatever its coordinates.
 #include "platform/graphics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless backend: when script events are applied, the organ port hold,
 // the end of a script, virtual time and tones.
 #include <gtest/gtest.h>

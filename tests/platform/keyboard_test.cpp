@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard queue: the window's buffer of 15 keys, script lines that are
 // never cut, and taking the waiting keys.
 #include "platform/keyboard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture made from the display model, and PNG files of it.
 #include "platform/render.h"
 

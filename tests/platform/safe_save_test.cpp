@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The safe save: refusals, what it keeps of the replaced file, and its lock
 // against another run's start-up clean-up.
 #include "platform/safe_save.h"

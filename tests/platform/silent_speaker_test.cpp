@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A machine without a sound device shows its beeps: the border flashes for
 // as long as the tone sounds, and goes back to its colour after it.
 #include <gtest/gtest.h>

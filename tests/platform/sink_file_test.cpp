@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The opener of a sink's file when its first byte comes: the files it
 // refuses, as the safe save refuses them (root included), and the lock that
 // keeps a file to the run that writes it.

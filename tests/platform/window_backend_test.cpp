@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window backend on a stand-in window module: what it hands the window
 // (whole and changed pictures, the close hint), what it makes of the window's
 // input (the key buffer, text, the pointer), and how long it lets it wait.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 # tunewerk --cut --bed read back by readers of its own (ezdxf for the DXF,
 # Python's XML parser for the SVG): every piece is a file of its own that
 # fits the bed, listed with its length and place, engraved with its number,

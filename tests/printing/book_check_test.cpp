@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Slots, bridges, the checks and the repair, on a table of small tunes of
 // one track, with round figures: columns of 1 mm, least hole and least gap
 // 2 mm, slots of at most 20 mm, bridges of 2 mm; and the holes that a fold

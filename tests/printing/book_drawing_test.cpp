@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The cut drawing: holes at their tracks and columns in CUT, folds at whole
 // pages in FOLD, texts in TEXT; the other end for a book that starts on the
 // right; the shapes; and the pieces for a cutter's bed.

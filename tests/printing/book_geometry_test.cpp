@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The geometry in force: the profile's figures with their lines, else the
 // configuration's printer figures taken exactly, else the defaults; every
 // track at first-track + (n - 1) x track-pitch.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # What the readers of the cut files and the PDF share: the organ and the tune
 # they are made of, a path's box, the comparison of two lists of holes to
 # within 0.01 mm, and the SVG read back: its layers, the shapes' boxes, and

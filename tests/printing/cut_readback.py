@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The cut files of tunewerk --cut read back by readers of their own: the DXF
 # by ezdxf, the SVG by Python's XML parser. Every hole must lie at its track
 # and columns to within 0.01 mm, in the cut layer (red in the SVG); the folds

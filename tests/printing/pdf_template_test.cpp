@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The full-scale template's drawing: holes at their printer positions, one
 // line of holes per column, the sheets it falls onto and how they join.
 #include "printing/pdf_template.h"

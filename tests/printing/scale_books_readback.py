@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The books of the scale folders, read back by ezdxf: a working folder made
 # with tunewerk --new-folder DIR --scale NAME, a melody of every note of the
 # scale converted with --convert and cut with --cut, has every hole at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The printer's filled sequences, template lines and position values, from
 // their inputs alone.
 #include "printing/template_lines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Alt+L on the headless machine: the questions, the exact printer stream, the
 // current bar moving on, the file that stands in for the printer, and the
 // error paths.

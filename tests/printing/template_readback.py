@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The full-size PDF template and the DXF cut file of one tune read back by
 # readers of their own (the PDF's content streams, ezdxf) and held against the
 # book's figures: every track at first-track + (n - 1) x track-pitch, every

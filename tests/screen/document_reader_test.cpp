@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The document viewer's reader: the document is read once, its lines cut to
 // what a screen row shows.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The field editors and the field help.
 #include "screen/fields.h"
 

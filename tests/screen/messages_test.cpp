@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The message box and the file-error texts.
 #include "screen/messages.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text at cells, boxes, the text builders and the keyboard conventions.
 #include "screen/text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The holes of a book from its columns: a run of columns with a hole on a
 // track is one hole, each column lasting its own bar's clock ticks, and the
 // holes in time order with the book's tracks counted from 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The describers of --info on bytes made for each case: what makes a file
 // damaged or unfit for this organ, and the texts they share.
 #include "shell/file_info.h"

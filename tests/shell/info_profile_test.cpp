@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --info TUNEWERK.INI: what the profile says for each used control of the
 // organ, the voice, the MIDI mapping with the organ's notes, and the problems
 // with their lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The organ of an APrint scale: notes on their key-frame positions by the
 // pitch rule, drums and registers on controls in track order, the keys on
 // the scale's tracks, the profile's controls and [book]; and what the

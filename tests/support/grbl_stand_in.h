@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A GRBL 1.1 controller on a pseudo-terminal, from its serial protocol: it
 // greets after a soft reset (0x18), answers each line with "ok", answers '?'
 // at once with a status report, holds on '!' and resumes on '~', keeps its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A pseudo-terminal in raw mode: a character device that takes bytes as the
 // program writes them, standing in for an organ or MIDI interface.
 #pragma once

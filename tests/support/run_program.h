@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // End-to-end runs of the real program, headless, in a temporary working folder.
 #pragma once
 #include <sys/types.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Strokes found in a recorded sound: the raw 16-bit stereo frames that
 // FluidSynth's file driver writes (a name ending in .raw), and the frames
 // at which a stroke rises out of silence. The test of the heard onsets and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A fresh temporary folder for a test: "work" is the working folder the
 // program sees; the root beside it holds scripts, dumps and captured output.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Readable names for the cases of a parameterised suite, so that ctest -R
 // and a CI history can name them: letters, digits and underscores only, the
 // same in every run.

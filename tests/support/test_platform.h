@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // In-process tests of the system's code on the headless machine.
 #pragma once
 #include <cstdint>

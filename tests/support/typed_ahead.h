@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Standard input that holds what a user typed ahead, for as long as the
 // object lives (the program started meanwhile inherits it); then the old
 // standard input again.

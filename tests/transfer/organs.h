@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Organs and music files of another organ for the import tests (in-process
 // and end to end, so it needs no header of the program).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The routing list screen in-process: its layout, the cursor, F3 and F6, a
 // refused value, and what leaving it saves.
 #include "transfer/routing_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Auto-fill of the routing table, the rewriting of another organ's music file
 // through it, and the checks of the other organ's configuration.
 #include "transfer/routing.h"

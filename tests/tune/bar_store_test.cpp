@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bar store: how many bars the memory holds, the stored layout, and the
 // copies between the work bar and the store.
 #include "tune/bar_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The undo history: what a step keeps, undo and redo on the bar store, the
 // work bar and the header, the current bar they go back to, and the bounds.
 #include "tune/edit_history.h"

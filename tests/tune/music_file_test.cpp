@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Music files saved and loaded byte for byte, and their error paths.
 #include "tune/music_file.h"
 

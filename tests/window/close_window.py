@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Asks a window to close as a window manager does, with a WM_DELETE_WINDOW
 message: the window test runs without a window manager.
 

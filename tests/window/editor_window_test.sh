@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The editor in its real window on a virtual X display, driven by real input
 # events: the demo tune opened from the list, a note set with a mouse click
 # (screenshot of the editing screen kept), Esc, the title, Y; the music file

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The window module is loaded only when a window opens: the program does not
 # link SDL, a headless run and a command without the screens never load it,
 # and a program without its module says so and ends with exit code 1.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The program in its real window on a virtual X display with no window
 # manager, driven by real input events:
 #  1. information page: a close request ends the program with exit code 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The XML module: libxml2's SAX2 parser under the rules for files from
 // outside. No document type is taken (so no entity can be declared: no
 // external entity, no entity bomb), no network and no file is ever opened,

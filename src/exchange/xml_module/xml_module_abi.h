@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The entry point of the XML module (tunewerk-xml.so on libxml2), shared by
 // the module and its loader. The module hands the document to the caller as
 // a stream of elements, attributes and text; the caller builds its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A cut file's drawing at true scale, in millimetres, as laser and CNC
 // software take it: paths and circles to cut or score, and texts to
 // engrave, each in its layer. X runs to the right and Y down the sheet, from

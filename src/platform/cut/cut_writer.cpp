@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loading the cut-file modules and collecting what they write.
 #include "platform/cut/cut_writer.h"
 

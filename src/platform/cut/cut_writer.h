@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Cut files from a drawing: SVG (cairo) and DXF (dxflib), each made by a
 // module beside the program that is loaded only when such a file is made, so
 // that other runs never load those libraries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless backend: no window, virtual time, input from a script, and
 // the screen dump when the script is used up or the program ends.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Headless scripts: one input event a line.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The render: the virtual organ on a frame clock, the synthesizer rendered
 // up to each due time into 16-bit stereo samples, rounded without dither so
 // that they are the same every time. A WAV file is written here; FLAC and Ogg

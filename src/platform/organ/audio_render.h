@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rendering the organ's bytes into an audio file: the virtual organ on a
 // clock of its own, 44100 frames a second, as fast as the machine can. A
 // column that is due at t microseconds is sounded at frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ctrl+C and the terminal test for the commands without screens.
 #include "platform/organ/command_console.h"
 

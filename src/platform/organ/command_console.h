@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a command run without the screens needs of its console: Ctrl+C to
 // stop a play or a machine, and whether its progress line goes to a terminal.
 #pragma once

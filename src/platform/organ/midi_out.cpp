@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // MIDI out's targets: a character device or a file written with plain
 // writes, a sequencer port through the ALSA module.
 #include "platform/organ/midi_out.h"

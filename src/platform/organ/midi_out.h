@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // MIDI out: the organ played by MIDI messages instead of the byte stream,
 // to a raw MIDI device, a file that collects the bytes, or an ALSA
 // sequencer port ("seq:CLIENT:PORT").

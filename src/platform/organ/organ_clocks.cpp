@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The virtual organ's clocks.
 #include "platform/organ/organ_clocks.h"
 

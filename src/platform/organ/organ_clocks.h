@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The clocks the virtual organ is paced on: the monotonic clock of the
 // machine, the headless backend's virtual time, or an audio output's own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the ALSA sequencer module gives MIDI out: a plain C table, so that
 // libasound is loaded only by a run that plays to a sequencer port.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ALSA sequencer module (tunewerk-seq.so): MIDI out to a sequencer
 // port, such as a software organ on the same machine, behind the table of
 // seq_api.h.

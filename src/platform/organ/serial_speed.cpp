@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A serial line's speed through termios2 and BOTHER, which take the rate
 // as a number.
 #include "platform/organ/serial_speed.h"

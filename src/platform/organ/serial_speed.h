@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speed of a serial line, any rate the driver takes (MIDI's 31250
 // included, which has no B constant): a file of its own, since the kernel's
 // termios2 cannot be declared beside the C library's termios.

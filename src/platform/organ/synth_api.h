@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the synthesizer module gives the program: a plain C table, so that
 // the module (and FluidSynth behind it) is loaded only when the virtual
 // organ first plays or a tune is rendered.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Finding and loading tunewerk-synth.so beside the program, and the
 // soundfont and audio driver it is started with.
 #include "platform/organ/synth_module.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The synthesizer behind the virtual organ and the audio render, loaded from
 // the module beside the program when it is first needed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The synthesizer module (tunewerk-synth.so): FluidSynth with a General
 // MIDI soundfont on an audio driver, or rendered on demand into memory, and
 // the FLAC and Ogg Vorbis writers of libsndfile, behind the table of

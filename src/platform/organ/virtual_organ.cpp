@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The virtual organ: records decoded with the organ's layout, columns held
 // on a schedule that is kept from the due times, so that waking late never
 // adds up to drift; the column's positions voiced as registers, drums and

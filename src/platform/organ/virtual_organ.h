@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The virtual organ: it takes the column records as the organ interface
 // does, holds each column for its duration in interface clock ticks and
 // sounds the column's notes and controls on a synthesizer, paced on a clock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A drawing of pages at full scale, in millimetres: what the PDF module
 // renders. Each page draws its items in its own coordinates (those of the
 // template it shows a piece of) through an affine map onto the sheet, clipped

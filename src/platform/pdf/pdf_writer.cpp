@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PDF module's loader, and lp for printing a PDF.
 #include "platform/pdf/pdf_writer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing a drawing as a PDF file, and handing a PDF to the default printer.
 // The PDF library lives in a module beside the program (tunewerk-pdf.so) that
 // is loaded only when the first PDF is written, so that other runs never load it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's icon (the task bar's and the window list's, _NET_WM_ICON on
 // X11): the picture of data/tunewerk.svg, organ pipes above a punched roll,
 // drawn here into pixels so that no image file or SVG library is needed.

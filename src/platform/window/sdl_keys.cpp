@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's key presses as PC key bytes.
 #include "platform/window/sdl_keys.h"
 

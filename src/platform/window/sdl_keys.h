@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PC key bytes for the window's key presses: keys that give a byte of their own
 // (Enter, Esc, ...), keys without a character (0 and the PC scan code), and
 // Alt with a letter. Characters typed come from the text events instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's square wave on SDL audio, running on the sound thread.
 #include "platform/window/sdl_sound.h"
 

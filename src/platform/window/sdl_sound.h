@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker in the window: a square wave through the sound card, and the
 // short beep of a full keyboard buffer; silent when no sound device opens.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window module on SDL2: the window that shows the platform layer's
 // pictures scaled by whole multiples inside a frame in the border colour,
 // its keys, text and mouse turned into PC keys and picture positions, and

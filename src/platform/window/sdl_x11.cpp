@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's size from X11 itself.
 #include "platform/window/sdl_x11.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's size as the X window system has it, kept apart so that the
 // X11 headers' names stay out of the rest of the module.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window backend: the display model shown through the window module,
 // which is loaded only now that a window is wanted. Pictures are made only
 // when something changed or a blink phase turns, and only what changed is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window backend on a given window module: StartWindowBackend (in
 // backends.h) loads the module beside the program; tests give one of their own.
 #pragma once

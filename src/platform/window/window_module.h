@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The interface between the platform layer and the window module
 // (tunewerk-window.so, on SDL2), in plain C types so that neither side sees
 // the other's insides. The platform layer keeps the display model, the

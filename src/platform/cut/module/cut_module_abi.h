@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The entry points of the cut-file modules (tunewerk-svg.so on libxml2,
 // tunewerk-dxf.so on dxflib), shared by the modules and their loader. A
 // module hands the file's bytes to the sink as it makes them; it never

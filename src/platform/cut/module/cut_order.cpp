@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The order of a drawing's shapes in its cut file.
 #include "platform/cut/module/cut_order.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The order every writer puts a drawing in: the layers to engrave and mark
 // first, the folds, and the cuts last; within a layer the holes in their
 // cutting order before the rest, so that the outline that cuts the book

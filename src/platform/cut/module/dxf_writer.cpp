@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DXF module: writes a cut drawing through dxflib as a DXF of AutoCAD
 // 2000 in millimetres, with the layers CUT (red), FOLD (blue), TEXT
 // (black/white) and MARKS (green) that laser and CNC software map to cut,

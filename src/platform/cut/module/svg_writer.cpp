@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SVG module: writes a cut drawing through libxml2's text writer at true
 // scale (one user unit a millimetre), each layer a group that Inkscape shows
 // as a layer and in the colour laser software sorts by: CUT red, FOLD blue,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PDF module: renders a drawing of full-scale pages with cairo. Built as
 // tunewerk-pdf.so beside the program and loaded only when a PDF is written.
 #include <cairo-pdf.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one entry point of the PDF module, shared by the module and its loader.
 #pragma once
 #include <cstddef>
