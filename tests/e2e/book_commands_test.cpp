@@ -198,7 +198,27 @@ TEST(BookCommands, CutWritesTheFilesOfItsKindsBesideTheTune) {
   EXPECT_EQ(run.out.find("TUNE.svg: bars 1 to 2, 297 mm long (1 page of 297 mm), "), 0u) << run.out;
   EXPECT_EQ(folder.Read("TUNE.svg").rfind("<?xml", 0), 0u);
   EXPECT_NE(folder.Read("TUNE.dxf").find("AC1015"), std::string::npos);
+}
 
+// The dimension style names its text style by the handle of the STYLE
+// record "Standard", and the same book cuts into the same bytes every time
+// (a style of another name once left that handle to whatever memory held).
+TEST(BookCommands, TheDxfsTextStyleIsNamedByItsHandleAndEveryCutIsTheSame) {
+  TempFolder folder;
+  WithTune(folder, kFaulty);
+  ASSERT_EQ(RunProgramRaw(folder, {"--cut", "TUNE", "--dxf", "A.dxf"}).exitCode, 0);
+  ASSERT_EQ(RunProgramRaw(folder, {"--cut", "TUNE", "--dxf", "B.dxf"}).exitCode, 0);
+  std::string dxf = folder.Read("A.dxf");
+  EXPECT_EQ(dxf, folder.Read("B.dxf"));
+  dxf = std::regex_replace(dxf, std::regex("\r"), "");
+  std::smatch style, dimension;
+  ASSERT_TRUE(std::regex_search(dxf, style, std::regex("\n  0\nSTYLE\n  5\n([0-9A-F]+)\n"
+                                                       "100\nAcDbSymbolTableRecord\n"
+                                                       "100\nAcDbTextStyleTableRecord\n"
+                                                       "  2\nStandard\n")));
+  ASSERT_TRUE(std::regex_search(dxf, dimension,
+                                std::regex("\nDIMSTYLE\n(?:.*\n)*?340\n([0-9A-F]+)\n")));
+  EXPECT_EQ(dimension[1].str(), style[1].str());
 }
 
 // The summary without the files' sizes, which the writers' libraries decide.

@@ -152,7 +152,7 @@ extern "C" int TunewerkWriteDxf(const Drawing* drawing, TunewerkCutSink sink, vo
                    DL_Attributes("", kColours[layer], 100, "CONTINUOUS", 1.0));
   dw.tableEnd();
   dw.tableStyle(1);
-  dxf.writeStyle(dw, DL_StyleData("standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+  dxf.writeStyle(dw, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
   dw.tableEnd();
   dxf.writeView(dw);
   dxf.writeUcs(dw);
@@ -195,7 +195,7 @@ extern "C" int TunewerkWriteDxf(const Drawing* drawing, TunewerkCutSink sink, vo
         const auto& t = *s.text;
         dxf.writeText(dw,
                       DL_TextData(t.x, Y(t.y), 0, t.x, Y(t.y), 0, t.size, 1.0, 0,
-                                  t.alignRight ? 2 : 0, 0, DxfText(t.utf8), "standard",
+                                  t.alignRight ? 2 : 0, 0, DxfText(t.utf8), "Standard",
                                   t.angle * M_PI / 180),
                       attributes);
       }
