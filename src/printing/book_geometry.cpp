@@ -24,6 +24,27 @@ Figure Take(const config::BookFigure& given, double value, const std::string& fr
 }  // namespace
 
 std::string Millimetres(double value) {
+  // The thousandths as a whole number where that is surely how "%.3f" rounds
+  // them: the figure small enough that value * 1000 is exact to well within
+  // a millionth, and not within a millionth of half a thousandth. A G-code
+  // program writes two figures a line, and printf's own exact rounding was a
+  // third of its time.
+  const double thousandths = value * 1000;
+  if (std::fabs(thousandths) < 1e9 &&
+      std::fabs(thousandths - std::floor(thousandths) - 0.5) > 1e-6) {
+    const long long whole = std::llround(thousandths);
+    if (whole == 0) return "0";
+    const unsigned long long size = static_cast<unsigned long long>(whole < 0 ? -whole : whole);
+    std::string s = std::to_string(size / 1000);
+    if (const unsigned long long part = size % 1000; part != 0) {
+      char digits[4] = {static_cast<char>('0' + part / 100), static_cast<char>('0' + part / 10 % 10),
+                        static_cast<char>('0' + part % 10), 0};
+      s += '.';
+      s += digits;
+      while (s.back() == '0') s.pop_back();
+    }
+    return whole < 0 ? "-" + s : s;
+  }
   char text[48];
   std::snprintf(text, sizeof text, "%.3f", value);
   std::string s = text;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -167,5 +170,37 @@ INSTANTIATE_TEST_SUITE_P(
         TrackCase{"FirstTrackFromTheProfile", "[book]\nfirst-track = 9.95\n", 41, 800, 10, 9.95,
                   800.0 / 41 * kUnit}),
     [](const ::testing::TestParamInfo<TrackCase>& info) { return std::string(info.param.name); });
+
+
+// Figures are written as "%.3f" gives them, trailing zeros and a bare point
+// cut, "-0" as "0": the same text on every path, whatever the figure.
+std::string PrintedMillimetres(double value) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  std::string s = text;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  if (s == "-0") s = "0";
+  return s;
+}
+
+TEST(Millimetres, WritesWhatThePrintedFigureIsAtEveryMagnitudeAndEveryHalfThousandth) {
+  std::vector<double> figures = {0,       -0.0,     0.0005,  0.0015,   1.0005,    2.675,
+                                 -2.675,  0.1235,   -0.0004, -0.0005,  -0.0006,   9.9995,
+                                 999.9995, 1e6 + 0.0005, 1e7,  123456789.0125, 1e12, -1e15,
+                                 3.85,    9.95,     110,     0.001,    -0.001,    1.1e-9};
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 200000; ++i) {
+    const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-4, 10)(random));
+    figures.push_back(std::uniform_real_distribution<double>(-1, 1)(random) * magnitude);
+    // Figures on and beside a half thousandth, where the rounding turns.
+    const double half = (std::floor(figures.back() * 1000) + 0.5) / 1000;
+    figures.push_back(half);
+    figures.push_back(std::nextafter(half, 0.0));
+    figures.push_back(std::nextafter(half, 1e300));
+  }
+  for (double f : figures) ASSERT_EQ(printing::Millimetres(f), PrintedMillimetres(f)) << f;
+  EXPECT_EQ(printing::Millimetres(std::nan("")), PrintedMillimetres(std::nan("")));
+}
 
 }  // namespace
