@@ -81,6 +81,10 @@ struct Run {
   bool homing = false;
   bool lost = false;  // the device is gone: nothing more can be sent
   long long pauseSaid = -1;  // the pause the user was told of
+  // The time the machine stood at pauses, which the time left leaves out.
+  long long pausedMs = 0;
+  bool pausing = false;
+  Clock::time_point pauseFrom;
 };
 
 bool Homes(const std::string& text) { return text.rfind("$H", 0) == 0; }
@@ -101,7 +105,8 @@ void ShowProgress(Run& r, bool last) {
   if (made == total) {
     left = "0:00 left";
   } else if (made > 0) {
-    const long long ms = MsSince(r.started);
+    const long long ms =
+        MsSince(r.started) - r.pausedMs - (r.pausing ? MsSince(r.pauseFrom) : 0);
     left = Duration(ms * (total - made) / made / 1000) + " left";
   }
   std::fprintf(stderr, "%shole %d of %d, %s%s", r.terminal ? "\r" : "",
@@ -210,9 +215,15 @@ bool Greeted(Run& r) {
 // GRBL answers the pause only once it goes on again; the line it is at is
 // the oldest unanswered.
 void Resume(Run& r) {
-  if (r.state != "Hold:0" || r.waiting.empty()) return;
-  const size_t at = r.waiting.front();
-  if (at >= r.items.size() || !PausesProgram(r.items[at].Text)) return;
+  const size_t at = r.waiting.empty() ? r.items.size() : r.waiting.front();
+  const bool paused =
+      r.state == "Hold:0" && at < r.items.size() && PausesProgram(r.items[at].Text);
+  if (paused != r.pausing) {
+    if (paused) r.pauseFrom = Clock::now();
+    else r.pausedMs += MsSince(r.pauseFrom);
+    r.pausing = paused;
+  }
+  if (!paused) return;
   if (r.pauseSaid != static_cast<long long>(at)) {
     r.pauseSaid = static_cast<long long>(at);
     std::fprintf(stderr, "%sthe machine waits at line %d (%s): press Enter to go on\n",
